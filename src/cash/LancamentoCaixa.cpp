@@ -1,5 +1,6 @@
 #include "cash/LancamentoCaixa.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -10,6 +11,7 @@
 #include "platform/db/UnitOfWork.h"
 #include "platform/types/LimiteCaixa.h"
 #include "platform/types/TextEncoding.h"
+#include "platform/types/ValorDigitado.h"
 
 namespace morvela::cash {
 
@@ -48,44 +50,30 @@ bool CaractereAceitoNoValor(char32_t c) { return (c >= U'0' && c <= U'9') || c =
 
 std::optional<Currency> ValorDigitado(std::string_view texto) {
   if (texto.empty()) return Currency{};
-  std::size_t virgulas = 0, decimais = 0;
-  for (char c : texto) {
-    if (c == ',') {
-      if (++virgulas > 1) return std::nullopt;
-    } else if (c >= '0' && c <= '9') {
-      if (virgulas) ++decimais;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (decimais > 2 || texto == ",") return std::nullopt;
-  Currency v;
-  if (!Currency::TryParseBR(texto, v) || AcimaDoLimiteDoCaixa(v)) return std::nullopt;
-  return v;
+  // The field holds digits and one comma (no thousands dot); the amount itself is read by the one reading of
+  // typed money, which refuses a third decimal.
+  if (texto == "," || std::count(texto.begin(), texto.end(), ',') > 1 ||
+      texto.find_first_not_of("0123456789,") != std::string_view::npos)
+    return std::nullopt;
+  const morvela::ValorDigitado lido = LeValorDigitado(texto);
+  if (!lido.Lido() || AcimaDoLimiteDoCaixa(lido.valor)) return std::nullopt;
+  return lido.valor;
 }
 
 std::string MensagemValorInvalido(std::string_view texto) {
-  std::size_t virgulas = 0, decimais = 0;
-  bool outros = false;
-  for (char c : texto) {
-    if (c == ',')
-      ++virgulas;
-    else if (c >= '0' && c <= '9')
-      decimais += virgulas ? 1 : 0;
-    else
-      outros = true;
-  }
+  const auto virgulas = std::count(texto.begin(), texto.end(), ',');
+  const bool outros = texto.find_first_not_of("0123456789,") != std::string_view::npos;
+  const bool digitos = texto.find_first_of("0123456789") != std::string_view::npos;
+  // A third decimal is told as every money field tells it.
+  if (!outros && virgulas == 1 && LeValorDigitado(texto).leitura == LeituraValor::CasasDemais) return kValorCasasDemais;
   // Well written but refused: the amount is above the till's ceiling (or beyond any number), told as the
   // payment screen tells it.
-  const bool digitos = texto.find_first_of("0123456789") != std::string_view::npos;
-  if (!outros && virgulas <= 1 && decimais <= 2 && digitos) return kMensagemValorMaximo;
+  if (!outros && virgulas <= 1 && digitos) return kMensagemValorMaximo;
   std::string motivo;
   if (outros)
     motivo = "use somente números e a vírgula para os centavos";
   else if (virgulas > 1)
     motivo = "use uma só vírgula, a dos centavos, sem separar os milhares";
-  else if (decimais > 2)
-    motivo = "a vírgula separa os centavos, não os milhares: use no máximo duas casas depois dela";
   else
     motivo = "informe os reais e, depois da vírgula, os centavos";
   return "Valor Operação inválido: " + std::string(texto) + " - " + motivo + " (ex.: 1234,56).";

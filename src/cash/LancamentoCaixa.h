@@ -39,8 +39,9 @@ bool CaractereAceitoNoValor(char32_t c);
 // The typed value as money: digits with at most one comma and at most two decimals, up to the till's
 // ceiling (999.999,99, as the payment screen); nullopt otherwise. An empty text reads as zero.
 std::optional<Currency> ValorDigitado(std::string_view texto);
-// What the operator is told when ValorDigitado refuses the text: the ceiling's message for an amount
-// above it, else the text as typed and how to write it ("1,234" is read neither as 1.234,00 nor as 1,23).
+// What the operator is told when ValorDigitado refuses the text: the message of every money field for a third
+// decimal ("1,234" is read neither as 1.234,00 nor as 1,23), the ceiling's message for an amount above it, else
+// the text as typed and how to write it.
 std::string MensagemValorInvalido(std::string_view texto);
 
 // HISTORICO holds 200 characters; the stored text is the typed history, " / " and the time.

@@ -1,5 +1,6 @@
 #include "config/PdvIniFile.h"
 #include "config/IndiceNaLista.h"
+#include "config/NumerosDoPdv.h"
 #include "config/SerieDocumento.h"
 
 #include <algorithm>
@@ -176,6 +177,11 @@ void Leitura_Arquivo_PDV(PdvIniSettings& s, TConfiguracoesNFe& c, PdvIniView& vi
     serie->clear();
   }
   s.EdPDV = r.Texto("Geral", "NumPDV", "");
+  // Not a terminal number: named here and left unset, as a missing one (the panel asks for it).
+  if (!s.EdPDV.empty() && !NumeroPdvValido(s.EdPDV)) {
+    r.Invalido("Geral", "NumPDV", "\"" + s.EdPDV + "\" não é um número de 1 a 3 dígitos");
+    s.EdPDV.clear();
+  }
   s.ckSalvar = r.Booleano("Geral", "Salvar", true);
   s.cbxRetirarAcentos = r.Booleano("Geral", "RetirarAcentos", true);
   s.edtPathLogs = r.Texto("Geral", "PathSalvar", (files::BaseFolder() / "Logs").string());
@@ -221,6 +227,15 @@ void Leitura_Arquivo_PDV(PdvIniSettings& s, TConfiguracoesNFe& c, PdvIniView& vi
   s.Edt_Margem_Inferior = r.Texto("CONFIG", "Margem_Inferior", "");
   s.Edt_Margem_Esquerda = r.Texto("CONFIG", "Margem_Esquerda", "");
   s.Edt_Margem_Direita = r.Texto("CONFIG", "Margem_Direita", "");
+  // A measure that is no number would fail every DANFCe: named here, and the DANFCe's default used.
+  for (auto [chave, medida] :
+       {std::pair{"Largura_Bobina", &s.Edt_Largura_Bobina}, std::pair{"Margem_Superior", &s.Edt_Margem_Superior},
+        std::pair{"Margem_Inferior", &s.Edt_Margem_Inferior}, std::pair{"Margem_Esquerda", &s.Edt_Margem_Esquerda},
+        std::pair{"Margem_Direita", &s.Edt_Margem_Direita}}) {
+    if (MedidaValida(*medida)) continue;
+    r.Invalido("CONFIG", chave, "\"" + *medida + "\" não é um número de até 4 dígitos");
+    medida->clear();
+  }
   s.Chk_Usa_Logo = r.Booleano("CONFIG", "Usa_Logo_NFCe", false);
   s.chkImprimirItem1Linha = r.Booleano("CONFIG", "ImprimirItem1Linha", false);
   s.chkDanfeResumido = r.Booleano("CONFIG", "DANFCeResumido", false);
@@ -286,6 +301,11 @@ void Leitura_Arquivo_PDV(PdvIniSettings& s, TConfiguracoesNFe& c, PdvIniView& vi
   s.cbSSLType = Ordinal(r, "WebService", "SSLType", static_cast<int>(kSSLTypeNames.size()));
   s.edtProxyHost = r.Texto("Proxy", "Host", "");
   s.edtProxyPorta = r.Texto("Proxy", "Porta", "");
+  // No port a proxy can listen on: named here and left unset, instead of failing every send.
+  if (!PortaValida(s.edtProxyPorta)) {
+    r.Invalido("Proxy", "Porta", "\"" + s.edtProxyPorta + "\" não é uma porta de 1 a 65535");
+    s.edtProxyPorta.clear();
+  }
   s.edtProxyUser = r.Texto("Proxy", "User", "");
   s.edtProxySenha = r.Protegido("Proxy", "Pass");
   fb.Log("Leitura_Arquivo_PDV 06");

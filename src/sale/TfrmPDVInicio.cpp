@@ -238,18 +238,19 @@ bool TfrmPDV::VerificaAtual() {
   const std::filesystem::path programa = QCoreApplication::applicationFilePath().toStdString();
   const std::filesystem::path ini = programa.parent_path() / (programa.filename().string() + ".ini");
   QLabel* aviso = nullptr;
-  const shell::ResultadoAtualizacao r = shell::VerificaAtual(programa, ini, [&](const std::string& texto) {
-    if (texto.empty()) {
-      delete aviso;
-      aviso = nullptr;
-      return;
-    }
-    aviso = new QLabel(ui::toQString(texto));
-    aviso->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    aviso->setMargin(24);
-    aviso->show();
-    QCoreApplication::processEvents();
-  });
+  const shell::ResultadoAtualizacao r =
+      shell::VerificaAtual(programa, ini, config::CaminhoConfigIni(), [&](const std::string& texto) {
+        if (texto.empty()) {
+          delete aviso;
+          aviso = nullptr;
+          return;
+        }
+        aviso = new QLabel(ui::toQString(texto));
+        aviso->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        aviso->setMargin(24);
+        aviso->show();
+        QCoreApplication::processEvents();
+      });
   delete aviso;
   switch (r.estado) {
     case shell::EstadoAtualizacao::NadaAFazer: return false;

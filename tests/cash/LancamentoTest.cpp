@@ -20,6 +20,7 @@
 #include "cash/LancamentoCaixa.h"
 #include "cash/TfrmLanc_Caixa.h"
 #include "platform/db/UnitOfWork.h"
+#include "platform/types/ValorDigitado.h"
 #include "platform/ui/ScriptedDialogs.h"
 
 namespace morvela::cash::teste {
@@ -224,9 +225,7 @@ TEST_F(Lancamento, UnreadableValueIsExplainedNotTakenForZero) {
     const char* texto;
     const char* mensagem;
   } casos[] = {
-      {"1,234",
-       "Valor Operação inválido: 1,234 - a vírgula separa os centavos, não os milhares: use no máximo duas casas "
-       "depois dela (ex.: 1234,56)."},
+      {"1,234", kValorCasasDemais},
       {"1,234,00",
        "Valor Operação inválido: 1,234,00 - use uma só vírgula, a dos centavos, sem separar os milhares (ex.: "
        "1234,56)."},
@@ -235,9 +234,8 @@ TEST_F(Lancamento, UnreadableValueIsExplainedNotTakenForZero) {
       {",", "Valor Operação inválido: , - informe os reais e, depois da vírgula, os centavos (ex.: 1234,56)."},
       {"1.234,5",
        "Valor Operação inválido: 1.234,5 - use somente números e a vírgula para os centavos (ex.: 1234,56)."},
-      {"12,345",
-       "Valor Operação inválido: 12,345 - a vírgula separa os centavos, não os milhares: use no máximo "
-       "duas casas depois dela (ex.: 1234,56)."},
+      {"12,345", kValorCasasDemais},
+      {"10,005", kValorCasasDemais},
       {"   ", "Valor Operação inválido:     - use somente números e a vírgula para os centavos (ex.: 1234,56)."},
       {"-50,00", "Valor Operação inválido: -50,00 - use somente números e a vírgula para os centavos (ex.: 1234,56)."},
       {"12\t5", "Valor Operação inválido: 12\t5 - use somente números e a vírgula para os centavos (ex.: 1234,56)."},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "TempFolder.h"
 #include "config/PdvIniFile.h"
@@ -163,6 +164,64 @@ TEST_F(PdvIni, ASeriesNoNoteCanCarryIsRefusedWhenRead) {
       return m.find("[Geral] SerieCupom") != m.npos && m.find("[Geral] SerieNFe") != m.npos;
     });
     EXPECT_EQ(avisou, k.avisa) << k.serie;
+  }
+}
+
+// A terminal number or a DANFCe measure that is no number of its field is named in the reading's notice and left
+// unset (a missing terminal number, the DANFCe's default measure), never handed to a note.
+TEST_F(PdvIni, AWholeNumberSettingOutsideItsRuleIsRefusedWhenRead) {
+  struct Caso {
+    const char* pdv;
+    const char* margem;
+    const char* pdvLido;
+    const char* margemLida;
+    const char* aviso;  // "" none
+  };
+  for (const Caso& k :
+       {Caso{"001", "10", "001", "10", ""}, Caso{"7", "", "7", "10", ""},
+        Caso{"1234", "10", "", "10", "[Geral] NumPDV: \"1234\" não é um número de 1 a 3 dígitos"},
+        Caso{"PDV1", "10", "", "10", "[Geral] NumPDV: \"PDV1\" não é um número de 1 a 3 dígitos"},
+        Caso{"001", "-5", "001", "10", "[CONFIG] Margem_Superior: \"-5\" não é um número de até 4 dígitos"},
+        Caso{"001", "1,5", "001", "10", "[CONFIG] Margem_Superior: \"1,5\" não é um número de até 4 dígitos"},
+        Caso{"001", "99999999999", "001", "10",
+             "[CONFIG] Margem_Superior: \"99999999999\" não é um número de até 4 dígitos"}}) {
+    SCOPED_TRACE(std::string(k.pdv) + " / " + k.margem);
+    TConfiguracoesNFe arvore;
+    PdvIniSettings novo;
+    ConfigFeedbackRecorder rec;
+    const std::string conteudo = std::string("[Geral]\nNumPDV=") + k.pdv + "\n[CONFIG]\nMargem_Superior=" + k.margem +
+                                 "\n[WebService]\nUF=RS\nAmbiente=1\n";
+    tmp.Write("PDV.ini", conteudo);
+    Leitura_Arquivo_PDV(novo, arvore, view, rec, CaminhoPdvIni(), opcoes);
+    EXPECT_EQ(novo.EdPDV, k.pdvLido);
+    EXPECT_EQ(novo.Edt_Margem_Superior, k.margemLida);
+    const std::string aviso = k.aviso;
+    const bool avisou = std::any_of(rec.mensagens.begin(), rec.mensagens.end(), [&](const std::string& m) {
+      return m.find("Falha na leitura do arquivo PDV.ini") != m.npos && m.find(aviso) != m.npos;
+    });
+    EXPECT_EQ(avisou, !aviso.empty());
+    // The reading does not rewrite the setting: the file keeps what the shop wrote.
+    EXPECT_EQ(tmp.Read("PDV.ini"), conteudo);
+  }
+}
+
+// A proxy port no proxy can listen on is named in the reading's notice and left unset, never handed to the sends.
+TEST_F(PdvIni, AProxyPortOutOfRangeIsRefusedWhenRead) {
+  for (const auto& [porta, lida, avisa] :
+       {std::tuple{"3128", "3128", false}, std::tuple{"", "", false}, std::tuple{"0", "", true},
+        std::tuple{"65536", "", true}, std::tuple{"80a", "", true}, std::tuple{"-8080", "", true}}) {
+    SCOPED_TRACE(porta);
+    TConfiguracoesNFe arvore;
+    PdvIniSettings novo;
+    ConfigFeedbackRecorder rec;
+    tmp.Write("PDV.ini", std::string("[Proxy]\nPorta=") + porta + "\n[WebService]\nUF=RS\nAmbiente=1\n");
+    Leitura_Arquivo_PDV(novo, arvore, view, rec, CaminhoPdvIni(), opcoes);
+    EXPECT_EQ(novo.edtProxyPorta, lida);
+    EXPECT_EQ(arvore.WebServices().ProxyPort(), lida);
+    const std::string aviso = std::string("[Proxy] Porta: \"") + porta + "\" não é uma porta de 1 a 65535";
+    const bool avisou = std::any_of(rec.mensagens.begin(), rec.mensagens.end(),
+                                    [&](const std::string& m) { return m.find(aviso) != m.npos; });
+    EXPECT_EQ(avisou, avisa);
   }
 }
 

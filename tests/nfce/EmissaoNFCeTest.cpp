@@ -45,6 +45,9 @@ TEST_F(EmissaoContraODuplo, AutorizadaGravaOPedidoONfeProcEImprime) {
   const auto arquivos = ft::ArquivosTerminadosEm(raiz / "NFe" / "NFCe", r.chave + "-nfe.xml");
   ASSERT_EQ(arquivos.size(), 1u);
   EXPECT_EQ(arquivos[0].parent_path().parent_path(), raiz / "NFe" / "NFCe");
+  // It holds the buyer's data: readable and writable by its owner only.
+  EXPECT_EQ(std::filesystem::status(arquivos[0]).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   const std::string xml = Arquivo(arquivos[0]);
   EXPECT_NE(xml.find("<nfeProc"), std::string::npos);
   EXPECT_NE(xml.find("<nProt>" + r.protocolo + "</nProt>"), std::string::npos);

@@ -10,6 +10,7 @@
 #include "payment/tef/OperacaoTesteTEF.h"
 #include "pinpad-double/PinPadDouble.h"
 #include "platform/ini/IniFile.h"
+#include "platform/types/ValorDigitado.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tef-double/TefDouble.h"
 
@@ -197,6 +198,42 @@ TEST_F(Dialogos, ServicoCanceladoComEsc) {
   ok.showModal();
   EXPECT_EQ(ok.Tipo(), 0);
   EXPECT_EQ(ok.Valor(), Currency::FromUnits(10));
+}
+
+// A service charge in money and the cashback to use take at most two decimals: a third is refused with the
+// message of every money field, the box stays open with the text, and the corrected value is what it gives.
+TEST_F(Dialogos, ServicoECashbackComTerceiraCasaRecusados) {
+  TFrm_Entra_Servico servico;
+  script.onModal([&](QDialog& f) {
+    servico.Rb_Valor->setChecked(true);
+    servico.Edt_Servico->selectAll();
+    QTest::keyClicks(servico.Edt_Servico, "10,005");
+    QTest::keyClick(servico.Edt_Servico, Qt::Key_Return);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(servico.Edt_Servico->text(), "10,005");
+    servico.Edt_Servico->setText("10,05");
+    QTest::keyClick(servico.Edt_Servico, Qt::Key_Return);
+  });
+  EXPECT_EQ(servico.showModal(), QDialog::Accepted);
+  EXPECT_EQ(script.messages(), QStringList{QString::fromUtf8(kValorCasasDemais)});
+  EXPECT_EQ(servico.Tipo(), 1);
+  EXPECT_EQ(servico.Valor(), Currency::ParseBR("10,05"));
+
+  script.clear();
+  ClienteCashback cliente{
+      .CODIGO = 1, .NOME = "MARIA", .USA_CASHBACK = "S", .VALOR_CASHBACK = Currency::ParseBR("12,50")};
+  TFrm_CashBack cashback(cliente, Currency::ParseBR("20,00"));
+  script.onModal([&](QDialog& f) {
+    cashback.Edt_Valor_Utilizado->setText("4,995");
+    cashback.Btn_Confirmar->click();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(cashback.Valor_utilizado);
+    cashback.Edt_Valor_Utilizado->setText("4,99");
+    cashback.Btn_Confirmar->click();
+  });
+  EXPECT_EQ(cashback.showModal(), QDialog::Accepted);
+  EXPECT_EQ(script.messages(), QStringList{QString::fromUtf8(kValorCasasDemais)});
+  EXPECT_EQ(cashback.valor_Cash, Currency::ParseBR("4,99"));
 }
 
 TEST_F(Dialogos, CashbackAcimaDoSaldoDoClienteRecusadoEAcimaDoSaldoAPagarReduzido) {

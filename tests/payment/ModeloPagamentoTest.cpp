@@ -1,5 +1,6 @@
 #include "PagamentoTeste.h"
 #include "payment/model/ModeloPagamento.h"
+#include "platform/types/ValorDigitado.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -197,6 +198,22 @@ TEST(RegrasDoEnter, LetraRecusadaEValorMalFormado) {
   EXPECT_EQ(t.m.Vl_Pago, C("1,2"));
 }
 
+// Amounts typed in the grid with more than two decimals are refused with the message of every money field;
+// nothing is paid and the row keeps the text for a correction.
+TEST(RegrasDoEnter, TerceiraCasaDecimalRecusada) {
+  for (const char* digitado : {"10,005", "0,001", "25,000", "1,2345"}) {
+    SCOPED_TRACE(digitado);
+    Tela t("25");
+    t.m.SelecionaLinha(t.linha("Dinheiro"));
+    for (const char* p = digitado; *p; ++p) t.m.Digita(*p);
+    t.m.Enter();
+    EXPECT_EQ(t.mensagens, std::vector<std::string>{kValorCasasDemais});
+    EXPECT_TRUE(t.m.Vl_Pago.IsZero());
+    EXPECT_EQ(t.m.Vl_saldo, C("25"));
+    EXPECT_EQ(t.m.TextoEdicao(), digitado);
+  }
+}
+
 TEST(RegrasDoEnter, DepoisDaUltimaLinhaVoltaParaAPrimeira) {
   Tela t("25");
   t.m.SelecionaLinha(t.linha("Dinheiro"));  // the last row
@@ -327,7 +344,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CasoRecusa{"percent after a value discount", "valor=10,00", "perc=200",
                                  "Valor de Desconto é maior que valor do saldo a pagar", "0", "0,00"},
                       CasoRecusa{"value after a percent discount", "perc=20", "valor=60,00",
-                                 "Valor de Desconto é maior que valor total da venda ", "0", "0,00"}),
+                                 "Valor de Desconto é maior que valor total da venda ", "0", "0,00"},
+                      CasoRecusa{"value with a third decimal", "perc=20", "valor=10,005", kValorCasasDemais, "0",
+                                 "0,00"}),
     [](const ::testing::TestParamInfo<CasoRecusa>& i) { return std::to_string(i.index); });
 
 TEST(NSU, SoCartaoPagoForaDoTEFComValor) {
@@ -358,6 +377,8 @@ TEST(DigitadoSemEnter, FicaNaFormaEmQueFoiDigitado) {
       {"nao cobre", "Dinheiro", "5", "F4", false, "5", "3,60",
        "Valor pago esta menor do que o valor a pagar. Favor conferir!"},
       {"nao eh valor", "Dinheiro", "1,2,3", "F4", false, "0", "8,60", "Valor Incorreto - Favor Relançar"},
+      // A third decimal is refused, never charged rounded.
+      {"tres casas", "Dinheiro", "8,605", "F4", false, "0", "8,60", kValorCasasDemais},
       {"a prazo segue no F3", "Crédito Loja", "8,60", "F4", false, "8,60", "0", ""},
       {"vale troca", "Dinheiro", "5", "troca=3", false, "5", "0,60", ""},
       {"outra linha", "Cartão Débito", "4", "Dinheiro", false, "4", "0", ""},

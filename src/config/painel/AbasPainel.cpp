@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "config/NumerosDoPdv.h"
 #include "config/SerieDocumento.h"
 #include "config/painel/ConstrutorAbas.h"
 #include "config/painel/EspeciesPainel.h"
@@ -156,7 +157,7 @@ void TfrmPainelConfiguracoes::montaAbas() {
   umaSerie->setObjectName("LblUmaSeriePorBanco");
   umaSerie->setWordWrap(true);
   a.Linha(umaSerie);
-  a.Texto("EdPDV", QString::fromUtf8("Nº PDV:"), pdv.EdPDV);
+  a.Texto("EdPDV", QString::fromUtf8("Nº PDV:"), pdv.EdPDV)->setMaxLength(static_cast<int>(kDigitosPdv));
   a.Marca("Chk_MaxVenda", "Controla Valor Máximo por Venda", tab.Chk_MaxVenda, [&m](bool b) { m.MarcaMaxVenda(b); });
   a.Texto("EDT_MAXVENDA", "Valor R$", tab.EDT_MAXVENDA);
   a.Marca("CHK_MAXPROD", "Controla Valor Máximo por Produto ", tab.CHK_MAXPROD, [&m](bool b) { m.MarcaMaxProd(b); });
@@ -220,7 +221,7 @@ void TfrmPainelConfiguracoes::montaAbas() {
   a.Inteiro("seTimeOut", "TimeOut", tab.seTimeOut);
   a.Grupo("gbProxy", "Proxy");
   a.Texto("edtProxyHost", "Servidor", pdv.edtProxyHost);
-  a.Texto("edtProxyPorta", "Porta", pdv.edtProxyPorta);
+  a.Texto("edtProxyPorta", "Porta", pdv.edtProxyPorta)->setMaxLength(5);
   a.Texto("edtProxyUser", "Usuário", pdv.edtProxyUser);
   a.Texto("edtProxySenha", "Senha", pdv.edtProxySenha, true);
   a.FimGrupo();
@@ -282,11 +283,16 @@ void TfrmPainelConfiguracoes::montaAbas() {
   a.Marca("chkViaConsumidor", "Via Consumidor", pdv.chkViaConsumidor);
   a.Marca("chkIgnorarTagsFormatacao", "Ignorar Tags de Formatação", pdv.chkIgnorarTagsFormatacao);
   a.Marca("chkImprimirDescAcresItem", "Imprimir Desconto/Acréscimo por Item", pdv.chkImprimirDescAcresItem);
-  a.Texto("Edt_Largura_Bobina", "Largura Bobina", pdv.Edt_Largura_Bobina);
-  a.Texto("Edt_Margem_Superior", "Margem Superior", pdv.Edt_Margem_Superior);
-  a.Texto("Edt_Margem_Inferior", "Margem Inferior", pdv.Edt_Margem_Inferior);
-  a.Texto("Edt_Margem_Esquerda", "Margem Esquerda", pdv.Edt_Margem_Esquerda);
-  a.Texto("Edt_Margem_Direita", "Margem Direita", pdv.Edt_Margem_Direita);
+  a.Texto("Edt_Largura_Bobina", "Largura Bobina", pdv.Edt_Largura_Bobina)
+      ->setMaxLength(static_cast<int>(kDigitosMedida));
+  a.Texto("Edt_Margem_Superior", "Margem Superior", pdv.Edt_Margem_Superior)
+      ->setMaxLength(static_cast<int>(kDigitosMedida));
+  a.Texto("Edt_Margem_Inferior", "Margem Inferior", pdv.Edt_Margem_Inferior)
+      ->setMaxLength(static_cast<int>(kDigitosMedida));
+  a.Texto("Edt_Margem_Esquerda", "Margem Esquerda", pdv.Edt_Margem_Esquerda)
+      ->setMaxLength(static_cast<int>(kDigitosMedida));
+  a.Texto("Edt_Margem_Direita", "Margem Direita", pdv.Edt_Margem_Direita)
+      ->setMaxLength(static_cast<int>(kDigitosMedida));
   a.Coluna(1);
   a.Lista("ComboBoximpressora", "Impressora PDV", ini.ComboBoximpressora);
   a.Lista("ComboBox_Impressora_Cozinha", "Impressora Cozinha", ini.ComboBox_Impressora_Cozinha);

@@ -6,6 +6,7 @@
 #include "config/GravacaoConjunta.h"
 #include "config/GravarConfiguracao.h"
 #include "config/IniValues.h"
+#include "config/NumerosDoPdv.h"
 #include "config/TabelaConfiguracoes.h"
 
 namespace morvela::config::painel {
@@ -104,6 +105,21 @@ bool PainelConfiguracoes::Gravar() {
                  "Erro PDV 22511 - Gravar Configuração - Favor Preencher o Numero do PDV (aba Geral, \"Nº PDV:\"); "
                  "nada foi gravado.");
   }
+  // A whole-number setting outside its field's rule is refused before anything is saved (a pasted text passes the
+  // panel's key filter).
+  if (!NumeroPdvValido(Aparado(pdv.EdPDV)))
+    return Falha(EtapaGravacao::Nenhuma, "Erro PDV 22527 - Gravar Configuração - Nº PDV: \"" + pdv.EdPDV +
+                                             "\" não é um número de 1 a 3 dígitos; nada foi gravado.");
+  for (auto [nome, medida] :
+       {std::pair{"Largura Bobina", &pdv.Edt_Largura_Bobina}, std::pair{"Margem Superior", &pdv.Edt_Margem_Superior},
+        std::pair{"Margem Inferior", &pdv.Edt_Margem_Inferior}, std::pair{"Margem Esquerda", &pdv.Edt_Margem_Esquerda},
+        std::pair{"Margem Direita", &pdv.Edt_Margem_Direita}})
+    if (!MedidaValida(Aparado(*medida)))
+      return Falha(EtapaGravacao::Nenhuma, std::string("Erro PDV 22528 - Gravar Configuração - ") + nome + ": \"" +
+                                               *medida + "\" não é um número de até 4 dígitos; nada foi gravado.");
+  if (!PortaValida(Aparado(pdv.edtProxyPorta)))
+    return Falha(EtapaGravacao::Nenhuma, "Erro PDV 22529 - Gravar Configuração - Porta do Proxy: \"" +
+                                             pdv.edtProxyPorta + "\" não é uma porta de 1 a 65535; nada foi gravado.");
   // A date setting that names no day is refused before anything is saved.
   if (!LeDataConfiguracao(c.Dt_Reforma_Trib))
     return Falha(EtapaGravacao::Nenhuma, "Erro PDV 22526 - Gravar Configuração - Data Reforma Tributária: " +

@@ -6,6 +6,7 @@
 #include "customers/identificacao/ClientesDb.h"
 #include "platform/types/DocumentNumbers.h"
 #include "platform/types/TextEncoding.h"
+#include "platform/types/ValorDigitado.h"
 
 namespace morvela::customers::entrega {
 
@@ -297,8 +298,14 @@ void ModeloTeleEntrega::SelecionaCidade(std::optional<std::size_t> linha) {
 bool ModeloTeleEntrega::DefineTaxa(const std::string& texto, OrigemTaxa origem) {
   log("Edt_valor_teleChange 01 do FRM_TELE_ENTREGA");
   const std::string t = Apara(texto);
-  Currency v;
-  if (!t.empty() && (!Currency::TryParseBR(t, v) || v.IsNegative())) {
+  const ValorDigitado lido = LeValorDigitado(t);
+  if (!t.empty() && lido.leitura == LeituraValor::CasasDemais) {
+    // A third decimal is refused as in every money field, never rounded; the fee stays as it was.
+    if (origem != OrigemTaxa::Gravacao) mostra(kValorCasasDemais);
+    return false;
+  }
+  const Currency v = lido.valor;
+  if (!t.empty() && (!lido.Lido() || v.IsNegative())) {
     const std::runtime_error erro(" valor inválido: " + t);
     if (origem == OrigemTaxa::Enter)
       falha("Erro 574 - Falha Ocorreu um erro no Edt_valor_teleKeyDown !",
@@ -308,7 +315,7 @@ bool ModeloTeleEntrega::DefineTaxa(const std::string& texto, OrigemTaxa origem) 
             "Erro 554 - Falha Ocorreu um erro no Edt_valor_teleExit ", erro);
     return false;
   }
-  taxa_ = t.empty() ? Currency() : v.RoundTo(2, Rounding::HalfEven);
+  taxa_ = t.empty() ? Currency() : v;
   recalcula();
   return true;
 }
@@ -316,12 +323,17 @@ bool ModeloTeleEntrega::DefineTaxa(const std::string& texto, OrigemTaxa origem) 
 bool ModeloTeleEntrega::DefineDinheiro(const std::string& texto) {
   log("Edt_valor_dinheiroChange 01 do FRM_TELE_ENTREGA");
   const std::string t = Apara(texto);
-  Currency v;
-  if (!t.empty() && (!Currency::TryParseBR(t, v) || v.IsNegative())) return false;
+  const ValorDigitado lido = LeValorDigitado(t);
+  if (!t.empty() && lido.leitura == LeituraValor::CasasDemais) {
+    mostra(kValorCasasDemais);
+    return false;
+  }
+  const Currency v = lido.valor;
+  if (!t.empty() && (!lido.Lido() || v.IsNegative())) return false;
   if (t.empty() || v.IsZero())
     dinheiro_.reset();
   else
-    dinheiro_ = v.RoundTo(2, Rounding::HalfEven);
+    dinheiro_ = v;
   recalcula();
   return true;
 }

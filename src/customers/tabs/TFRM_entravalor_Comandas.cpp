@@ -59,8 +59,15 @@ TFRM_entravalor_Comandas::TFRM_entravalor_Comandas(std::vector<cash::EspecieList
 }
 
 void TFRM_entravalor_Comandas::ConfirmaClick() {
-  const auto valor = cash::ValorDigitado(Edit1->text().toStdString());
-  if (!valor || *valor <= Currency()) {
+  const std::string digitado = Edit1->text().trimmed().toStdString();
+  const auto valor = cash::ValorDigitado(digitado);
+  if (!valor) {
+    // Told what is wrong with it (a third decimal as every money field tells it), never taken for zero.
+    ui::dialogs().message(QString::fromStdString(cash::MensagemValorInvalido(digitado)));
+    Edit1->setFocus();
+    return;
+  }
+  if (*valor <= Currency()) {
     ui::dialogs().message(QString::fromUtf8("Atenção - Valor está zero"));
     Edit1->setFocus();
     return;

@@ -88,7 +88,8 @@ bool TPdkDFe::Gravar(const std::string& NomeArquivo, const std::string& Conteudo
     }
     conteudo = ComDeclaracaoUTF8(conteudo, ConteudoEhUTF8);
     // Notes and the copies of what was sent and received hold the buyer's CPF and name: the owner alone reads them.
-    files::WriteFileAtomically(destino, conteudo, 0600, AguardaDisco ? files::Flush::ToDisk : files::Flush::RenameOnly);
+    files::WritePrivateFileAtomically(destino, conteudo,
+                                      AguardaDisco ? files::Flush::ToDisk : files::Flush::RenameOnly);
     return true;
   } catch (const EPdkDFeException& e) {
     bool tratado = false;

@@ -26,7 +26,8 @@ std::string Guarda(fiscal::TPdkNFe& pdk, const PedidoDoEvento& p, const std::str
   std::error_code ec;
   if (!std::filesystem::exists(caminho, ec)) {
     std::filesystem::create_directories(std::filesystem::path(caminho).parent_path(), ec);
-    files::WriteFileAtomically(caminho, ComDeclaracao(xml));
+    // Kept with the notes, as they are: the owner alone reads it.
+    files::WritePrivateFileAtomically(caminho, ComDeclaracao(xml));
   }
   return caminho;
 }

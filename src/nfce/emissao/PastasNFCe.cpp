@@ -35,7 +35,8 @@ std::filesystem::path GravaArquivoNFCe(const std::filesystem::path& pathNFe, Pas
   const std::filesystem::path arquivo = ArquivoNFCe(pathNFe, pasta, dhEmi, chave);
   const std::filesystem::path pastaReal = files::EnsureFolder(arquivo.parent_path(), pathNFe);
   const std::filesystem::path destino = pastaReal / arquivo.filename();
-  files::WriteFileAtomically(destino, xml);
+  // The note holds the buyer's CPF and name: the owner alone reads it.
+  files::WritePrivateFileAtomically(destino, xml);
   return destino;
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/types/Numeros.h"
+#include "platform/types/ValorDigitado.h"
 
 namespace morvela::payment {
 
@@ -19,21 +20,22 @@ std::string TextoEdicaoDe(Currency v) {
   return t;
 }
 
-// Text typed in an amount field; an empty text is zero. Amounts are kept in cents.
-bool LeValorDigitado(const std::string& texto, Currency& valor) {
-  if (texto.empty()) {
-    valor = Currency();
-    return true;
-  }
-  Currency v;
-  if (!Currency::TryParseBR(texto, v)) return false;
-  valor = v.RoundTo(2, Rounding::HalfEven);
+// Text typed in an amount field; an empty text is zero. The one reading of typed money: a third decimal is
+// refused (`recusa` says why a text is refused), never rounded.
+bool LeValorDigitado(const std::string& texto, Currency& valor, const char** recusa = nullptr) {
+  const ValorDigitado lido =
+      texto.empty() ? ValorDigitado{LeituraValor::Lido, Currency()} : morvela::LeValorDigitado(texto);
+  if (recusa)
+    *recusa = lido.leitura == LeituraValor::CasasDemais ? kValorCasasDemais : "Valor Incorreto - Favor Relançar";
+  if (!lido.Lido()) return false;
+  valor = lido.valor;
   return true;
 }
 
+// A discount's text (percent or money): what is not a number is zero.
 Currency ValorOuZero(const std::string& texto) {
   Currency v;
-  return LeValorDigitado(texto, v) ? v : Currency();
+  return Currency::TryParseBR(texto, v) ? v.RoundTo(2, Rounding::HalfEven) : Currency();
 }
 
 }  // namespace
@@ -161,13 +163,14 @@ bool ModeloPagamento::TomaDigitado(bool avisa) {
     LargaDigitado();
     return true;
   }
-  const bool lido = LeValorDigitado(textoEdicao_, valor);
+  const char* recusa = nullptr;
+  const bool lido = LeValorDigitado(textoEdicao_, valor, &recusa);
   if (!lido || AcimaDoLimiteDoCaixa(valor)) {
     if (!avisa) {
       LargaDigitado();
       return true;
     }
-    Mensagem(lido ? kMensagemValorMaximo : "Valor Incorreto - Favor Relançar");
+    Mensagem(lido ? kMensagemValorMaximo : recusa);
     return false;
   }
   if (!valor.IsZero() && valor < cartoes_[atual_]) {
@@ -237,8 +240,9 @@ void ModeloPagamento::Enter() {
   if (formas_.empty()) return;
   FormaPagamento& f = formas_[atual_];
   Currency valor = f.VALOR;
-  if (!SoPelaTecla(f) && digitou_ && !LeValorDigitado(textoEdicao_, valor)) {
-    Mensagem("Valor Incorreto - Favor Relançar");
+  const char* recusa = nullptr;
+  if (!SoPelaTecla(f) && digitou_ && !LeValorDigitado(textoEdicao_, valor, &recusa)) {
+    Mensagem(recusa);
     return;
   }
   if (!SoPelaTecla(f) && digitou_ && AcimaDoLimiteDoCaixa(valor)) {
@@ -336,8 +340,14 @@ bool ModeloPagamento::CalculaTotal() {
 
   if (aceito && Desconto_Real && !edtDescontoReal_.empty()) {
     const Currency desconto = ValorOuZero(edtDescontoReal_);
-    const std::string recusa = RecusaCom(desconto + Vl_Troca + Vl_Desconto_TEF, AcrescimoDaConta());
-    if (Vl_total_Venda < desconto || !recusa.empty()) {
+    const bool casasDemais = morvela::LeValorDigitado(edtDescontoReal_).leitura == LeituraValor::CasasDemais;
+    const std::string recusa =
+        casasDemais ? std::string() : RecusaCom(desconto + Vl_Troca + Vl_Desconto_TEF, AcrescimoDaConta());
+    if (casasDemais) {
+      Mensagem(kValorCasasDemais);
+      edtDescontoReal_ = "0,00";
+      aceito = false;
+    } else if (Vl_total_Venda < desconto || !recusa.empty()) {
       Mensagem(Vl_total_Venda < desconto ? "Valor de Desconto é maior que valor total da venda " : recusa);
       edtDescontoReal_ = "0,00";
       aceito = false;
@@ -522,7 +532,11 @@ void ModeloPagamento::SaiEdicaoPercentual() {
   if (edtDesconto_.empty()) edtDesconto_ = "0";
 }
 
-void ModeloPagamento::SaiEdicaoValor() { edtDescontoReal_ = ValorOuZero(edtDescontoReal_).FormatBR(); }
+void ModeloPagamento::SaiEdicaoValor() {
+  // A third decimal stays as typed, for the discount to refuse it rather than take it rounded.
+  if (morvela::LeValorDigitado(edtDescontoReal_).leitura == LeituraValor::CasasDemais) return;
+  edtDescontoReal_ = ValorOuZero(edtDescontoReal_).FormatBR();
+}
 
 void ModeloPagamento::ConfirmaDesconto(bool peloBotao) {
   if (peloBotao && painel_ == PainelDesconto::Percentual) SaiEdicaoPercentual();

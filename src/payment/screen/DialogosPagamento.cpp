@@ -1,5 +1,6 @@
 #include "payment/screen/DialogosPagamento.h"
 
+#include "platform/types/ValorDigitado.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
 #include "platform/ui/WidgetHelpers.h"
@@ -133,6 +134,14 @@ bool TFrm_Entra_Servico::previewKey(QKeyEvent& e) {
 Currency TFrm_Entra_Servico::Valor() const { return valorDe(Edt_Servico->text()); }
 
 void TFrm_Entra_Servico::Btn_ConfirmaClick() {
+  // A charge in money takes at most two decimals: a third is refused, never rounded, and the box stays open.
+  if (Rb_Valor->isChecked() &&
+      LeValorDigitado(Edt_Servico->text().trimmed().toStdString()).leitura == LeituraValor::CasasDemais) {
+    ui::dialogs().message(QString::fromUtf8(kValorCasasDemais));
+    Edt_Servico->setFocus();
+    Edt_Servico->selectAll();
+    return;
+  }
   tipo_ = Rb_Percentual->isChecked() ? 0 : (Rb_Valor->isChecked() ? 1 : -1);
   accept();
 }
@@ -190,8 +199,14 @@ void TFrm_CashBack::showEvent(QShowEvent* e) {
 
 void TFrm_CashBack::Btn_ConfirmarClick() {
   const std::string texto = funx::RetiraPonto(Edt_Valor_Utilizado->text().trimmed().toStdString());
-  Currency digitado;
-  if (!Currency::TryParseBR(texto, digitado)) digitado = Currency();
+  const ValorDigitado lido = LeValorDigitado(texto);
+  if (lido.leitura == LeituraValor::CasasDemais) {
+    ui::dialogs().message(QString::fromUtf8(kValorCasasDemais));
+    Edt_Valor_Utilizado->setFocus();
+    Edt_Valor_Utilizado->selectAll();
+    return;
+  }
+  const Currency digitado = lido.Lido() ? lido.valor : Currency();
   const ConferenciaCashback c = ConfereValorCashback(digitado, cliente_.VALOR_CASHBACK, saldoPagar_);
   valor_Cash = c.valor;
   if (c.resultado == ResultadoCashback::Ignorado) return;

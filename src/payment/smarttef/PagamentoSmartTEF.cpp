@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "payment/smarttef/RegistroSmartTEF.h"
+#include "platform/types/ValorDigitado.h"
 #include "shell/util/funx/Funx.h"
 
 namespace morvela::payment {
@@ -104,6 +105,11 @@ void PagamentoSmartTEF::Enviar(const PedidoSmartTEF& pedido) {
   if (!Habilitado('4')) return;
   ReiniciaContagem();
   Memo.clear();
+  // The card is charged the cents typed: a third decimal is refused as in every money field, never rounded.
+  if (LeValorDigitado(funx::RetiraPonto(pedido.Valor)).leitura == LeituraValor::CasasDemais) {
+    Aviso(kValorCasasDemais);
+    return;
+  }
   const Currency valor = LeValor(pedido.Valor);
   if (valor <= Currency()) {
     Aviso("Informe um valor válido");

@@ -11,6 +11,9 @@
 namespace morvela::files {
 namespace {
 
+// Writes the temporary file with `mode`, then renames it over `target`.
+void EscreveComModo(const std::filesystem::path& target, std::string_view contents, mode_t mode, Flush flush);
+
 [[noreturn]] void Fail(const std::string& what, const std::filesystem::path& path, int err) {
   throw FileError("Erro ao gravar o arquivo " + path.string() + ": " + what + " (" + std::strerror(err) + ")");
 }
@@ -26,9 +29,6 @@ void FsyncFolder(const std::filesystem::path& folder) {
 
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view contents, unsigned newFileMode,
                          Flush flush) {
-  std::filesystem::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-
   mode_t mode = static_cast<mode_t>(newFileMode);
   struct stat st {};
   bool exists = ::stat(target.c_str(), &st) == 0;
@@ -39,6 +39,18 @@ void WriteFileAtomically(const std::filesystem::path& target, std::string_view c
     ::umask(mask);
     mode &= ~mask;
   }
+  EscreveComModo(target, contents, mode, flush);
+}
+
+void WritePrivateFileAtomically(const std::filesystem::path& target, std::string_view contents, Flush flush) {
+  EscreveComModo(target, contents, S_IRUSR | S_IWUSR, flush);
+}
+
+namespace {
+
+void EscreveComModo(const std::filesystem::path& target, std::string_view contents, mode_t mode, Flush flush) {
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
 
   std::string tmpl = (folder / ("." + target.filename().string() + ".tmpXXXXXX")).string();
   const int fd = ::mkstemp(tmpl.data());
@@ -76,6 +88,8 @@ void WriteFileAtomically(const std::filesystem::path& target, std::string_view c
   }
   if (flush == Flush::ToDisk) FsyncFolder(folder);
 }
+
+}  // namespace
 
 void MoveFileAtomically(const std::filesystem::path& source, const std::filesystem::path& target) {
   if (::rename(source.c_str(), target.c_str()) != 0) Fail("falha ao substituir por " + source.string(), target, errno);

@@ -28,6 +28,11 @@ enum class Flush { ToDisk, RenameOnly };
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view contents, unsigned newFileMode = 0644,
                          Flush flush = Flush::ToDisk);
 
+// The same for a file that holds personal data (a note with the buyer's CPF, a copy of what was sent to the tax
+// authority): readable and writable by its owner only (0600), an existing file included, whatever its bits were.
+void WritePrivateFileAtomically(const std::filesystem::path& target, std::string_view contents,
+                                Flush flush = Flush::ToDisk);
+
 // Moves `source` over `target` in the same folder with one rename (a reader finds the old file or the new
 // one, never a mix) and flushes the folder. On failure both are as they were and FileError is thrown.
 void MoveFileAtomically(const std::filesystem::path& source, const std::filesystem::path& target);

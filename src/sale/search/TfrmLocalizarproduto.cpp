@@ -61,7 +61,8 @@ class ModeloPesquisa : public QAbstractTableModel {
     return {};
   }
   QVariant data(const QModelIndex& i, int role) const override {
-    if (!i.isValid() || i.row() >= rowCount()) return {};
+    // A row the grid still counts but the search no longer holds is never read.
+    if (!i.isValid() || i.row() >= rowCount() || static_cast<std::size_t>(i.row()) >= p_.Linhas().size()) return {};
     const ProdutoPesquisado& p = p_.Linhas()[static_cast<std::size_t>(i.row())];
     if (role == Qt::ForegroundRole) return p.SALDO_LOJA < 0 ? QVariant(QBrush(Qt::red)) : QVariant();
     if (role == Qt::BackgroundRole) {

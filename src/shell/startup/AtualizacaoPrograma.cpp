@@ -20,8 +20,8 @@ ResultadoAtualizacao falhou(const std::string& passo) {
 }
 
 // The SHA-256 the shop set for the new version, in lower case; empty unless 64 hexadecimal digits. The sum
-// comes from the terminal's own file, never from the network folder: whoever could replace the program there
-// could replace a sum beside it too.
+// comes from the terminal's Config.ini, never from the network folder or the program's own: whoever could replace
+// the program there could replace a sum beside it too.
 std::string somaEsperada(std::string hex) {
   const auto inicio = hex.find_first_not_of(" \t");
   hex = inicio == std::string::npos ? std::string{} : hex.substr(inicio, hex.find_last_not_of(" \t") - inicio + 1);
@@ -42,13 +42,11 @@ std::string Sha256DoArquivo(const fs::path& arquivo) {
   return h.result().toHex().toStdString();
 }
 
-ResultadoAtualizacao VerificaAtual(const fs::path& programa, const fs::path& ini,
+ResultadoAtualizacao VerificaAtual(const fs::path& programa, const fs::path& ini, const fs::path& configIni,
                                    const std::function<void(const std::string&)>& status) {
-  std::string rede, soma;
+  std::string rede;
   try {
-    const ini::TIniFile arquivo(ini);
-    rede = arquivo.ReadString("CONFIG", "Rede", "");
-    soma = arquivo.ReadString("CONFIG", kChaveSoma, "");
+    rede = ini::TIniFile(ini).ReadString("CONFIG", "Rede", "");
   } catch (const std::exception& e) {
     return falhou(std::string("arquivo ") + ini.string() + " ilegível: " + e.what());
   }
@@ -61,13 +59,19 @@ ResultadoAtualizacao VerificaAtual(const fs::path& programa, const fs::path& ini
   const auto tempoAtual = fs::last_write_time(programa, ec);
   if (!ec && tempoAtual >= tempoNovo) return {};
 
-  // A newer copy: its checksum must match the one the shop set here before anything is touched.
+  // A newer copy: its checksum must match the one the shop set in the terminal's Config.ini, apart from the program
+  // and its folders, before anything is touched.
+  const std::string ondeSoma = configIni.string() + " [" + kSecaoSoma + "] " + kChaveSoma;
+  std::string soma;
+  try {
+    soma = ini::TIniFile(configIni).ReadString(kSecaoSoma, kChaveSoma, "");
+  } catch (const std::exception& e) {
+    return falhou(std::string("arquivo ") + configIni.string() + " ilegível: " + e.what());
+  }
   const std::string esperada = somaEsperada(soma);
-  if (esperada.empty())
-    return falhou("soma SHA-256 da nova versão ausente ou inválida em " + ini.string() + " [CONFIG] " + kChaveSoma);
+  if (esperada.empty()) return falhou("soma SHA-256 da nova versão ausente ou inválida em " + ondeSoma);
   if (Sha256DoArquivo(novo) != esperada)
-    return falhou("a soma SHA-256 de " + novo.string() + " não confere com a de " + ini.string() + " [CONFIG] " +
-                  kChaveSoma);
+    return falhou("a soma SHA-256 de " + novo.string() + " não confere com a de " + ondeSoma);
 
   if (status) status(kMensagemAtualizando);
   auto fim = [&](ResultadoAtualizacao r) {

@@ -180,6 +180,71 @@ TEST_F(PainelModelo, ADateThatNamesNoDayIsRefusedAndNothingIsWritten) {
   EXPECT_NE(pasta_.Read("Config.ini").find("DATA_REFORMA=29/02/2028"), std::string::npos);
 }
 
+// A terminal number, a DANFCe measure or a proxy port outside its field's rule (a pasted text passes the key filter)
+// is refused before anything is saved, naming the setting: no row, no file changes.
+TEST_F(PainelModelo, AWholeNumberSettingOutsideItsRuleIsRefusedAndNothingIsWritten) {
+  const std::string configAntes = pasta_.Read("Config.ini");
+  const std::string pdvAntes = pasta_.Read("PDV.ini");
+  const std::string nsuAntes = Coluna("NSU");
+  const struct {
+    const char* pdv;
+    const char* largura;
+    const char* mensagem;
+  } casos[] = {
+      {"1234", "",
+       "Erro PDV 22527 - Gravar Configuração - Nº PDV: \"1234\" não é um número de 1 a 3 dígitos; nada foi "
+       "gravado."},
+      {"0A1", "",
+       "Erro PDV 22527 - Gravar Configuração - Nº PDV: \"0A1\" não é um número de 1 a 3 dígitos; nada foi "
+       "gravado."},
+      {"-01", "",
+       "Erro PDV 22527 - Gravar Configuração - Nº PDV: \"-01\" não é um número de 1 a 3 dígitos; nada foi "
+       "gravado."},
+      {"001", "abc",
+       "Erro PDV 22528 - Gravar Configuração - Largura Bobina: \"abc\" não é um número de até 4 dígitos; "
+       "nada foi gravado."},
+      {"001", "-280",
+       "Erro PDV 22528 - Gravar Configuração - Largura Bobina: \"-280\" não é um número de até 4 "
+       "dígitos; nada foi gravado."},
+      {"001", "99999999999",
+       "Erro PDV 22528 - Gravar Configuração - Largura Bobina: \"99999999999\" não é um número "
+       "de até 4 dígitos; nada foi gravado."},
+      {"001", "2,5",
+       "Erro PDV 22528 - Gravar Configuração - Largura Bobina: \"2,5\" não é um número de até 4 "
+       "dígitos; nada foi gravado."},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.pdv) + " / " + c.largura);
+    fb_.mensagens.clear();
+    s_.pdvIni.EdPDV = c.pdv;
+    s_.pdvIni.Edt_Largura_Bobina = c.largura;
+    s_.tabela.Chk_Solicita_NSU = nsuAntes != "S";
+    EXPECT_FALSE(painel_->Gravar());
+    EXPECT_EQ(fb_.mensagens, (std::vector<std::string>{c.mensagem}));
+    EXPECT_EQ(pasta_.Read("PDV.ini"), pdvAntes);
+    EXPECT_EQ(pasta_.Read("Config.ini"), configAntes);
+    EXPECT_EQ(Coluna("NSU"), nsuAntes);
+  }
+  for (const char* porta : {"0", "65536", "80a", "-1"}) {
+    SCOPED_TRACE(porta);
+    fb_.mensagens.clear();
+    s_.pdvIni.EdPDV = "7";
+    s_.pdvIni.Edt_Largura_Bobina = "280";
+    s_.pdvIni.edtProxyPorta = porta;
+    EXPECT_FALSE(painel_->Gravar());
+    EXPECT_EQ(fb_.mensagens,
+              (std::vector<std::string>{"Erro PDV 22529 - Gravar Configuração - Porta do Proxy: \"" +
+                                        std::string(porta) + "\" não é uma porta de 1 a 65535; nada foi gravado."}));
+    EXPECT_EQ(pasta_.Read("PDV.ini"), pdvAntes);
+    EXPECT_EQ(Coluna("NSU"), nsuAntes);
+  }
+  s_.pdvIni.edtProxyPorta = "3128";
+  s_.pdvIni.EdPDV = "7";
+  s_.pdvIni.Edt_Largura_Bobina = "280";
+  ASSERT_TRUE(painel_->Gravar()) << Mensagens();
+  EXPECT_NE(pasta_.Read("PDV.ini").find("Largura_Bobina=280"), std::string::npos);
+}
+
 TEST_F(PainelModelo, ARowThatCannotBeSavedStopsTheSaveAndLeavesBothFilesAsTheyWere) {
   const std::string configAntes = pasta_.Read("Config.ini");
   const std::string pdvAntes = pasta_.Read("PDV.ini");

@@ -9,6 +9,7 @@
 
 #include "customers/entrega/TeleEntregaDb.h"
 #include "platform/db/Query.h"
+#include "platform/types/ValorDigitado.h"
 #include "tests/db/support/TestDatabase.h"
 
 // This file's cases and helpers, apart from those of the other files compiled in its batch.
@@ -180,6 +181,13 @@ TEST_F(ModeloTeleEntregaTest, RegionCourierAndTypedFee) {
   EXPECT_EQ(m.TextoTroco(), "5,00");
   EXPECT_FALSE(m.DefineTaxa("abc"));
   EXPECT_EQ(m.TextoTaxa(), "3,00");
+  // A third decimal is refused as in every money field: the fee and the change stay as they were.
+  mensagens.clear();
+  EXPECT_FALSE(m.DefineTaxa("3,005", ModeloTeleEntrega::OrigemTaxa::Enter));
+  EXPECT_FALSE(m.DefineDinheiro("50,005"));
+  EXPECT_EQ(mensagens, (std::vector<std::string>{kValorCasasDemais, kValorCasasDemais}));
+  EXPECT_EQ(m.TextoTaxa(), "3,00");
+  EXPECT_EQ(m.TextoTroco(), "5,00");
   ASSERT_TRUE(m.DefineDinheiro(""));
   EXPECT_EQ(m.TextoTroco(), "0,00");
   EXPECT_EQ(m.TextoDinheiro(), "0,00");

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "payment/smarttef/PagamentoSmartTEF.h"
+#include "platform/types/ValorDigitado.h"
 #include "tests/payment/smarttef/DuploSmartTEF.h"
 
 using namespace morvela;
@@ -172,6 +173,8 @@ TEST_F(PagamentoSmartTEFTeste, ValorInvalidoOuRecusadoNaoSegueNada) {
   EXPECT_EQ(avisos, std::vector<std::string>{"Informe um valor válido"});
   Envia("60,00");  // beyond the balance
   EXPECT_EQ(avisos.back(), "Valor maior que o Saldo à Pagar");
+  Envia("10,005");  // a third decimal is refused, never charged rounded
+  EXPECT_EQ(avisos.back(), kValorCasasDemais);
   EXPECT_TRUE(d.duplo->Ordens().empty());
 
   d.duplo->Roteiro({CasoSmartTEF::CriacaoRecusada});

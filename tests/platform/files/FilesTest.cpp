@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -133,6 +135,27 @@ TEST(Files, AtomicWriteReplacesOrReportsAndLeavesNothingBehind) {
   int entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(tmp.path)) ++entries;
   EXPECT_EQ(entries, 1);
+}
+
+// A file that holds personal data is its owner's only: a new one whatever the umask, and one that was readable by
+// others before once it is written again.
+TEST(Files, APrivateFileIsTheOwnersOnlyNewOrRewritten) {
+  PastaDeArquivos tmp;
+  const fs::path novo = tmp.path / "1-env-lot.xml";
+  const mode_t mascara = ::umask(0);
+  WritePrivateFileAtomically(novo, "<a/>");
+  ::umask(mascara);
+  const fs::path antigo = tmp.path / "2-env-lot.xml";
+  WriteFileAtomically(antigo, "<b/>", 0644);
+  fs::permissions(antigo,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  WritePrivateFileAtomically(antigo, "<c/>", Flush::RenameOnly);
+  for (const fs::path& f : {novo, antigo})
+    EXPECT_EQ(fs::status(f).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write) << f;
+  std::ifstream in(antigo);
+  std::stringstream s;
+  s << in.rdbuf();
+  EXPECT_EQ(s.str(), "<c/>");
 }
 
 }  // namespace
