@@ -194,7 +194,7 @@ void TFrmReimpressaoCupom::Renderiza() {
                                Dinheiro(l.VL_TOTAL),
                                Dinheiro(l.TROCO_CALC),
                                QString::fromStdString(l.STATUS),
-                               QString::fromStdString(l.CHAVEACESSO),
+                               QString::fromStdString(ChaveNaLista(l)),
                                QString::fromStdString(l.MOTIVO),
                                QString::fromStdString(l.CPF_CNPJ),
                                QString::number(l.PDV)};
