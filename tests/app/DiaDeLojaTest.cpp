@@ -760,6 +760,10 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
   {
     ini::TIniFile config(home / "Config.ini");
     EXPECT_EQ(config.ReadString("SMARTTEF", "ARQUIVO_CA", ""), pkiSmart.caPem);
+    // The home names the port kept for the double, chosen as the authority's is; the double of this test listens
+    // on a port of its own, so the home's port being taken meanwhile by another program cannot fail the day.
+    const std::string portaDaCasa = LeArquivo(home / "smarttef-double.port");
+    EXPECT_EQ(config.ReadString("SMARTTEF", "URL", "") + "\n", "https://127.0.0.1:" + portaDaCasa);
     config.WriteString("SMARTTEF", "URL", smart.Url());
     config.UpdateFile();
   }

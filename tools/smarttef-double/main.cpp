@@ -1,5 +1,6 @@
 // smarttef-double <pasta> [log] [--porta N]: runs the SmartTEF double on 127.0.0.1 with a test certificate made
-// in <pasta> (ca.pem verifies it) and the credentials below, until stdin closes.
+// in <pasta> (ca.pem verifies it) and the credentials below, until stdin closes. Exits with 3 when the port asked
+// for cannot be had, 2 on a wrong command line.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -46,7 +47,13 @@ int main(int argc, char** argv) {
   if (args.size() > 1) c.arquivoLog = args[1];
   c.porta = porta;
   morvela::smarttefdouble::SmartTEFDuplo duplo(c);
-  duplo.Iniciar();
+  try {
+    duplo.Iniciar();
+  } catch (const std::exception& e) {
+    // 3: the port asked for is held by another program (as sefaz-double says it).
+    std::cerr << "smarttef-double: " << e.what() << "\n";
+    return porta > 0 ? 3 : 1;
+  }
   std::cout << duplo.Url() << " (CA: " << pki.caPem << ")" << std::endl;
   std::string linha;
   while (std::getline(std::cin, linha)) {}
