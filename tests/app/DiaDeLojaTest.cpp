@@ -611,6 +611,9 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
     });
     Tecla(pdv, Qt::Key_F11);
 
+    // The operator closing left the sale screen saying so.
+    EXPECT_EQ(pdv.edt_produto->text(), "OPERADOR FECHADO");
+
     // -- [F9]: the register closes.
     script.answerConfirm(true);
     script.answerConfirm(false);

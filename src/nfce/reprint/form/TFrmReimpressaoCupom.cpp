@@ -88,6 +88,10 @@ TFrmReimpressaoCupom::TFrmReimpressaoCupom(ApresentadorReimpressao& apresentador
   DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   ui::titlesWhole(DBGrid1);
+  // The access key (44 digits) and the authority's reason read whole at 1366 pixels; the short columns keep
+  // their titles' width.
+  for (const auto& [coluna, largura] : {std::pair{7, 330}, std::pair{8, 250}})
+    DBGrid1->setColumnWidth(coluna, std::max(DBGrid1->columnWidth(coluna), largura));
   DBGrid1->setToolTip(
       QString::fromUtf8("Selecione o registro na tabela abaixo e \npressione botão direito do Mouse "
                         "para \ndetalhes do pedido"));
