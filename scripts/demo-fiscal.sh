@@ -27,43 +27,9 @@ if ! compgen -G "$schemas/*.xsd" >/dev/null; then
     "PDV.ini [Geral] PathSchemas names them (set MORVELA_SCHEMAS_DIR to the folder of the schema packages and" \
     "make the demo home again)" >&2
 fi
-port_number() { [[ $1 =~ ^[0-9]{1,5}$ ]] && [ "$1" -ge 1 ] && [ "$1" -le 65535 ]; }
-# A port of first..last nothing listens on (a connection to it is refused), from a random start so that homes
-# made side by side get different ones.
-free_port() {
-  local count=$((last - first + 1)) start i p
-  start=$((RANDOM % count))
-  for ((i = 0; i < count; i++)); do
-    p=$((first + (start + i) % count))
-    if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then
-      echo "$p"
-      return 0
-    fi
-  done
-  return 1
-}
-if [ -n "${MORVELA_SEFAZ_PORT:-}" ]; then
-  port=$MORVELA_SEFAZ_PORT
-  if ! port_number "$port"; then
-    echo "demo-fiscal: MORVELA_SEFAZ_PORT=$port is not a port number (1-65535)" >&2
-    exit 1
-  fi
-  port=$((10#$port))
-else
-  range=${MORVELA_SEFAZ_PORTS:-18400-18999}
-  first=${range%%-*}
-  last=${range#*-}
-  if ! port_number "$first" || ! port_number "$last" || [ $((10#$first)) -gt $((10#$last)) ]; then
-    echo "demo-fiscal: MORVELA_SEFAZ_PORTS=$range is not a range of ports (FIRST-LAST)" >&2
-    exit 1
-  fi
-  first=$((10#$first))
-  last=$((10#$last))
-  port=$(free_port) || {
-    echo "demo-fiscal: no free loopback port in $first-$last for the tax-authority double; set MORVELA_SEFAZ_PORT" >&2
-    exit 1
-  }
-fi
+# shellcheck source=porta-livre.sh
+. "$ROOT/scripts/porta-livre.sh"
+port=$(porta_da_casa demo-fiscal MORVELA_SEFAZ_PORT MORVELA_SEFAZ_PORTS 18400-18999 "tax-authority double") || exit 1
 senha=$(head -c 18 /dev/urandom | od -An -tx1 | tr -d ' \n')
 
 # What a run that was stopped left behind: its own temporary certificate folder and PDV.ini.

@@ -45,8 +45,9 @@ if [ -x "$double" ] && [ -f "$HOME_DIR/sefaz-double.port" ]; then
   fi
 fi
 # The card road (scripts/demo-cartoes.sh made it): the file provider's double on the exchange folder, and the
-# SmartTEF double on a free loopback port, its address written to Config.ini [SMARTTEF] URL before the start.
-# Without them a card payment is refused by the till as it would be by a provider that does not answer.
+# SmartTEF double on the port kept in HOME/smarttef-double.port (Config.ini [SMARTTEF] URL names it); a home made
+# before the port was kept gets a free port at each start, written to [SMARTTEF] URL. Without them a card payment
+# is refused by the till as it would be by a provider that does not answer.
 tef_double="$BUILD/tools/tef-double/tef-double"
 if [ -d "$HOME_DIR/TEF" ] && [ -x "$tef_double" ]; then
   "$tef_double" "$HOME_DIR/TEF" "$HOME_DIR/tef-double.log" >/dev/null 2>&1 &
@@ -59,7 +60,10 @@ if [ -d "$HOME_DIR/TEF" ] && [ -x "$smart_double" ]; then
   smart_stdin=$!
   smart_out="$HOME_DIR/smarttef-double.out"
   : >"$smart_out"
-  "$smart_double" "$HOME_DIR/smarttef" "$HOME_DIR/smarttef-double.log" <&7 >"$smart_out" 2>&1 &
+  smart_port=
+  [ -f "$HOME_DIR/smarttef-double.port" ] && smart_port=$(cat "$HOME_DIR/smarttef-double.port")
+  "$smart_double" "$HOME_DIR/smarttef" "$HOME_DIR/smarttef-double.log" ${smart_port:+--porta "$smart_port"} \
+    <&7 >"$smart_out" 2>&1 &
   smart_pid=$!
   exec 7<&-
   for ((i = 0; i < 100; i++)); do
@@ -68,7 +72,19 @@ if [ -d "$HOME_DIR/TEF" ] && [ -x "$smart_double" ]; then
     sleep 0.05
   done
   url=$(sed -n 's/^\(https:[^ ]*\).*/\1/p' "$smart_out" | head -n 1)
-  if [ -n "$url" ]; then
+  if ! kill -0 "$smart_pid" 2>/dev/null; then
+    status=0
+    wait "$smart_pid" || status=$?
+    smart_pid=
+    if [ "$status" -eq 3 ]; then
+      echo "run-demo: port $smart_port of the SmartTEF double is taken by another program; SmartTEF payments will" \
+        "not be answered (free the port, or delete $HOME_DIR to make the demo home again on a free port)" >&2
+    else
+      echo "run-demo: the SmartTEF double did not start (see $smart_out); SmartTEF payments will not be answered" >&2
+    fi
+  elif [ -n "$smart_port" ]; then
+    :  # Config.ini [SMARTTEF] URL names this port since the home was made
+  elif [ -n "$url" ]; then
     ini="$HOME_DIR/Config.ini"
     novo="$ini.tmp.$$"
     awk -f "$(dirname "$0")/ini-merge.awk" - "$ini" "$ini" <<<"SMARTTEF"$'\t'"URL"$'\t'"$url" >"$novo" &&

@@ -324,7 +324,9 @@ void SeedPayment(db::Database& database) {
 }
 
 // Two open restaurant tables to try the tables-and-tabs screen ("Mesas/Comandas"): table 12 with
-// four items, one of them already paid, and table 5 with an advance of 20,00.
+// four items, one of them already paid, and table 5 with an advance of 20,00. The product a table's advance and
+// shares are rung with is stocked like every product the start-up load brings (TIPOPRODUTO 'P'), so it gets a
+// balance that a demo's days of tables never take below zero.
 int SeedMesas(db::Database& database) {
   Query produto(database);
   produto.SQL.Add(
@@ -332,7 +334,7 @@ int SeedMesas(db::Database& database) {
   produto.SQL.Add("  PRECOCUSTO, KIT, NCM, CSOSN, ORIGEM, ICMS, CST_IBS_CBS, COD_CLASS_TRIB, CFOP_SAIDA_DENTRO,");
   produto.SQL.Add("  CFOP_SAIDA_FORA, BALANCA, GERA_CASHBACK)");
   produto.SQL.Add(
-      "VALUES (3001, :CODBARRAS, 'CONSUMO RESTAURANTE', 'UN', 'P', 'S', 1, 0, 0, 0, 'N', '21069090', '102', 0, 17,");
+      "VALUES (3001, :CODBARRAS, 'CONSUMO RESTAURANTE', 'UN', 'P', 'S', 1, 1000, 0, 0, 'N', '21069090', '102', 0, 17,");
   produto.SQL.Add("  '000', '000001', '5102', '6102', 'N', 'N')");
   produto.ParamByName("CODBARRAS").AsString(Ean13("789123403001"));
   produto.ExecSQL();

@@ -48,6 +48,8 @@ std::function<void()> MenuFiscalDaVenda(VendaDoMenuFiscal venda, db::Database& b
 }
 
 void LigaMenuFiscal(sale::VendaNaTela& form, db::Database& banco, cash::GanchosMenuFiscal ganchos) {
+  // The operator's shift closed: the sale screen's banner says so until the next sale starts.
+  ganchos.OperadorFechado = [&form] { form.MostraStatus("OPERADOR FECHADO"); };
   QObject::connect(
       &form.Comandos(), &sale::ComandosDaVenda::MenuFiscal,
       MenuFiscalDaVenda(VendaDoMenuFiscal{form.Venda, form.Codigo_Empresa, form.Ajustes().Configuracoes.configIni,

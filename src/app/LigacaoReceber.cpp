@@ -152,6 +152,7 @@ void LancaNaVenda(sale::VendaNaTela& form, const Recebimento& r, bool contaCorre
                                                    .uf = c.UF,
                                                    .cep = c.CEP,
                                                    .fone = c.TELEFONE,
+                                                   .celular = {},
                                                    .bloqueio = c.BLOQUEADO,
                                                    .nomeNaTela = c.NOME});
   form.Venda.Valores.Vl_Contas_Receber =

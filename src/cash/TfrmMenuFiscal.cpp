@@ -297,6 +297,7 @@ void TfrmMenuFiscal::BitBtn4Click() {
         ui::dialogs().message(QString::fromUtf8("Operador %1 fechado: %2 lançamento(s) de caixa fechado(s).")
                                   .arg(contexto_.EdtNomeOper.trimmed())
                                   .arg(fechadas));
+      if (ganchos_.OperadorFechado) ganchos_.OperadorFechado();
     } catch (const std::exception& e) {
       if (EntregaConexaoPerdida(e)) return;
       MostraELoga("Erro PDV 321 - Ocorreu um erro ao Fechar Operador - Menu Fiscal!" + QString::fromUtf8(e.what()));

@@ -38,6 +38,8 @@ struct GanchosMenuFiscal {
   std::function<void()> SmartTEF;         // the SmartTEF settings (TIPO_TEF 3)
   // The sale screen's settings panel, prepared by [F8]; the menu closes afterwards.
   std::function<void(const PreparacaoConfiguracoes&)> Configuracoes;
+  // "Fecha Operador Conveniência" closed the operator's open cash rows (the sale screen says so).
+  std::function<void()> OperadorFechado;
 };
 
 // What the menu reads of the sale screen when it opens.

@@ -75,12 +75,6 @@ std::string Resumo(db::Database& banco, const LinhaGravada& l, std::vector<std::
   return Sha256(texto);
 }
 
-std::string Junta(const std::vector<std::string>& v) {
-  std::string r;
-  for (const auto& s : v) r += (r.empty() ? "" : ",") + s;
-  return r;
-}
-
 std::vector<std::string> Separa(const std::string& s) {
   std::vector<std::string> r;
   std::size_t a = 0;

@@ -220,6 +220,10 @@ void TfrmPDV::montaTela() {
   }
   for (QLineEdit* e : {EdtNomeOper, EdtCPF, EdtNomeVen}) fonte(e, 11, false);
   fonte(LbQuant, 14);
+  // The identified customer's code and name under the CPF, as readable as the fields around them.
+  fonte(LbCod, 11);
+  fonte(LbNome, 11);
+  LbNome->setWordWrap(true);
   fonte(LabelTroco, 14);
   fonte(LbStatus, 11);
   fonte(LbData, 11);

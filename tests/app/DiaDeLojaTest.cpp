@@ -1,9 +1,12 @@
 // A whole shop day on the program as the demo home gives it, offscreen and by keys only: every key goes to the
 // widget that has the focus in the window on top, so a form that needs the mouse, or leaves the focus where the
 // next key is not expected, fails here. Login, opening balance, a sale with a quantity, a cancelled line, a
-// discount, the customer's CPF and cash with change; a sale on account; a quote; a delivery; the authority down
-// (the note goes offline) and back (sent from the reprint screen); withdrawal and reinforcement; the closing
-// reports, the operator closing and [F9]. The database rows and files are checked after the day, and the sale,
+// discount, the customer's CPF and cash with change; a sale on account; a card sale through the TEF provider's
+// double; a quote; a delivery; the authority down (the note goes offline) and back (sent from the reprint screen);
+// the quote's note cancelled, said on screen and in both lists; withdrawal and reinforcement; the closing reports,
+// the operator closing and [F9]. Then the company's TEF set to "Smart TEF" and the program started again: a sale
+// paid through the SmartTEF double. The home is made as `make run` makes it (scripts/demo-home.sh, then
+// scripts/demo-cartoes.sh). The database rows and files are checked after the day, and the sale,
 // payment, delivery and closing screens are photographed at 1024x768 and 1366x768 and checked for cut texts.
 #include "tests/platform/ui/QtTestApplication.h"
 
@@ -17,11 +20,16 @@
 #include "customers/pesquisa/TFRM_PESQUISA_CLIENTE.h"
 #include "customers/prazo/TFrm_Venda_Prazo.h"
 #include "customers/tabs/TFrm_Pesquisa_Comandas.h"
+#include "db/demo/DemoCartoes.h"
+#include "dfe-test-support/TestPki.h"
 #include "nfce/cancelamento/TfrmLocalizaNFCe.h"
 #include "nfce/reprint/form/TFrmReimpressaoCupom.h"
+#include "payment/screen/DialogosTEF.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
+#include "payment/screen/TFrm_Forma_pagamento_SmarTEF.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/ini/IniFile.h"
 #include "platform/print/report/Renderizador.h"
 #include "platform/print/report/SaidaRelatorios.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -32,6 +40,8 @@
 #include "sefaz-double/NfeServices.h"
 #include "sefaz-double/OtherServices.h"
 #include "sefaz-double/SefazDouble.h"
+#include "smarttef-double/SmartTEFDouble.h"
+#include "tef-double/TefDouble.h"
 #include "tests/support/AutoridadeDaCasa.h"
 #include "tests/support/Teclado.h"
 #include "tests/support/TextosInteiros.h"
@@ -137,6 +147,12 @@ class DiaDeLoja : public ::testing::Test {
                               .c_str()),
               0);
     ASSERT_TRUE(fs::exists(home / "pki" / "ca.pem"));
+    // The card road, as `make run` gives it to the home.
+    ASSERT_EQ(std::system(("'" + std::string(testsupport::PastaFontes()) + "/scripts/demo-cartoes.sh' '" +
+                           testsupport::PastaBuild() + "' '" + home.string() + "' >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    ASSERT_TRUE(fs::is_directory(home / "TEF"));
     fotos = fs::path(raiz.path().toStdString()) / "telas";
     if (const char* destino = std::getenv("MORVELA_TELAS_DIR")) fotos = destino;
     fs::create_directories(fotos);
@@ -224,6 +240,9 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
     ini = std::regex_replace(ini, std::regex("127\\.0\\.0\\.1:[0-9]+"), "127.0.0.1:" + std::to_string(duplo.Porta()));
     std::ofstream(home / "PdkNFeServicos.ini", std::ios::binary | std::ios::trunc) << ini;
   }
+  // The card provider's double on the home's exchange folder, as run-demo.sh starts it.
+  tefdouble::TefDouble provedor(home / "TEF");
+  provedor.Iniciar();
   const std::string barras1 = Sql("select CODBARRAS from PRODUTOS where CODIGO = 1");
   const std::string barras2 = Sql("select CODBARRAS from PRODUTOS where CODIGO = 2");
   ASSERT_FALSE(barras1.empty());
@@ -248,6 +267,7 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
   QString trocoNaTela, saldoNaTela;
   int reimpressosAntes = 0, reimpressosDepois = 0;
   bool cancelamentoFechou = false;
+  QString formaDoCartao, cancelamentoDito, statusNaListaDeCancelamento, motivoNaReimpressao, statusNaReimpressao;
   script.onModal([&](QDialog& f) {
     auto* ppdv = dynamic_cast<sale::TfrmPDV*>(&f);
     ASSERT_TRUE(ppdv) << f.metaObject()->className();
@@ -419,9 +439,30 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
     });
     Tecla(pdv, Qt::Key_F4);
 
+    // -- A card sale: product 1, [F4], "F2 - TEF" for the whole balance on the provider's double, which approves;
+    // the sale ends by itself.
+    if (pdv.Venda.NumeroPedido() == pedidos["prazo"] || pdv.Venda.NumeroPedido() == 0) Tecla(pdv, Qt::Key_F1);
+    pedidos["cartao"] = pdv.Venda.NumeroPedido();
+    Digita(pdv, QString::fromStdString(barras1));
+    Tecla(pdv, Qt::Key_Return);
+    script.onModal([&](QDialog& p) {
+      auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(p);
+      EXPECT_TRUE(tela.BotaoDe(payment::Botao::F2)->isEnabled()) << "\"[F2] - TEF\" is off on the demo home";
+      // The payment inclusion: the kind it offers first (credit card) and the balance it proposes, [F4].
+      script.onModal([&](QDialog& d) {
+        auto* inclui = dynamic_cast<payment::TFormIncluirPagamento_API*>(&d);
+        ASSERT_TRUE(inclui) << d.metaObject()->className();
+        EXPECT_EQ(NomeDoFoco(d), "cbFormaPagamento");
+        formaDoCartao = inclui->cbFormaPagamento->currentText();
+        Tecla(d, Qt::Key_F4);
+      });
+      Tecla(p, Qt::Key_F2);
+    });
+    Tecla(pdv, Qt::Key_F4);
+
     // -- Sale 4: table 12's portion: Alt+M, Tab to the tables, Down to 12, Tab to its items, Down to the portion,
     // Space marks it, [F4] brings it into the sale; paid in cash.
-    if (pdv.Venda.NumeroPedido() == pedidos["prazo"] || pdv.Venda.NumeroPedido() == 0) Tecla(pdv, Qt::Key_F1);
+    if (pdv.Venda.NumeroPedido() == pedidos["cartao"] || pdv.Venda.NumeroPedido() == 0) Tecla(pdv, Qt::Key_F1);
     pedidos["mesa"] = pdv.Venda.NumeroPedido();
     bool mesasVistas = false;
     QString selecaoMesa;
@@ -508,12 +549,31 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
         Digita(l, "Cliente desistiu da compra");
         Fotografa(l, "cancelamento", false);
         script.answerConfirm(true);
+        const int antes = static_cast<int>(script.messages().size());
         Tecla(l, Qt::Key_F2);
+        cancelamentoDito = script.messages().mid(antes).filter("cancelada no SEFAZ").join("|");
+        // The list, reloaded, reads the sale cancelled.
+        for (int i = 0; i < tela->DBGrid1->rowCount(); ++i)
+          if (tela->DBGrid1->item(i, 0)->text().toInt() == pedidos["orcamento"])
+            statusNaListaDeCancelamento = tela->DBGrid1->item(i, 5)->text();
         Tecla(l, Qt::Key_Escape);
         Tecla(l, Qt::Key_Escape);
         cancelamentoFechou = !l.isVisible() || l.result() != 0;
       });
       Tecla(m, Qt::Key_F9);
+      // The reprint screen again: the cancelled sale's "Motivo" is its cancellation.
+      script.onModal([&](QDialog& r) {
+        auto* tela = dynamic_cast<nfce::reprint::TFrmReimpressaoCupom*>(&r);
+        ASSERT_TRUE(tela) << r.metaObject()->className();
+        QTableWidget* grade = tela->DBGrid1;
+        for (int i = 0; i < grade->rowCount(); ++i)
+          if (grade->item(i, 0)->text().toInt() == pedidos["orcamento"]) {
+            motivoNaReimpressao = grade->item(i, 8)->text();
+            statusNaReimpressao = grade->item(i, 6)->text();
+          }
+        Tecla(r, Qt::Key_Escape);
+      });
+      Tecla(m, Qt::Key_F7);
       Tecla(m, Qt::Key_Escape);
     });
     Tecla(pdv, Qt::Key_F11);
@@ -551,6 +611,9 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
     });
     Tecla(pdv, Qt::Key_F11);
 
+    // The operator closing left the sale screen saying so.
+    EXPECT_EQ(pdv.edt_produto->text(), "OPERADOR FECHADO");
+
     // -- [F9]: the register closes.
     script.answerConfirm(true);
     script.answerConfirm(false);
@@ -563,7 +626,7 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
   app::ProgramaLigado programa;
   app::LigaPrograma(o, programa);
   EXPECT_EQ(shell::ExecutaPrograma(o), 0);
-  duplo.Parar();
+  provedor.Parar();
   const QStringList mensagens = script.messages();
   const std::string todas =
       mensagens.join("\n").toStdString() + "\nforms: " + script.modalForms().join(" ").toStdString();
@@ -629,6 +692,38 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
   EXPECT_EQ(Sql("select STATUS from PEDIDOS where NUMERO = " + std::to_string(pedidos["orcamento"])), "CANCELADA")
       << todas;
   EXPECT_TRUE(cancelamentoFechou) << "Esc did not close the NFC-e cancellation";
+  // The cancellation said on screen, with its protocol, and read in both lists.
+  const std::string protocoloCanc =
+      Sql("select PROTOCOLO_CANC from PEDIDOS where NUMERO = " + std::to_string(pedidos["orcamento"]));
+  EXPECT_FALSE(protocoloCanc.empty());
+  EXPECT_TRUE(cancelamentoDito.endsWith(QString::fromStdString("Protocolo " + protocoloCanc)))
+      << cancelamentoDito.toStdString() << "\n"
+      << todas;
+  EXPECT_EQ(statusNaListaDeCancelamento, "CANCELADA");
+  EXPECT_EQ(statusNaReimpressao, "CANCELADA");
+  EXPECT_EQ(motivoNaReimpressao.toStdString(), "Cancelamento de NF-e homologado - Protocolo " + protocoloCanc);
+  // The event kept beside the note, in the month folder the accountant's archive takes.
+  {
+    const std::string chave =
+        Sql("select CHAVEACESSO from PEDIDOS where NUMERO = " + std::to_string(pedidos["orcamento"]));
+    const auto notas = ArquivosTerminadosEm(home / "NFe" / "NFCe", chave + "-nfe.xml");
+    ASSERT_EQ(notas.size(), 1u) << chave;
+    EXPECT_TRUE(fs::exists(notas[0].parent_path() / ("110111" + chave + "01-procEventoNFe.xml")))
+        << notas[0].parent_path();
+  }
+  // The card sale: the one card the provider approved is confirmed, charged the sale's total, and is the sale's
+  // card row with its NSU; its note authorised.
+  {
+    const auto t = provedor.Transacoes();
+    ASSERT_EQ(t.size(), 1u) << formaDoCartao.toStdString() << "\n" << todas;
+    EXPECT_EQ(t[0].estado, tefdouble::TefDouble::Estado::Confirmada);
+    const std::string n = std::to_string(pedidos["cartao"]);
+    EXPECT_EQ(Sql("select STATUS || ':' || cast(VL_TOTAL * 100 as integer) from PEDIDOS where NUMERO = " + n),
+              "ENVIADA:" + std::to_string(t[0].centavos));
+    EXPECT_EQ(Sql("select count(*) from CAIXA where COD_PEDIDO = " + n + " and NUM_NSU = '" + t[0].nsu +
+                  "' and COD_FORMA_PAG = 3"),
+              "1");
+  }
   EXPECT_EQ(servicos.Eventos().Registrados(
                 Sql("select CHAVEACESSO from PEDIDOS where NUMERO = " + std::to_string(pedidos["orcamento"]))),
             std::vector<std::string>{"110111|1"});
@@ -652,6 +747,112 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
   EXPECT_GE(saida->Com("Relatório de Caixa"), 2);
   EXPECT_TRUE(mensagens.filter(QRegularExpression("^Erro")).isEmpty()) << todas;
   for (const auto& p : saida->pedidos) EXPECT_TRUE(p.previa) << p.titulo << " was sent to a printer";
+
+  // -- The company's TEF set to "Smart TEF" (TBCONFIGURACOES.TIPO_TEF 3, as the company form stores it) and the
+  // program started again on the same home: the SmartTEF double as run-demo.sh starts it (its certificate made in
+  // HOME/smarttef, the demo's credentials, its address in Config.ini [SMARTTEF] URL); one sale, [F4], "F2 - TEF",
+  // the balance sent to the SmartPOS and approved.
+  const testpki::PkiTeste pkiSmart = testpki::GerarPki((home / "smarttef").string());
+  smarttefdouble::ConfiguracaoDuplo cs;
+  cs.certificadoServidor = pkiSmart.servidorPem;
+  cs.chaveServidor = pkiSmart.servidorChave;
+  cs.credenciais = {demo::kSmartTefIntegrador, demo::kSmartTefJwtIntegrador, demo::kSmartTefCnpjIntegrador,
+                    demo::kSmartTefLoja,       demo::kSmartTefCnpjLoja,      ""};
+  smarttefdouble::SmartTEFDuplo smart(cs);
+  smart.Iniciar();
+  {
+    ini::TIniFile config(home / "Config.ini");
+    EXPECT_EQ(config.ReadString("SMARTTEF", "ARQUIVO_CA", ""), pkiSmart.caPem);
+    // The home names the port kept for the double, chosen as the authority's is; the double of this test listens
+    // on a port of its own, so the home's port being taken meanwhile by another program cannot fail the day.
+    const std::string portaDaCasa = LeArquivo(home / "smarttef-double.port");
+    EXPECT_EQ(config.ReadString("SMARTTEF", "URL", "") + "\n", "https://127.0.0.1:" + portaDaCasa);
+    config.WriteString("SMARTTEF", "URL", smart.Url());
+    config.UpdateFile();
+  }
+  {
+    db::Database banco;
+    banco.Connect(Params());
+    db::Query q(banco);
+    q.SQL.Add("update TBCONFIGURACOES set TIPO_TEF = 3");
+    q.ExecSQL();
+    banco.Commit();
+  }
+  ui::ScriptedDialogs script2;
+  ui::ScopedDialogs scope2{script2};
+  script2.onModal([](QDialog& f) {
+    Digita(f, "CAIXA");
+    Tecla(f, Qt::Key_Return);
+    Digita(f, "1234");
+    Tecla(f, Qt::Key_Return);
+  });
+  script2.onModal([](QDialog& f) {
+    ASSERT_TRUE(dynamic_cast<backoffice::TFRM_Carga_tabelas*>(&f)) << f.metaObject()->className();
+    EXPECT_TRUE(QTest::qWaitFor([&f] { return !f.isVisible(); }, 60000));
+  });
+  int pedidoSmart = 0;
+  bool smartAprovado = false;
+  script2.onModal([&](QDialog& f) {
+    auto* ppdv = dynamic_cast<sale::TfrmPDV*>(&f);
+    ASSERT_TRUE(ppdv) << f.metaObject()->className();
+    sale::TfrmPDV& pdv = *ppdv;
+    if (pdv.Venda.NumeroPedido() == 0) Tecla(pdv, Qt::Key_F1);
+    pedidoSmart = pdv.Venda.NumeroPedido();
+    Digita(pdv, QString::fromStdString(barras2));
+    Tecla(pdv, Qt::Key_Return);
+    script2.onModal([&](QDialog& p) {
+      auto* tela = dynamic_cast<payment::TFrmFormaPagamento_API*>(&p);
+      ASSERT_TRUE(tela) << p.metaObject()->className();
+      script2.onModal([&](QDialog& d) {
+        auto* smartTela = dynamic_cast<payment::TFrm_Forma_pagamento_SmarTEF*>(&d);
+        ASSERT_TRUE(smartTela) << d.metaObject()->className();
+        Tecla(d, Qt::Key_Return);  // the balance, as the screen offers it
+        Tecla(d, Qt::Key_F4);      // sent to the SmartPOS
+        smartAprovado = QTest::qWaitFor([&d] { return d.result() == QDialog::Accepted || !d.isVisible(); }, 30000);
+      });
+      Tecla(p, Qt::Key_F2);
+      if (p.isVisible()) Tecla(p, Qt::Key_F4);
+    });
+    Tecla(pdv, Qt::Key_F4);
+    script2.answerConfirm(true);
+    script2.answerConfirm(false);
+    Tecla(pdv, Qt::Key_F9);
+  });
+  ui::resetTermination();  // the first life ended the program
+  {
+    shell::OpcoesPrograma o2;
+    o2.pastaBase = home;
+    app::ProgramaLigado programa2;
+    app::LigaPrograma(o2, programa2);
+    EXPECT_EQ(shell::ExecutaPrograma(o2), 0);
+  }
+  smart.Parar();
+  duplo.Parar();
+  const std::string todas2 =
+      script2.messages().join("\n").toStdString() + "\nforms: " + script2.modalForms().join(" ").toStdString();
+  EXPECT_TRUE(smartAprovado) << todas2;
+  ASSERT_GT(pedidoSmart, 0) << todas2;
+  // What the SmartTEF service holds charged is the sale's total, and the sale's TEF row holds its order.
+  {
+    long long cobrado = 0;
+    int concluidas = 0;
+    std::string ordem;
+    for (const auto& ordemSmart : smart.Ordens())
+      if (ordemSmart.status == "CNC") {
+        cobrado += std::llround(ordemSmart.valor * 100);
+        ordem = ordemSmart.id;
+        ++concluidas;
+      }
+    EXPECT_EQ(concluidas, 1) << todas2;
+    const std::string n = std::to_string(pedidoSmart);
+    EXPECT_EQ(Sql("select STATUS || ':' || cast(VL_TOTAL * 100 as integer) from PEDIDOS where NUMERO = " + n),
+              "ENVIADA:" + std::to_string(cobrado))
+        << todas2;
+    EXPECT_EQ(Sql("select count(*) from TEF where NUM_PED = " + n + " and PAYMENT_IDENTIFIER = '" + ordem + "'"), "1")
+        << todas2;
+  }
+  EXPECT_TRUE(script2.messages().filter(QRegularExpression("^Erro")).isEmpty()) << todas2;
+
   // Where the photographs are (MORVELA_TELAS_DIR keeps them after the run).
   std::cout << "screens:";
   for (const auto& t : telas) std::cout << " " << t;

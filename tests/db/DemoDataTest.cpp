@@ -55,6 +55,15 @@ TEST(DemoData, CompanyUsersAndProducts) {
                    "WHERE P.DESCRICAO IS DISTINCT FROM I.DESCRICAO"),
             0);
 
+  // Every product the demo names for a sale (a table's or a quote's line, the product a table's advance and shares
+  // are rung with) has the stock to be sold as the demo names it: ringing it never takes its balance below zero.
+  EXPECT_EQ(Scalar(d,
+                   "SELECT COUNT(*) FROM (SELECT FK_PRODUTO AS P, QTD AS Q FROM MESA_ITENS UNION ALL "
+                   "SELECT COD_PRODUTO, QUANTIDADE FROM ITENS_ORCAMENTO UNION ALL "
+                   "SELECT COD_PRO_RESTAURANTE, (SELECT COUNT(*) FROM MESA) FROM TBCONFIGURACOES) N "
+                   "JOIN PRODUTOS P ON P.CODIGO = N.P GROUP BY P.CODIGO, P.SALDO HAVING P.SALDO < SUM(N.Q)"),
+            0);
+
   // The administrator holds every permission id the terminal checks; the operator may log in.
   Query perm(d);
   perm.SQL.Add("SELECT * from permissoes");

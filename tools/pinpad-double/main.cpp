@@ -3,6 +3,7 @@
 //   pinpad-double
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "pinpad-double/PinPadDouble.h"
@@ -11,7 +12,16 @@ namespace {
 volatile std::sig_atomic_t parar = 0;
 }
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    const bool ajuda = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0;
+    std::fputs(
+        "uso: pinpad-double\n"
+        "  atende como um PinPad ABECS num pseudo-terminal até ser interrompido e mostra o caminho dele\n"
+        "  (MORVELA_SERIAL_PORTS=<caminho> para o PDV).\n",
+        ajuda ? stdout : stderr);
+    return ajuda ? 0 : 2;
+  }
   std::signal(SIGINT, [](int) { parar = 1; });
   std::signal(SIGTERM, [](int) { parar = 1; });
   morvela::pinpaddouble::PinPadDouble pinpad;

@@ -14,6 +14,20 @@
 using namespace morvela;
 
 int main(int argc, char** argv) {
+  const char* uso =
+      "uso: printer-double [--porta N] [--modo normal|recusa|trava|fecha:N|sem_papel|mudo] [--pagina 0..6]\n"
+      "  uma impressora de cupons em 127.0.0.1 (porta 9100 se não dita) que mostra cada trabalho decodificado.\n";
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::cout << uso;
+      return 0;
+    }
+  }
+  if (argc % 2 == 0) {
+    std::cerr << uso;
+    return 2;
+  }
   int porta = 9100;
   std::string modo = "normal";
   auto pagina = print::PaginaDeCodigo::pc850;

@@ -21,10 +21,13 @@ namespace {
 volatile std::sig_atomic_t parar = 0;
 void AoSinal(int) { parar = 1; }
 
+const char* const kUso =
+    "uso: sefaz-double --cert <pem> --key <pem> --ca <pem> --schemas <pasta> [--port N] [--ambiente 1|2]\n"
+    "       [--csc ID:CSC] [--requisicoes-por-conexao N] [--falha nome[:ms]] [--respostas-105 N]\n"
+    "       [--sincrono-como-103] [--digval-diferente] [--desvio-relogio segundos] [--estado <arquivo>]\n";
+
 int Uso() {
-  std::cerr << "uso: sefaz-double --cert <pem> --key <pem> --ca <pem> --schemas <pasta> [--port N] [--ambiente 1|2]\n"
-               "       [--csc ID:CSC] [--requisicoes-por-conexao N] [--falha nome[:ms]] [--respostas-105 N]\n"
-               "       [--sincrono-como-103] [--digval-diferente] [--desvio-relogio segundos] [--estado <arquivo>]\n";
+  std::cerr << kUso;
   return 2;
 }
 }  // namespace
@@ -34,6 +37,10 @@ int main(int argc, char** argv) {
   std::map<std::string, std::string> args;
   for (int i = 1; i < argc; ++i) {
     const std::string nome = argv[i];
+    if (nome == "--help" || nome == "-h") {
+      std::cout << kUso;
+      return 0;
+    }
     if (nome == "--sincrono-como-103" || nome == "--digval-diferente") {
       args[nome] = "1";
     } else if (i + 1 < argc) {

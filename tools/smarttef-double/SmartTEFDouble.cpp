@@ -62,7 +62,7 @@ void SmartTEFDuplo::Iniciar() {
   s->Post(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) { Atender(req, res); });
   s->Put(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) { Atender(req, res); });
   s->Delete(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) { Atender(req, res); });
-  porta_ = s->bind_to_any_port("127.0.0.1");
+  porta_ = c_.porta > 0 ? (s->bind_to_port("127.0.0.1", c_.porta) ? c_.porta : -1) : s->bind_to_any_port("127.0.0.1");
   if (porta_ <= 0) throw std::runtime_error("duplo SmartTEF: porta não disponível");
   httplib::SSLServer* p = s.get();
   servidor_ = std::move(s);

@@ -45,6 +45,7 @@ struct ConfiguracaoDuplo {
   std::string certificadoServidor, chaveServidor;  // PEM files
   Credenciais credenciais;
   std::string arquivoLog;  // empty: the log is kept in memory only
+  int porta = 0;           // 0: a free port of loopback
 };
 
 struct Ordem {

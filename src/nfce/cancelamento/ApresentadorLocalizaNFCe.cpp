@@ -67,6 +67,14 @@ std::string CnpjDoEmitente(db::Database& banco, int empresa) {
 
 }  // namespace
 
+std::string MotivoDoCancelamento(const std::string& protocolo) {
+  return "Cancelamento de NF-e homologado" + (protocolo.empty() ? std::string() : " - Protocolo " + protocolo);
+}
+
+std::string AvisoDeCancelada(const std::string& nota, const std::string& protocolo) {
+  return "NFC-e Nº " + nota + " cancelada no SEFAZ" + (protocolo.empty() ? std::string() : " - Protocolo " + protocolo);
+}
+
 EstadoLocaliza Proximo(EstadoLocaliza de, EventoLocaliza evento) {
   for (const Movimento& m : kMovimentos)
     if (m.de == de && m.evento == evento) return m.para;
@@ -328,6 +336,7 @@ void ApresentadorLocalizaNFCe::F2() {
   pe.protocolo = p.PROTOCOLO;
   pe.cnpj = CnpjDoEmitente(banco, ambiente_.filtro.codigoEmpresa);
   pe.justificativa = MotivoDoEvento(justificativa_);
+  if (!arquivoNota_.empty()) pe.pastaDaNota = std::filesystem::path(arquivoNota_).parent_path().string();
   const ResultadoEvento r = EnviaCancelamento(*ambiente_.pdk, pe);
 
   if (r.desfecho == ResultadoEvento::Desfecho::Falhou && r.cStat != 573) {
@@ -348,12 +357,17 @@ void ApresentadorLocalizaNFCe::F2() {
     const db::DateTime agora = Agora();
     c.observacao = pe.justificativa + "-" + DataCurta(agora) + "-" + HoraLonga(agora);
     c.protocolo = r.protocolo;
+    c.motivo = MotivoDoCancelamento(r.protocolo);
+    bool cancelada = false;
     try {
-      if (CancelaEEstorna(banco, c, ambiente_.estorno, agora) == DesfechoEstorno::Estornado)
-        DevolveCartoes(numero, "Cancelamento NFCe");
+      const DesfechoEstorno d = CancelaEEstorna(banco, c, ambiente_.estorno, agora);
+      cancelada = d != DesfechoEstorno::NaoCancelavel;
+      if (d == DesfechoEstorno::Estornado) DevolveCartoes(numero, "Cancelamento NFCe");
     } catch (const FalhaEstorno& e) {
       Mostra(e.what(), "Cancelamento NFCe", ui::MessageKind::Error);
     }
+    // The operator is told the end: the note cancelled at the authority, with its protocol.
+    if (cancelada) Mostra(AvisoDeCancelada(p.NRONOTA, r.protocolo), "Cancelamento NFCe");
     if (ambiente_.tipoImpressao) {
       std::error_code ec;
       if (r.arquivoEvento.empty() || !std::filesystem::exists(r.arquivoEvento, ec)) {

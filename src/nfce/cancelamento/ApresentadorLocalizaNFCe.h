@@ -131,6 +131,13 @@ class ApresentadorLocalizaNFCe {
 
 // The reason sent: every line break (CR LF, or a lone CR or LF) one blank.
 std::string MotivoDoEvento(const std::string& texto);
+
+// PEDIDOS.MOTIVO of a note the authority registered as cancelled (the reprint screen's "Motivo").
+std::string MotivoDoCancelamento(const std::string& protocolo);
+
+// What the operator is told once the note is cancelled.
+std::string AvisoDeCancelada(const std::string& nota, const std::string& protocolo);
+
 // Characters (not bytes) of a UTF-8 text.
 std::size_t Caracteres(const std::string& texto);
 // The authorised note of a key in the month folder its key names (NFCe/<YYYYMM>/<key>-nfe.xml).

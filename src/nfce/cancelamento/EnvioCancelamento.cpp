@@ -1,6 +1,8 @@
 #include "nfce/cancelamento/EnvioCancelamento.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "fiscal/document/AccessKey.h"
 #include "fiscal/services/events/EventoNFe.h"
@@ -32,6 +34,29 @@ std::string Guarda(fiscal::TPdkNFe& pdk, const PedidoDoEvento& p, const std::str
   return caminho;
 }
 
+// The registered event beside the note as well; a copy that cannot be written leaves the registration whole.
+void GuardaJuntoDaNota(const PedidoDoEvento& p, ResultadoEvento& r) {
+  if (p.pastaDaNota.empty() || r.arquivoEvento.empty()) return;
+  const std::filesystem::path destino =
+      std::filesystem::path(p.pastaDaNota) / std::filesystem::path(r.arquivoEvento).filename();
+  std::error_code ec;
+  if (std::filesystem::equivalent(destino, r.arquivoEvento, ec)) {
+    r.eventoJuntoDaNota = destino.string();
+    return;
+  }
+  try {
+    if (!std::filesystem::exists(destino, ec)) {
+      std::ifstream origem(r.arquivoEvento, std::ios::binary);
+      const std::string xml((std::istreambuf_iterator<char>(origem)), std::istreambuf_iterator<char>());
+      if (!origem && !origem.eof()) return;
+      files::WriteFileAtomically(destino, xml);
+    }
+    r.eventoJuntoDaNota = destino.string();
+  } catch (const std::exception&) {
+    r.eventoJuntoDaNota.clear();
+  }
+}
+
 // 573: the cancellation the authority already holds, from the key consultation.
 ResultadoEvento PelaConsulta(fiscal::TPdkNFe& pdk, const PedidoDoEvento& p, const std::string& chave,
                              const std::string& motivo573) {
@@ -51,6 +76,7 @@ ResultadoEvento PelaConsulta(fiscal::TPdkNFe& pdk, const PedidoDoEvento& p, cons
     r.protocolo = ev.nProt;
     r.porConsulta = true;
     r.arquivoEvento = Guarda(pdk, p, ev.XmlRetorno);
+    GuardaJuntoDaNota(p, r);
     return r;
   }
   r.xMotivo = motivo573 + " - a consulta da chave não trouxe o cancelamento (" + std::to_string(c.cStat) + " - " +
@@ -116,6 +142,7 @@ ResultadoEvento EnviaCancelamento(fiscal::TPdkNFe& pdk, const PedidoDoEvento& p)
       r.arquivoEvento.clear();  // registered all the same; only the printout lacks its file
     }
   }
+  GuardaJuntoDaNota(p, r);
   return r;
 }
 

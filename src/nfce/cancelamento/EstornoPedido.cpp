@@ -54,6 +54,7 @@ std::vector<Item> ItensDoPedido(db::Database& banco, std::int32_t pedido) {
 bool MarcaCancelado(db::Database& banco, const PedidoACancelar& p) {
   Query q(banco);
   q.SQL.Add("UPDATE PEDIDOS SET STATUS = 'CANCELADA', OBSERVACAO = :OBS, PROTOCOLO_CANC = :PROT");
+  if (!p.motivo.empty()) q.SQL.Add(", MOTIVO = :MOT");
   q.SQL.Add("WHERE NUMERO = :N");
   if (p.comNota)
     q.SQL.Add("AND STATUS = 'ENVIADA' AND CHAVEACESSO IS NOT NULL");
@@ -66,6 +67,7 @@ bool MarcaCancelado(db::Database& banco, const PedidoACancelar& p) {
     q.ParamByName("PROT").Clear();
   else
     q.ParamByName("PROT").AsString(p.protocolo.substr(0, 20));
+  if (!p.motivo.empty()) q.ParamByName("MOT").AsString(text::Utf8Left(p.motivo, 255));
   q.ParamByName("N").AsInteger(p.pedido);
   db::ExecSQLAguardandoBloqueio(q);
   return q.RowsAffected() == 1;

@@ -54,6 +54,7 @@ struct PedidoACancelar {
   bool notaNaoAutorizada = false;
   std::string observacao;  // PEDIDOS.OBSERVACAO
   std::string protocolo;   // the cancellation's protocol (NFC-e only)
+  std::string motivo;      // PEDIDOS.MOTIVO, the note's last word from the authority (NFC-e only; empty: kept)
 };
 
 enum class DesfechoEstorno {

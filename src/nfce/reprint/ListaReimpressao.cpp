@@ -29,6 +29,11 @@ const RegraFiltro& RegraDe(FiltroPedidos f) {
   return RegrasFiltro().front();
 }
 
+std::string ChaveNaLista(const LinhaReimpressao& l) {
+  if (l.CHAVEACESSO.empty() && l.FINALIDADE_NOTA == "PAGAMENTO") return "Recebimento de contas - sem NFC-e";
+  return l.CHAVEACESSO;
+}
+
 std::int32_t NumeroTerminal(const std::string& EdPDV) {
   const auto v = config::ParseInteiro(EdPDV);
   return v && *v > 0 && *v < 1000000 ? static_cast<std::int32_t>(*v) : 0;

@@ -47,6 +47,9 @@ struct ParametrosLista {
   FiltroPedidos filtro = FiltroPedidos::Todas;
 };
 
+// The list's "Chave Acesso" of a row: its key; a receipt of titles, which issues no note, says so instead.
+std::string ChaveNaLista(const LinhaReimpressao& l);
+
 // The terminal number typed as text ("001" -> 1; 0 when it is not a number).
 std::int32_t NumeroTerminal(const std::string& EdPDV);
 

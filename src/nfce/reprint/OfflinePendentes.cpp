@@ -12,7 +12,7 @@ namespace {
 std::string DiaEHora(db::DateTime t) {
   const db::Date d = db::DatePart(t);
   const auto minutos = std::chrono::duration_cast<std::chrono::minutes>(db::TimePart(t)).count();
-  char texto[32];
+  char texto[64];
   std::snprintf(texto, sizeof texto, "%02u/%02u/%04d às %02lld:%02lld", unsigned(d.day()), unsigned(d.month()),
                 int(d.year()), static_cast<long long>(minutos / 60), static_cast<long long>(minutos % 60));
   return texto;

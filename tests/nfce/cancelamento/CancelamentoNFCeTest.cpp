@@ -45,6 +45,23 @@ TEST_F(CancelamentoNFCe, WithinTheDeadlineTheSaleIsCancelledReversedAndItsEventP
   EXPECT_TRUE(std::filesystem::exists(impressos[0]));
   EXPECT_NE(ft::LerArquivo(impressos[0]).find("<procEventoNFe"), std::string::npos);
   EXPECT_FALSE(tela.PainelVisivel());
+  // The end said: the operator told the note is cancelled, with the cancellation's protocol, and the order's reason
+  // (the reprint screen's "Motivo") no longer the authorisation's.
+  const std::string protocolo = Valor(Db(), "SELECT PROTOCOLO_CANC FROM PEDIDOS WHERE NUMERO = " + std::to_string(n));
+  EXPECT_TRUE(dialogos.sawMessage(
+      QString::fromStdString("NFC-e Nº " + std::to_string(p.NRONOTA) + " cancelada no SEFAZ - Protocolo " + protocolo)))
+      << dialogos.messages().join(" | ").toStdString();
+  EXPECT_EQ(Valor(Db(), "SELECT MOTIVO FROM PEDIDOS WHERE NUMERO = " + std::to_string(n)),
+            "Cancelamento de NF-e homologado - Protocolo " + protocolo);
+  // The event kept beside the note's XML, where the accountant's archive picks the month's files, and it is the
+  // printed event.
+  {
+    const std::filesystem::path nota =
+        cancelamento::ArquivoDaNota(pdk->Configuracoes().Arquivos().PathNFe(), p.CHAVEACESSO);
+    const std::filesystem::path junto = nota.parent_path() / std::filesystem::path(impressos[0]).filename();
+    ASSERT_TRUE(std::filesystem::exists(junto)) << junto;
+    EXPECT_EQ(ft::LerArquivo(junto), ft::LerArquivo(impressos[0]));
+  }
 
   // [F11] again: already cancelled, nothing sent, nothing reversed twice.
   dialogos.clear();

@@ -121,6 +121,18 @@ TEST(ChecaDocumentoTabela, ComprimentoComoDigitadoEDataFixa) {
   }
 }
 
+// A receipt of titles issues no note: the list's key column says so instead of standing empty; a sale shows its key.
+TEST(ChaveDaLista, UmRecebimentoDeContasDizQueNaoTemNota) {
+  LinhaReimpressao recebimento;
+  recebimento.STATUS = "ENVIADA";
+  recebimento.FINALIDADE_NOTA = "PAGAMENTO";
+  EXPECT_EQ(ChaveNaLista(recebimento), "Recebimento de contas - sem NFC-e");
+  LinhaReimpressao venda = recebimento;
+  venda.FINALIDADE_NOTA = "VENDA";
+  venda.CHAVEACESSO = "43261211444777000161650010000000011000000010";
+  EXPECT_EQ(ChaveNaLista(venda), venda.CHAVEACESSO);
+}
+
 TEST_F(Reimpressao, FiltrosDaListaELocalizador) {
   struct Pedido {
     const char* status;

@@ -6,7 +6,11 @@
 
 namespace morvela::fiscal {
 
-void TCabecalhoResposta::Clear(TPdkTipoAmbiente ambiente, int uf) { *this = {.tpAmb = ambiente, .cUF = uf}; }
+void TCabecalhoResposta::Clear(TPdkTipoAmbiente ambiente, int uf) {
+  *this = TCabecalhoResposta{};
+  tpAmb = ambiente;
+  cUF = uf;
+}
 
 std::string TCabecalhoResposta::TextoStatus() const {
   return Formatar(

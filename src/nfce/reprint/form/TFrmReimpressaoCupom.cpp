@@ -88,6 +88,14 @@ TFrmReimpressaoCupom::TFrmReimpressaoCupom(ApresentadorReimpressao& apresentador
   DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   ui::titlesWhole(DBGrid1);
+  // At 1366 pixels every column shows: the access key (44 digits) and the authority's reason whole, the short
+  // columns at their titles' width or a little more.
+  {
+    const int larguras[] = {70, 80, 90, 75, 90, 70, 115, 360, 225, 110, 45};
+    QHeaderView* titulos = DBGrid1->horizontalHeader();
+    for (int c = 0; c < DBGrid1->columnCount(); ++c)
+      titulos->resizeSection(c, std::max(larguras[c], titulos->sectionSizeHint(c)));
+  }
   DBGrid1->setToolTip(
       QString::fromUtf8("Selecione o registro na tabela abaixo e \npressione botão direito do Mouse "
                         "para \ndetalhes do pedido"));
@@ -194,7 +202,7 @@ void TFrmReimpressaoCupom::Renderiza() {
                                Dinheiro(l.VL_TOTAL),
                                Dinheiro(l.TROCO_CALC),
                                QString::fromStdString(l.STATUS),
-                               QString::fromStdString(l.CHAVEACESSO),
+                               QString::fromStdString(ChaveNaLista(l)),
                                QString::fromStdString(l.MOTIVO),
                                QString::fromStdString(l.CPF_CNPJ),
                                QString::number(l.PDV)};
