@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -43,6 +44,13 @@ std::string Variavel(const char* nome) {
 std::string Pdv(int n) {
   std::string t = std::to_string(n);
   return std::string(t.size() < 3 ? 3 - t.size() : 0, '0') + t;
+}
+
+// The name of terminal i's files (its home, plan, result): its number, and its place when another has the same one.
+std::string NomeDoTerminal(const std::vector<Caixa>& caixas, std::size_t i) {
+  const bool repetido =
+      std::count_if(caixas.begin(), caixas.end(), [&](const Caixa& c) { return c.pdv == caixas[i].pdv; }) > 1;
+  return Pdv(caixas[i].pdv) + (repetido ? "-" + std::to_string(i + 1) : "");
 }
 
 // A text on one line of the result file: its tabs and line breaks as spaces and "\n".
@@ -298,9 +306,11 @@ void ConfereAsDuas(const testsupport::CasaDemo& banco, const testsupport::CasaDe
     for (const auto& v : r.caixas[i].concluidas) {
       const std::string quem = nome(i) + " order " + std::to_string(v.pedido);
       mesa += v.mesaDeviaCentavos;  // what the sale paid of the table (read back as paid - still owed)
+      // A note's cancellation puts the goods back, relabels the cash rows, flags the order's titles and gives the
+      // cashback back, but not the vouchers the sale took: those stay used.
+      for (const auto& n : v.valesUsados) vales[n].push_back(quem);
       if (r.caixas[i].cancelados.count(v.pedido)) continue;
       for (int t : v.titulos) titulos[t].push_back(quem + "|" + std::to_string(v.pedido));
-      for (const auto& n : v.valesUsados) vales[n].push_back(quem);
       cashback += CashbackDa(v);
     }
   for (const auto& [t, quem] : titulos) {
@@ -394,8 +404,9 @@ ResultadoDasDuasCaixas JogaDuasCaixas(const std::vector<Caixa>& caixas, const st
   };
   // The homes, each made by the demo's script; the first one's databases go on the server for both.
   std::vector<fs::path> homes;
-  for (const auto& c : caixas) {
-    homes.push_back(res.pasta / ("caixa" + Pdv(c.pdv)));
+  for (std::size_t i = 0; i < caixas.size(); ++i) {
+    const Caixa& c = caixas[i];
+    homes.push_back(res.pasta / ("caixa" + NomeDoTerminal(caixas, i)));
     if (std::system(("'" + std::string(testsupport::PastaFontes()) + "/scripts/demo-home.sh' '" +
                      testsupport::PastaBuild() + "' '" + homes.back().string() + "' >/dev/null 2>&1")
                         .c_str()) != 0) {
@@ -434,7 +445,7 @@ ResultadoDasDuasCaixas JogaDuasCaixas(const std::vector<Caixa>& caixas, const st
     casa.home = homes[i];
     casa.banco = params;
     casa.LigaTEFDaBiblioteca(homes[i] / "troca-tef");
-    GravaPlano(caixas[i].plano, res.pasta / ("plano-" + Pdv(caixas[i].pdv) + ".txt"));
+    GravaPlano(caixas[i].plano, res.pasta / ("plano-" + NomeDoTerminal(caixas, i) + ".txt"));
   }
   testsupport::CasaDemo banco;
   banco.home = homes[0];
@@ -447,13 +458,13 @@ ResultadoDasDuasCaixas JogaDuasCaixas(const std::vector<Caixa>& caixas, const st
   auto pronto = [&](std::size_t i) {
     terminados[i] =
         filhos[i] <= 0 || !testsupport::EsperaOFilhoPronto(
-                              filhos[i], (res.pasta / ("pronto-" + Pdv(caixas[i].pdv))).string(), &estados[i]);
+                              filhos[i], (res.pasta / ("pronto-" + NomeDoTerminal(caixas, i))).string(), &estados[i]);
   };
   for (std::size_t i = 0; i < caixas.size(); ++i) {
     // Both terminals start at once (their first starts on the database both create the NFC-e number's sequence), or
     // one after the other when asked.
     if (i > 0 && umAposOOutro) pronto(i - 1);
-    const std::string n = Pdv(caixas[i].pdv);
+    const std::string n = NomeDoTerminal(caixas, i);
     filhos.push_back(
         testsupport::IniciaFilho(filtroDoFilho, {{kHome, homes[i].string()},
                                                  {kBanco, params.location},
@@ -474,7 +485,7 @@ ResultadoDasDuasCaixas JogaDuasCaixas(const std::vector<Caixa>& caixas, const st
   for (std::size_t i = 0; i < caixas.size(); ++i) {
     int estado = estados[i];
     const bool esperou = filhos[i] > 0 && (terminados[i] || waitpid(filhos[i], &estado, 0) == filhos[i]);
-    const fs::path arquivo = res.pasta / ("resultado-" + Pdv(caixas[i].pdv) + ".txt");
+    const fs::path arquivo = res.pasta / ("resultado-" + NomeDoTerminal(caixas, i) + ".txt");
     if (!LeResultado(arquivo, res.caixas[i]))
       viola("the day of PDV " + Pdv(caixas[i].pdv), "played to its end",
             !esperou              ? std::string("the child was not started")
@@ -485,7 +496,10 @@ ResultadoDasDuasCaixas JogaDuasCaixas(const std::vector<Caixa>& caixas, const st
   retaguarda.home = homes[0];
   retaguarda.banco = params;
   retaguarda.banco->location = servidor + ":" + voxaFdb.string();
-  if (res.violacoes.empty()) ConfereAsDuas(banco, retaguarda, inicio, caixas, res, res.violacoes);
+  // The checks across both are of two terminals with numbers of their own (a terminal refused at its start for a
+  // number in use is its caller's to check).
+  const bool numerosProprios = caixas.size() < 2 || caixas[0].pdv != caixas[1].pdv;
+  if (res.violacoes.empty() && numerosProprios) ConfereAsDuas(banco, retaguarda, inicio, caixas, res, res.violacoes);
   return res;
 }
 

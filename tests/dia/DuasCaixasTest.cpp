@@ -4,9 +4,11 @@
 // vouchers and cashback each taken once). It needs the server: it runs in the server pass of `make test`
 // (MORVELA_TEST_DB_SERVER and MORVELA_TEST_DB_PASSWORD), and is skipped without it.
 //
-// `make test` plays two short rounds: a day of 4 sales each ending with both closing reports, and a day where both
-// terminals first receive MARIA's titles at the same moment (one receipt refused whole, or the titles no longer
-// listed) and then sell 2 sales each. A long run, its own server started and stopped:
+// A start-up case comes first: a second terminal with the number of one that runs is refused at its start, naming
+// the number, and the running one sells untouched. `make test` then plays two short rounds: a day of 4 sales each
+// ending with both closing reports, and a day where both terminals first receive MARIA's titles at the same moment (one
+// receipt refused whole, or the titles no longer listed) and then sell 2 sales each. A long run, its own server started
+// and stopped:
 //   scripts/dia-duas-caixas.sh 10m    (rounds for ten minutes)      scripts/dia-duas-caixas.sh 200   (200 sales each)
 // MORVELA_DUAS_CAIXAS_VENDAS=N sales per terminal and round, MORVELA_DUAS_CAIXAS_MINUTOS=M rounds until M minutes
 // passed (else the two rounds), MORVELA_DUAS_CAIXAS_SEMENTE=S the first round's seed (the terminals' seeds are S and
@@ -21,6 +23,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -42,6 +46,18 @@ constexpr const char* kExcluidas = "";
 // MARIA's titles received first, in cash: both terminals try it at the same moment.
 Plano Recebimento() { return PlanoDoTexto("SALE\nRECEIVE\nPAY KEY\nCASH REST\nFINISH KEY\n"); }
 
+// What the program wrote to its daily log in `home`, every day's file.
+std::string LogDoPrograma(const std::filesystem::path& home) {
+  std::string t;
+  const auto pasta = home / "LOG ZELMOR";
+  if (!std::filesystem::is_directory(pasta)) return t;
+  for (const auto& f : std::filesystem::directory_iterator(pasta)) {
+    std::ifstream in(f.path(), std::ios::binary);
+    t.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return t;
+}
+
 std::string TextoDe(const std::vector<Violacao>& vs) {
   std::string t;
   for (const auto& v : vs) t += "  " + v.Texto() + "\n";
@@ -54,6 +70,27 @@ std::string TextoDe(const std::vector<Violacao>& vs) {
 TEST(DuasCaixasTerminal, Joga) {
   if (!EhTerminalDoFilho()) GTEST_SKIP() << "one terminal of the two-terminal day: started by DuasCaixas.*";
   JogaOTerminalDoFilho();
+}
+
+// A second terminal started with the number of one that runs (the first stands at its sale form) is refused at its
+// start with the message naming the number, and sells nothing; the first plays its sale untouched.
+TEST(DuasCaixas, UmSegundoTerminalComONumeroDeOutroQueRodaEhRecusadoNaPartida) {
+  const std::string servidor = Variavel("MORVELA_TEST_DB_SERVER", "");
+  if (servidor.empty()) GTEST_SKIP() << "two terminals share one database through a Firebird server";
+  const Plano venda = PlanoDoTexto("SALE\nITEM 1 QTY 2\nPAY KEY\nCASH REST\nFINISH KEY\n");
+  auto caixas = AsDuasCaixas(venda, venda);
+  caixas[1].pdv = caixas[0].pdv;
+  const auto r = JogaDuasCaixas(caixas, servidor, Variavel("MORVELA_TEST_DB_PASSWORD", ""), "DuasCaixasTerminal.Joga",
+                                /*umAposOOutro=*/true);
+  EXPECT_TRUE(r.violacoes.empty()) << TextoDe(r.violacoes);
+  const auto& primeiro = r.caixas[0];
+  EXPECT_TRUE(primeiro.violacoes.empty()) << TextoDe(primeiro.violacoes) << TextoDoRegistro(primeiro);
+  EXPECT_EQ(primeiro.concluidas.size(), 1u) << TextoDoRegistro(primeiro);
+  const auto& segundo = r.caixas[1];
+  EXPECT_TRUE(segundo.concluidas.empty()) << TextoDoRegistro(segundo);
+  EXPECT_TRUE(segundo.pedidos.empty() || segundo.pedidos == std::vector<int>{0}) << TextoDoRegistro(segundo);
+  const std::string log = LogDoPrograma(r.pasta / "caixa001-2");
+  EXPECT_NE(log.find("Erro PDV 20101 - Inicialização - O PDV 001 já está em uso"), std::string::npos) << log;
 }
 
 TEST(DuasCaixas, DoisTerminaisNoMesmoServidorSeguemAsRegrasDoDinheiro) {

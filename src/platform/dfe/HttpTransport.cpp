@@ -178,8 +178,6 @@ void TransporteHttp::DefinirCertificadoCliente(std::shared_ptr<const Certificado
 
 RespostaHttp TransporteHttp::Enviar(const PedidoHttp& pedido) {
   std::lock_guard lock(mutex_);
-  estado_->Abrir();
-  CURL* curl = estado_->curl.get();
   RespostaHttp resposta;
   DestinoCorpo destino{&resposta.corpo, estado_->configuracao.limiteCorpoBytes};
   std::string status;
@@ -197,26 +195,42 @@ RespostaHttp TransporteHttp::Enviar(const PedidoHttp& pedido) {
   if (!pedido.authorization.empty()) Acrescentar(cabecalhos, "Authorization: " + pedido.authorization);
   for (const std::string& linha : pedido.cabecalhos) Acrescentar(cabecalhos, linha);
 
-  curl_easy_setopt(curl, CURLOPT_URL, pedido.url.c_str());
-  if (pedido.metodo == "GET") {
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-  } else {
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, pedido.corpo.data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(pedido.corpo.size()));
+  const auto envia = [&] {
+    estado_->Abrir();
+    CURL* curl = estado_->curl.get();
+    curl_easy_setopt(curl, CURLOPT_URL, pedido.url.c_str());
+    if (pedido.metodo == "GET") {
+      curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    } else {
+      curl_easy_setopt(curl, CURLOPT_POST, 1L);
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDS, pedido.corpo.data());
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(pedido.corpo.size()));
+    }
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, cabecalhos.get());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &GuardarCorpo);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &destino);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &GuardarCabecalho);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &status);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, erro);
+    const CURLcode c = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &resposta.httpCode);
+    curl_easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &resposta.conexoesNovas);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    return c;
+  };
+  CURLcode codigo = envia();
+  // libcurl sends a request again on a fresh connection when a kept one turns out closed by the server before any
+  // answer, but it counts those retries over the whole life of its handle and never resets the count: after five
+  // such closures, however far apart, the next one fails at once ("Connection died, tried 5 times before giving
+  // up") without trying a new connection. That one is sent again here, once, on a new handle, as libcurl would have.
+  if (codigo == CURLE_SEND_ERROR && resposta.conexoesNovas == 0 && resposta.httpCode == 0 && resposta.corpo.empty() &&
+      !destino.excedeu && !destino.semMemoria) {
+    estado_->Fechar();
+    erro[0] = 0;
+    status.clear();
+    codigo = envia();
   }
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, cabecalhos.get());
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &GuardarCorpo);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &destino);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &GuardarCabecalho);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &status);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, erro);
-
-  const CURLcode codigo = curl_easy_perform(curl);
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &resposta.httpCode);
-  curl_easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &resposta.conexoesNovas);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
   cabecalhos.reset();
 
   resposta.curlCode = static_cast<int>(codigo);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "ConexaoQueCai.h"
 #include "DfeTestEnvironment.h"
 #include "dfe-test-support/SampleNfce.h"
 #include "platform/dfe/DFeSSL.h"
@@ -143,6 +144,35 @@ TEST_F(Transporte, ConexaoReaproveitadaEntreChamadas) {
   ssl_.SetProxyUser("outro");  // any other changed setting starts a new connection
   Status();
   EXPECT_EQ(ssl_.ConexoesNovasUltimoEnvio(), 1);
+}
+
+// A server may close a kept connection just as the client reuses it; libcurl then sends the request again on a new
+// one. Its handle counts those closures for its whole life, and after five it gave up at the sixth at once
+// ("Connection died, tried 5 times before giving up", internal error 55): a note's cancellation failed so in a long
+// day. Every closure, however many, ends in an answer, and each request reaches the server once.
+TEST_F(Transporte, ConexaoMantidaFechadaPeloServidorMuitasVezesAindaResponde) {
+  teste::ConexaoQueCai rele(duplo_.Porta());
+  TransporteHttp transporte;
+  ConfiguracaoHttp config;
+  config.arquivoCA = Pki().caPem;
+  config.timeOutMs = sefaz::kTempoFolgadoMs;
+  transporte.Configurar(config);
+  transporte.DefinirCertificadoCliente(
+      std::make_shared<const Certificado>(Certificado::DeArquivoPkcs12(Pki().clientePfx, Pki().senha)));
+  std::string url = duplo_.Url(sefaz::ServicosNFe::kStatusServico);
+  const std::string porta = ":" + std::to_string(duplo_.Porta()) + "/";
+  url.replace(url.find(porta), porta.size(), ":" + std::to_string(rele.Porta()) + "/");
+  const PedidoHttp pedido{url, Envelope(kWsdlStatus, kConsStatServ), "",
+                          "http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/nfeStatusServicoNF", ""};
+  constexpr int kChamadas = 8;
+  for (int i = 0; i < kChamadas; ++i) {
+    const RespostaHttp r = transporte.Post(pedido);
+    ASSERT_EQ(r.curlCode, 0) << "call " << i + 1 << ": " << r.erro;
+    EXPECT_EQ(CampoDaResposta(r.corpo, "cStat"), "107") << "call " << i + 1;
+    rele.DerrubaAsAbertas();  // the connection this call kept dies under the next one
+  }
+  EXPECT_EQ(rele.Derrubadas(), kChamadas - 1);
+  EXPECT_EQ(duplo_.RequisicoesRecebidas(), kChamadas);
 }
 
 TEST_F(Transporte, AutorizacaoSincrona) {
