@@ -306,11 +306,10 @@ void ConfereAsDuas(const testsupport::CasaDemo& banco, const testsupport::CasaDe
     for (const auto& v : r.caixas[i].concluidas) {
       const std::string quem = nome(i) + " order " + std::to_string(v.pedido);
       mesa += v.mesaDeviaCentavos;  // what the sale paid of the table (read back as paid - still owed)
-      // A note's cancellation puts the goods back, relabels the cash rows, flags the order's titles and gives the
-      // cashback back, but not the vouchers the sale took: those stay used.
-      for (const auto& n : v.valesUsados) vales[n].push_back(quem);
+      // A cancelled note gives its titles, vouchers and cashback back with its money.
       if (r.caixas[i].cancelados.count(v.pedido)) continue;
       for (int t : v.titulos) titulos[t].push_back(quem + "|" + std::to_string(v.pedido));
+      for (const auto& n : v.valesUsados) vales[n].push_back(quem);
       cashback += CashbackDa(v);
     }
   for (const auto& [t, quem] : titulos) {

@@ -113,17 +113,18 @@ TEST_F(PagamentoDb, ValePresente) {
 
 TEST_F(PagamentoDb, ValeMarcadoUmaVezSo) {
   const db::Date hoje{std::chrono::year{2026} / 12 / 15};
-  MarcaValePresenteRecebido(db(), "1002", hoje);
-  EXPECT_EQ(
-      conta("vale_presente where id_vale_presente = '1002' and vale_recebido = 'S' and data_saida = '2026-12-15'"), 1);
+  MarcaValePresenteRecebido(db(), "1002", hoje, 7);
+  EXPECT_EQ(conta("vale_presente where id_vale_presente = '1002' and vale_recebido = 'S' and data_saida = '2026-12-15' "
+                  "and nroped_uso = 7"),
+            1);
   EXPECT_EQ(ConfereValePresente(db(), "1002").resultado, ResultadoVale::JaRegistrado);
   // Taken on another terminal meanwhile: the second mark is refused.
-  EXPECT_THROW(MarcaValePresenteRecebido(db(), "1002", hoje), ValeJaUtilizado);
-  EXPECT_THROW(MarcaValePresenteRecebido(db(), "77", hoje), ValeJaUtilizado);
+  EXPECT_THROW(MarcaValePresenteRecebido(db(), "1002", hoje, 7), ValeJaUtilizado);
+  EXPECT_THROW(MarcaValePresenteRecebido(db(), "77", hoje, 7), ValeJaUtilizado);
 
-  MarcaValeTrocaRecebido(db(), "501");
-  EXPECT_THROW(MarcaValeTrocaRecebido(db(), "501"), ValeJaUtilizado);
-  EXPECT_THROW(MarcaValeTrocaRecebido(db(), "502"), ValeJaUtilizado);  // gave no voucher
+  MarcaValeTrocaRecebido(db(), "501", 7);
+  EXPECT_THROW(MarcaValeTrocaRecebido(db(), "501", 7), ValeJaUtilizado);
+  EXPECT_THROW(MarcaValeTrocaRecebido(db(), "502", 7), ValeJaUtilizado);  // gave no voucher
 }
 
 // Another terminal's sale holds the voucher's row, its completion not committed yet: the mark waits for it, and is
@@ -154,9 +155,9 @@ TEST_F(PagamentoDb, ValeQueOutroTerminalSeguraEsperaPorEle) {
     std::thread marca([&] {
       resultado = testsupport::Mensagem([&] {
         if (c.presente)
-          MarcaValePresenteRecebido(db(), c.numero, hoje);
+          MarcaValePresenteRecebido(db(), c.numero, hoje, 7);
         else
-          MarcaValeTrocaRecebido(db(), c.numero);
+          MarcaValeTrocaRecebido(db(), c.numero, 7);
       });
       acabou = true;
     });

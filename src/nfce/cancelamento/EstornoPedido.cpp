@@ -289,6 +289,26 @@ void Estorna_CashBack(db::Database& banco, std::int32_t pedido, db::Date hoje) {
         });
 }
 
+// The vouchers the sale took come back to the customer with the rest of its money: free again, no
+// longer tied to the order. A voucher taken before the order was recorded on it stays used.
+void DevolveVales(db::Database& banco, std::int32_t pedido) {
+  const std::string n = std::to_string(pedido);
+  int devolvidos = 0;
+  Passo("Erro PDV 21140 - FRMLocalizarNFC - Falha ao devolver os vales do pedido - Pedido: " + n + " / ", [&] {
+    for (const char* sql : {"UPDATE TROCA SET VALE_RECEBIDO = 'N', NROPED_USO = NULL WHERE NROPED_USO = :P",
+                            "UPDATE VALE_PRESENTE SET VALE_RECEBIDO = 'N', DATA_SAIDA = NULL, NROPED_USO = NULL "
+                            "WHERE NROPED_USO = :P"}) {
+      Query q(banco);
+      q.SQL.Add(sql);
+      q.ParamByName("P").AsInteger(pedido);
+      db::ExecSQLAguardandoBloqueio(q);
+      devolvidos += static_cast<int>(q.RowsAffected());
+    }
+  });
+  if (devolvidos > 0)
+    shell::GeraLog("21141 - Vales do pedido cancelado devolvidos: " + std::to_string(devolvidos) + " - Pedido: " + n);
+}
+
 // The quotes the sale invoiced come free again: the cancelled sale charged nothing for them. The
 // order keeps ORCAMENTO and NUM_ORC, so which quotes it had stays readable.
 void LiberaOrcamentos(db::Database& banco, std::int32_t pedido) {
@@ -341,6 +361,8 @@ DesfechoEstorno CancelaEEstorna(db::Database& banco, const PedidoACancelar& p, c
   if (c.usaCashback) Estorna_CashBack(banco, p.pedido, hoje);
   passa("orcamentos");
   LiberaOrcamentos(banco, p.pedido);
+  passa("vales");
+  DevolveVales(banco, p.pedido);
   passa("gravacao");
   Passo("Erro PDV 21103 - FRMLocalizarNFC - Falha ao gravar o cancelamento - Pedido: " + n + " / ",
         [&] { trabalho.Commit(); });

@@ -112,25 +112,27 @@ std::string MensagemVale(bool presente, ResultadoVale r) {
   return {};
 }
 
-void MarcaValeTrocaRecebido(db::Database& banco, const std::string& numero) {
+void MarcaValeTrocaRecebido(db::Database& banco, const std::string& numero, std::int32_t pedido) {
   db::Query q(banco);
   q.SQL.Add("update Troca");
-  q.SQL.Add("set vale_recebido = :PRecebido");
+  q.SQL.Add("set vale_recebido = :PRecebido, nroped_uso = :PPed");
   q.SQL.Add("where id_troca= :Ptroca and vale = 'S' and (vale_recebido is null or vale_recebido <> 'S')");
   q.ParamByName("PRecebido").AsString("S");
+  q.ParamByName("PPed").AsInteger(pedido);
   q.ParamByName("Ptroca").AsString(numero);
   // Another terminal's sale may hold the row until it ends: it is waited for, then the voucher is still free or not.
   db::ExecSQLAguardandoBloqueio(q);
   if (q.RowsAffected() != 1) throw ValeJaUtilizado("Vale-Troca " + numero + " já foi utilizado");
 }
 
-void MarcaValePresenteRecebido(db::Database& banco, const std::string& numero, db::Date hoje) {
+void MarcaValePresenteRecebido(db::Database& banco, const std::string& numero, db::Date hoje, std::int32_t pedido) {
   db::Query q(banco);
   q.SQL.Add("update Vale_Presente");
-  q.SQL.Add("set vale_recebido = :PRecebido, Data_Saida = :pdata");
+  q.SQL.Add("set vale_recebido = :PRecebido, Data_Saida = :pdata, nroped_uso = :PPed");
   q.SQL.Add("where id_Vale_Presente= :PCod and (vale_recebido is null or vale_recebido <> 'S')");
   q.ParamByName("PRecebido").AsString("S");
   q.ParamByName("pdata").AsDate(hoje);
+  q.ParamByName("PPed").AsInteger(pedido);
   q.ParamByName("PCod").AsString(numero);
   db::ExecSQLAguardandoBloqueio(q);  // as for the exchange voucher
   if (q.RowsAffected() != 1) throw ValeJaUtilizado("Vale Presente " + numero + " já foi utilizado");

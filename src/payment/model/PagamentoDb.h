@@ -5,6 +5,7 @@
 //
 // Include as: #include "payment/model/PagamentoDb.h"
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -57,10 +58,11 @@ class ValeJaUtilizado : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Marks the accepted vouchers received, each only if it still is not (another terminal may
-// have taken it meanwhile: ValeJaUtilizado). Runs in the caller's unit of work.
-void MarcaValeTrocaRecebido(db::Database& banco, const std::string& numero);
-void MarcaValePresenteRecebido(db::Database& banco, const std::string& numero, db::Date hoje);
+// Marks the accepted vouchers received by the order, each only if it still is not (another terminal
+// may have taken it meanwhile: ValeJaUtilizado); the order's cancellation gives them back. Runs in the
+// caller's unit of work.
+void MarcaValeTrocaRecebido(db::Database& banco, const std::string& numero, std::int32_t pedido);
+void MarcaValePresenteRecebido(db::Database& banco, const std::string& numero, db::Date hoje, std::int32_t pedido);
 
 // --- customer ----------------------------------------------------------------------------------
 struct ClienteCashback {

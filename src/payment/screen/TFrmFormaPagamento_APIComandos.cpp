@@ -161,8 +161,9 @@ void TFrmFormaPagamento_API::btn_FinalizaClick() {
 bool TFrmFormaPagamento_API::gravaFinalizacao() {
   try {
     db::RunInUnitOfWork(banco_, [this] {
-      if (modelo_.controle_vale_troca) MarcaValeTrocaRecebido(banco_, modelo_.Numero_Vale_Troca);
-      if (modelo_.controle_vale_Presente) MarcaValePresenteRecebido(banco_, modelo_.Numero_Vale_Presente, hoje());
+      if (modelo_.controle_vale_troca) MarcaValeTrocaRecebido(banco_, modelo_.Numero_Vale_Troca, modelo_.NumeroPedido);
+      if (modelo_.controle_vale_Presente)
+        MarcaValePresenteRecebido(banco_, modelo_.Numero_Vale_Presente, hoje(), modelo_.NumeroPedido);
       if (servicos_.GravaPagamento) servicos_.GravaPagamento(*this);
     });
   } catch (const ValeJaUtilizado& e) {

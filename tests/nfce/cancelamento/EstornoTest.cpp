@@ -1,8 +1,8 @@
 // The reversals of a cancelled sale against a real terminal database: a sale completed by the real
 // completion (cash, card and on account, stock with its back-office queue, cashback) is reversed to
-// what it was, once however often it is asked; the back-office sweep removes only this terminal's
-// and this order's rows; [F12] with and without a supervisor; the quotes the sale invoiced are open
-// again, also when the cancellation is killed at any of its steps.
+// what it was, once however often it is asked, the vouchers it took free again; the back-office sweep removes only this
+// terminal's and this order's rows; [F12] with and without a supervisor; the quotes the sale invoiced are open again,
+// also when the cancellation is killed at any of its steps.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -15,6 +15,7 @@
 #include "nfce/cancelamento/ApresentadorLocalizaNFCe.h"
 #include "nfce/cancelamento/EstornoPedido.h"
 #include "nfce/cancelamento/RetaguardaCancelamento.h"
+#include "payment/model/PagamentoDb.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "sale/completion/CaixaRetaguarda.h"
@@ -60,7 +61,10 @@ class Estorno : public ::testing::Test {
   // Cash + card + on account, customer 7 with cashback, stock lowered with the back-office queue;
   // the sale rang the quotes `orcamentos` (open quotes, invoiced by the completion).
   // `tipo2`: TIPOPRODUTO of product 2 ('P' a stocked good; a service has no terminal balance).
-  int VendaCompleta(bool comNota, const std::vector<int>& orcamentos = {}, const char* tipo2 = "P") {
+  // `comVales`: the payment screen also took gift voucher 1002 and exchange voucher 501, marked in the
+  // completion's unit of work as its [F4] marks them.
+  int VendaCompleta(bool comNota, const std::vector<int>& orcamentos = {}, const char* tipo2 = "P",
+                    bool comVales = false) {
     for (int o : orcamentos)
       Executa(db(), "INSERT INTO ORCAMENTO (ID_ORCAMENTO, FATURADO) VALUES (" + std::to_string(o) + ", 'N')");
     Executa(db(),
@@ -97,7 +101,13 @@ class Estorno : public ::testing::Test {
       c.insumosNoCupom = true;
       stock::AtualizaSaldo_Deposito(db(), n, c);
     };
-    db::RunInUnitOfWork(db(), [&] { GravaConclusao(db(), config_, v, p, g, Quando()); });
+    db::RunInUnitOfWork(db(), [&] {
+      if (comVales) {
+        payment::MarcaValeTrocaRecebido(db(), "501", numero);
+        payment::MarcaValePresenteRecebido(db(), "1002", db::DatePart(Quando()), numero);
+      }
+      GravaConclusao(db(), config_, v, p, g, Quando());
+    });
     // The payment screen's receivable of the on-account part, and the emission's status.
     Executa(db(), "INSERT INTO TITULOS (COD_CONTROLE, CODCLIENTE, NROPED) VALUES (" + std::to_string(numero) + ", 7, " +
                       std::to_string(numero) + ")");
@@ -463,6 +473,37 @@ TEST_F(Estorno, AFailureReleasingTheQuotesUndoesTheWholeCancellation) {
   EXPECT_EQ(Orcamentos(db()), "30:S:" + N + " ");
 }
 
+std::string Vales(db::Database& banco) {
+  return testsupport::LinhasDaConsulta(
+             banco,
+             "select ID_TROCA, VALE_RECEBIDO, NROPED_USO from TROCA where ID_TROCA in ('501', '505') order by 1") +
+         "/" +
+         testsupport::LinhasDaConsulta(
+             banco,
+             "select ID_VALE_PRESENTE, VALE_RECEBIDO, DATA_SAIDA, NROPED_USO from VALE_PRESENTE "
+             "where ID_VALE_PRESENTE in ('1002', '1005') order by 1");
+}
+
+// A sale paid with a gift voucher and an exchange voucher is cancelled: both vouchers are free again and can pay
+// another sale; a voucher another order took stays that order's, and a repeat of the cancellation changes nothing.
+TEST_F(Estorno, TheVouchersACancelledSaleTookAreFreeAgainAndOnlyThey) {
+  Executa(db(),
+          "INSERT INTO TROCA (ID_TROCA, VL_VALE, VALE, VALE_RECEBIDO, NROPED_USO) VALUES ('505', 4, 'S', 'S', 999999)");
+  Executa(db(),
+          "INSERT INTO VALE_PRESENTE (ID_VALE_PRESENTE, VL_VALE_PRESENTE, VALE_RECEBIDO, DATA_SAIDA, NROPED_USO) "
+          "VALUES ('1005', 9, 'S', '2026-12-01', 999999)");
+  const int n = VendaCompleta(true, {}, "P", true);
+  const std::string N = std::to_string(n);
+  ASSERT_EQ(Vales(db()), "501:S:" + N + " 505:S:999999 /1002:S:2026-03-04:" + N + " 1005:S:2026-12-01:999999 ");
+  for (int vez = 0; vez < 2; ++vez) {
+    EXPECT_EQ(Cancela(n), vez == 0 ? nc::DesfechoEstorno::Estornado : nc::DesfechoEstorno::JaCancelado);
+    EXPECT_EQ(Vales(db()), "501:N:- 505:S:999999 /1002:N:-:- 1005:S:2026-12-01:999999 ") << vez;
+  }
+  EXPECT_EQ(payment::ConfereValeTroca(db(), "501").resultado, payment::ResultadoVale::Aceito);
+  EXPECT_EQ(payment::ConfereValePresente(db(), "1002").resultado, payment::ResultadoVale::Aceito);
+  EXPECT_EQ(payment::ConfereValePresente(db(), "1005").resultado, payment::ResultadoVale::JaRegistrado);
+}
+
 constexpr testsupport::VariaveisBanco kBancoEstorno{"MORVELA_ESTORNO_CRASH_DB", "MORVELA_ESTORNO_CRASH_PASSWORD"};
 constexpr const char* kPassoEstorno = "MORVELA_ESTORNO_CRASH_PASSO";
 constexpr const char* kPedidoEstorno = "MORVELA_ESTORNO_CRASH_PEDIDO";
@@ -500,7 +541,7 @@ class EstornoInterrompido : public Estorno, public ::testing::WithParamInterface
 // ends in the same place, every reversal done once.
 TEST_P(EstornoInterrompido, TheCancellationIsWholeOrNotThereAndTheRetryDoesItOnce) {
   const QuedaEstorno q = GetParam();
-  const int n = VendaCompleta(true, {30});
+  const int n = VendaCompleta(true, {30}, "P", true);
   const std::string N = std::to_string(n);
   const auto estado = [&] {
     return testsupport::LinhasDaConsulta(db(), "select STATUS from PEDIDOS where NUMERO = " + N) + "|" +
@@ -508,10 +549,11 @@ TEST_P(EstornoInterrompido, TheCancellationIsWholeOrNotThereAndTheRetryDoesItOnc
            std::to_string(Conta(db(), "TITULOS where FLG_CANCELA = 'S'")) + "|" +
            std::to_string(Conta(db(), "HISTORICO_ESTOQUE where TIPO_REGISTRO = 'T'")) + "|" +
            std::to_string(Conta(db(), "QTD_VENDIDA where QTD < 0")) + "|" +
-           Valor(db(), "select VALOR_CASHBACK from CLIENTES where CODIGO = 7") + "|" + Orcamentos(db());
+           Valor(db(), "select VALOR_CASHBACK from CLIENTES where CODIGO = 7") + "|" + Orcamentos(db()) + "|" +
+           Vales(db());
   };
-  const std::string antes = "ENVIADA |0|0|0|0|3.50|30:S:" + N + " ";
-  const std::string depois = "CANCELADA |3|1|2|2|3.00|30:N:- ";
+  const std::string antes = "ENVIADA |0|0|0|0|3.50|30:S:" + N + " |501:S:" + N + " /1002:S:2026-03-04:" + N + " ";
+  const std::string depois = "CANCELADA |3|1|2|2|3.00|30:N:- |501:N:- /1002:N:-:- ";
   ASSERT_EQ(estado(), antes);
   ASSERT_TRUE(testsupport::FilhoComOBancoMorreComSigkill(db(), t_->Params(), kBancoEstorno, "EstornoCrashFilho.*",
                                                          {{kPassoEstorno, q.passo}, {kPedidoEstorno, N}}));
@@ -523,8 +565,8 @@ TEST_P(EstornoInterrompido, TheCancellationIsWholeOrNotThereAndTheRetryDoesItOnc
 INSTANTIATE_TEST_SUITE_P(Passos, EstornoInterrompido,
                          ::testing::Values(QuedaEstorno{"pedido", false}, QuedaEstorno{"caixa", false},
                                            QuedaEstorno{"estoque", false}, QuedaEstorno{"cashback", false},
-                                           QuedaEstorno{"orcamentos", false}, QuedaEstorno{"gravacao", false},
-                                           QuedaEstorno{"gravado", true}),
+                                           QuedaEstorno{"orcamentos", false}, QuedaEstorno{"vales", false},
+                                           QuedaEstorno{"gravacao", false}, QuedaEstorno{"gravado", true}),
                          [](const auto& i) { return std::string(i.param.passo); });
 
 }  // namespace

@@ -43,7 +43,7 @@ class Conclusao : public ::testing::Test {
   // Both steps of the payment screen's [F4]: the voucher marked and the completion, in one unit.
   ResultadoGravacao Paga(const VendaParaConcluir& v, const PagamentoConcluido& p, const std::string& vale = {}) {
     return db::RunInUnitOfWork(db(), [&] {
-      if (!vale.empty()) payment::MarcaValePresenteRecebido(db(), vale, db::DatePart(Quando()));
+      if (!vale.empty()) payment::MarcaValePresenteRecebido(db(), vale, db::DatePart(Quando()), v.numeroPedido);
       return GravaConclusao(db(), config_, v, p, ganchos_, Quando());
     });
   }
