@@ -149,7 +149,7 @@ TfrmPDV::TfrmPDV(db::Database& banco, config::AjustesDoPDV& ajustes, ServicosDaV
       {&SbAlteraQuant, "SbAlteraQuant", " [F8]  Quantidade", BotaoVenda::AlteraQuant},
       {&SbEncerraCaixa, "SbEncerraCaixa", "[F9]  Sair Caixa", BotaoVenda::EncerraCaixa},
       {&SPsemNFE, "SPsemNFE", "[F10] - Offline", BotaoVenda::SemNFE},
-      {&SpReimpressao, "SpReimpressao", "[F11]  &Menu Fiscal", BotaoVenda::Reimpressao},
+      {&SpReimpressao, "SpReimpressao", "[F11]  Menu Fiscal", BotaoVenda::Reimpressao},
       {&SpdOrcamentos, "SpdOrcamentos", "[F12] Orçamentos", BotaoVenda::Orcamentos},
       {&Sbgaveta, "Sbgaveta", "[END] - Gaveta", BotaoVenda::Gaveta},
       {&SbImportaPed, "SbImportaPed", "&Retaguarda", BotaoVenda::ImportaPed},

@@ -63,15 +63,14 @@ TEST(RegisterState, ModuleButtonsFollowTheirSwitchesInEveryState) {
   }
 }
 
-// Alt+M is in "[F11]  &Menu Fiscal" and in "&Mesas/Comandas": the letter goes to the tables while their button is
-// enabled, else to the fiscal menu; a disabled button never holds its letter.
-TEST(RegisterState, AltMGoesToOneButtonOnly) {
+// A letter acts on its button while that button is enabled, and never on a disabled one.
+TEST(RegisterState, AltLetterOnlyOnItsEnabledButton) {
   struct Caso {
     EstadoCaixa estado;
     bool usaCardapio;
     bool menuFiscal, mesas;
   } casos[] = {
-      {EstadoCaixa::VendaAberta, true, false, true},
+      {EstadoCaixa::VendaAberta, true, true, true},
       {EstadoCaixa::VendaAberta, false, true, false},
       {EstadoCaixa::Fechado, true, false, true},
       {EstadoCaixa::Fechado, false, false, false},
