@@ -1,4 +1,5 @@
 #include "sale/lifecycle/EstadoCaixa.h"
+#include "sale/lifecycle/MarcasVenda.h"
 
 #include <gtest/gtest.h>
 
@@ -80,5 +81,27 @@ TEST(RegisterState, AltLetterOnlyOnItsEnabledButton) {
     EXPECT_EQ(AtalhoAltAtivo(b, BotaoVenda::Reimpressao), c.menuFiscal) << c.usaCardapio;
     EXPECT_EQ(AtalhoAltAtivo(b, BotaoVenda::Cardapio), c.mesas) << c.usaCardapio;
     EXPECT_EQ(AtalhoAltAtivo(b, BotaoVenda::AlteraVend), Habilitado(b, BotaoVenda::AlteraVend));
+  }
+}
+
+// [F10]'s flag serves one payment hand-over: the hand-over opened inside [F10] takes it, and when it ends, however
+// it ends (or when [F10] never reached the payment), the next hand-over, whoever opens it, takes none.
+TEST(RegisterState, WithoutNoteFlagServesOneHandOver) {
+  for (bool pagamentoAberto : {true, false}) {
+    MarcasVenda marcas;
+    {
+      SemNFCeDeUmPagamento f10(marcas, true);
+      if (pagamentoAberto) {
+        {
+          SemNFCeDeUmPagamento entrega(marcas, marcas.SemCupomNFCE);
+          EXPECT_TRUE(entrega.SemCupomNFCE());
+          EXPECT_TRUE(marcas.SemCupomNFCE);  // the completion inside the hand-over still reads it
+        }
+        EXPECT_FALSE(marcas.SemCupomNFCE);  // the hand-over ended
+      }
+    }
+    EXPECT_FALSE(marcas.SemCupomNFCE) << pagamentoAberto;
+    SemNFCeDeUmPagamento seguinte(marcas, marcas.SemCupomNFCE);
+    EXPECT_FALSE(seguinte.SemCupomNFCE()) << pagamentoAberto;
   }
 }
