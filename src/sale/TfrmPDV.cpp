@@ -19,11 +19,14 @@
 #include "shell/startup/ShellLog.h"
 #include "shell/util/log/DailyLog.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -31,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTime>
@@ -92,6 +96,18 @@ TfrmPDV::TfrmPDV(db::Database& banco, config::AjustesDoPDV& ajustes, ServicosDaV
   EdtCodigo = ui::newLineEdit(this, "EdtCodigo");
   EdtCodigo->setMaxLength(20);
   ui::forceUpperCase(EdtCodigo);  // alternative codes are stored in capitals
+  // The field's menu pastes as [Ctrl+V] does, under the field's rule.
+  EdtCodigo->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(EdtCodigo, &QWidget::customContextMenuRequested, this, [this](const QPoint& onde) {
+    QMenu* menu = EdtCodigo->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (QAction* cola = AcaoDeColar(*menu)) {
+      cola->disconnect();
+      connect(cola, &QAction::triggered, this,
+              [this] { executa([this] { ColaCodigo(QGuiApplication::clipboard()->text()); }); });
+    }
+    menu->popup(EdtCodigo->mapToGlobal(onde));
+  });
   Edt_Qtd = ui::newLineEdit(this, "Edt_Qtd", "1");
   ui::displayOnly(Edt_Qtd);
   EdtVl_unit = ui::newLineEdit(this, "EdtVl_unit");
@@ -617,6 +633,14 @@ void TfrmPDV::AvisoPerdaConexao() {
 
 bool TfrmPDV::previewKey(QKeyEvent& e) { return FormKeyDown(e.key(), e.modifiers()); }
 
+QAction* TfrmPDV::AcaoDeColar(QMenu& menu) {
+  // The edit menu's entry reads its key after a tab ("Colar\tCtrl+V").
+  const QString tecla = "\t" + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+  for (QAction* a : menu.actions())
+    if (a->objectName() == "edit-paste" || a->text().endsWith(tecla)) return a;
+  return nullptr;
+}
+
 bool TfrmPDV::eventFilter(QObject* watched, QEvent* event) {
   // The form sees every key first (its key table); then the code field applies its own rules.
   if (ui::Form::eventFilter(watched, event)) return true;
@@ -629,6 +653,10 @@ bool TfrmPDV::eventFilter(QObject* watched, QEvent* event) {
   }
   if (watched == EdtCodigo && event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);
+    if (k->matches(QKeySequence::Paste)) {
+      executa([this] { ColaCodigo(QGuiApplication::clipboard()->text()); });
+      return true;
+    }
     bool consumida = true;  // a rule that raises (closed register) takes the key too
     executa([&] { consumida = EdtCodigoKeyPress(k->key(), k->text()); });
     return consumida;
