@@ -12,6 +12,7 @@
 #include "backoffice/TFRM_Carga_tabelas.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
 #include "platform/print/report/SaidaRelatorios.h"
+#include "platform/ui/FocusVisible.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
@@ -227,6 +228,8 @@ class Percurso {
   }
 
   void NaVenda(sale::TfrmPDV& pdv) {
+    // The program's start gave every window its focus look, as it does outside the tests.
+    EXPECT_TRUE(ui::focusVisibleInstalled()) << NomeDa(entrada_);
     pdv_ = &pdv;
     primeiro_ = pdv.Venda.NumeroPedido();
     EspiaComandos(pdv);
@@ -416,6 +419,7 @@ int TeclaViva(const std::string& celula) {
 
 TEST(UmaEstradaPorAcao, CadaAcaoDaVendaEDoPagamentoFazOMesmoPelaTeclaPeloBotaoEPeloToque) {
   testsupport::CasaDemo casa;
+  ASSERT_FALSE(ui::focusVisibleInstalled());  // the test's own start leaves the look to the program's
   std::map<Entrada, Tabela> tabelas;
   for (Entrada e : {Entrada::Tecla, Entrada::Botao, Entrada::Toque}) tabelas[e] = Percurso(e).Joga(casa);
   const Tabela& tecla = tabelas[Entrada::Tecla];
