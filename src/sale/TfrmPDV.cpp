@@ -20,13 +20,11 @@
 #include "shell/util/log/DailyLog.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -104,7 +102,7 @@ TfrmPDV::TfrmPDV(db::Database& banco, config::AjustesDoPDV& ajustes, ServicosDaV
     if (QAction* cola = AcaoDeColar(*menu)) {
       cola->disconnect();
       connect(cola, &QAction::triggered, this,
-              [this] { executa([this] { ColaCodigo(QGuiApplication::clipboard()->text()); }); });
+              [this] { executa([this] { ExecutaComando(ComandoVenda::ColaCodigo); }); });
     }
     menu->popup(EdtCodigo->mapToGlobal(onde));
   });
@@ -653,10 +651,6 @@ bool TfrmPDV::eventFilter(QObject* watched, QEvent* event) {
   }
   if (watched == EdtCodigo && event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);
-    if (k->matches(QKeySequence::Paste)) {
-      executa([this] { ColaCodigo(QGuiApplication::clipboard()->text()); });
-      return true;
-    }
     bool consumida = true;  // a rule that raises (closed register) takes the key too
     executa([&] { consumida = EdtCodigoKeyPress(k->key(), k->text()); });
     return consumida;
@@ -667,7 +661,8 @@ bool TfrmPDV::eventFilter(QObject* watched, QEvent* event) {
 bool TfrmPDV::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
   EstadoBotoes botoes{};
   for (auto& [botao, widget] : botoes_) botoes[static_cast<int>(botao)] = widget->isEnabled();
-  const auto comandos = ComandosDaTecla(tecla, modificadores, ContextoTeclas{botoes, switches_.usaVoxa});
+  const auto comandos =
+      ComandosDaTecla(tecla, modificadores, ContextoTeclas{botoes, switches_.usaVoxa, focusWidget() == EdtCodigo});
   for (ComandoVenda c : comandos) executa([this, c] { ExecutaComando(c); });
   return !comandos.empty();
 }

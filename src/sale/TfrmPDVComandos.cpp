@@ -9,7 +9,9 @@
 #include "shell/login/SupervisorAuthorisation.h"
 #include "shell/login/TFRM_acesso.h"
 
+#include <QClipboard>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -80,6 +82,7 @@ void TfrmPDV::ExecutaComando(ComandoVenda comando, EntradaComando entrada) {
     case K::Cardapio: ChamaComando(&ComandosDaVenda::Cardapio, "Mesas/Comandas"); break;
     case K::TeleEntrega: ChamaComando(&ComandosDaVenda::TeleEntrega, "Tele-Entrega"); break;
     case K::Retaguarda: SbImportaPedClick(); break;
+    case K::ColaCodigo: ColaCodigo(QGuiApplication::clipboard()->text()); break;
   }
 }
 

@@ -37,6 +37,7 @@ enum class ComandoVenda {
   Cardapio,           // "Mesas/Comandas" (its Alt letter)
   TeleEntrega,        // "Tele-Entrega" (its Alt letter)
   Retaguarda,         // "Retaguarda" (its Alt letter)
+  ColaCodigo,         // Ctrl+V in the code field, and the field's menu entry "Colar"
 };
 
 // Where a command came from. Only the fiscal menu tells them apart: its button logs the call, its key
@@ -55,7 +56,7 @@ enum class GrupoTecla {
 };
 
 struct CondicaoTecla {
-  enum class Tipo { Nenhuma, BotaoHabilitado, UsaRetaguarda } tipo = Tipo::Nenhuma;
+  enum class Tipo { Nenhuma, BotaoHabilitado, UsaRetaguarda, FocoNoCodigo } tipo = Tipo::Nenhuma;
   BotaoVenda botao = BotaoVenda::IniciaVenda;  // for BotaoHabilitado
 };
 
@@ -73,6 +74,7 @@ std::span<const LinhaTecla> TabelaTeclas();
 struct ContextoTeclas {
   EstadoBotoes botoes{};
   bool usaRetaguarda = false;  // TBCONFIGURACOES USA_VOXA = 'S'
+  bool focoNoCodigo = false;   // the code field has the focus
 };
 
 // The button table: each command button and the command it runs (the command of its key, where it has one).
