@@ -372,9 +372,9 @@ void TfrmPDV::Restaura() {
   const EstadoBotoes b = BotoesDoEstado(Venda.Estado(), modulos());
   for (auto& [botao, widget] : botoes_) {
     widget->setEnabled(Habilitado(b, botao));
-    // A caption's "&" letter stays underlined; only the button it acts on holds the Alt shortcut.
-    const QKeySequence atalho = AtalhoAltAtivo(b, botao) ? QKeySequence::mnemonic(widget->text()) : QKeySequence();
-    if (widget->shortcut() != atalho) widget->setShortcut(atalho);
+    // A caption's "&" letter stays underlined; the letter goes through the key table (ComandoDaLetra), so no button
+    // holds a shortcut of its own (a caption given a letter makes one).
+    if (!widget->shortcut().isEmpty()) widget->setShortcut(QKeySequence());
   }
 }
 
@@ -661,8 +661,16 @@ bool TfrmPDV::eventFilter(QObject* watched, QEvent* event) {
 bool TfrmPDV::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
   EstadoBotoes botoes{};
   for (auto& [botao, widget] : botoes_) botoes[static_cast<int>(botao)] = widget->isEnabled();
-  const auto comandos =
+  auto comandos =
       ComandosDaTecla(tecla, modificadores, ContextoTeclas{botoes, switches_.usaVoxa, focusWidget() == EdtCodigo});
+  if (comandos.empty()) {
+    std::vector<LetraBotao> letras;
+    for (auto& [botao, widget] : botoes_) {
+      const QKeySequence letra = QKeySequence::mnemonic(widget->text());
+      letras.push_back({botao, letra.isEmpty() ? 0 : static_cast<int>(letra[0].key())});
+    }
+    if (const auto c = ComandoDaLetra(tecla, modificadores, letras, botoes)) comandos.push_back(*c);
+  }
   for (ComandoVenda c : comandos) executa([this, c] { ExecutaComando(c); });
   return !comandos.empty();
 }

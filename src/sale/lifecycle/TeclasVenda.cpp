@@ -89,6 +89,18 @@ std::span<const LinhaTecla> TabelaTeclas() { return kTabela; }
 
 std::span<const LinhaBotao> TabelaBotoes() { return kBotoes; }
 
+std::optional<ComandoVenda> ComandoDaLetra(int tecla, Qt::KeyboardModifiers mods, std::span<const LetraBotao> letras,
+                                           const EstadoBotoes& botoes) {
+  mods &= ~Qt::KeyboardModifiers(Qt::KeypadModifier);
+  if (mods != Qt::AltModifier || tecla == 0) return std::nullopt;
+  for (const LetraBotao& l : letras) {
+    if (l.tecla != tecla || !AtalhoAltAtivo(botoes, l.botao)) continue;
+    for (const LinhaBotao& b : kBotoes)
+      if (b.botao == l.botao) return b.comando;
+  }
+  return std::nullopt;
+}
+
 std::vector<ComandoVenda> ComandosDaTecla(int tecla, Qt::KeyboardModifiers mods, const ContextoTeclas& ctx) {
   std::vector<ComandoVenda> comandos;
   bool cadeiaAgiu = false;

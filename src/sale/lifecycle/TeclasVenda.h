@@ -7,6 +7,7 @@
 #include "sale/lifecycle/EstadoCaixa.h"
 
 #include <Qt>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -83,6 +84,18 @@ struct LinhaBotao {
   ComandoVenda comando;
 };
 std::span<const LinhaBotao> TabelaBotoes();
+
+// A button's Alt letter: the Qt::Key of the letter after "&" in its caption (0 when it has none).
+struct LetraBotao {
+  BotaoVenda botao;
+  int tecla;
+};
+
+// The command of Alt + `tecla` (exactly Alt): the one of the enabled button whose caption holds that letter
+// (AtalhoAltAtivo), its button's command; none when no enabled button holds it. The letter acts at once, as its key
+// does, and not a moment later as a button's own shortcut would.
+std::optional<ComandoVenda> ComandoDaLetra(int tecla, Qt::KeyboardModifiers modificadores,
+                                           std::span<const LetraBotao> letras, const EstadoBotoes& botoes);
 
 // The commands the key runs, in order (usually none or one).
 std::vector<ComandoVenda> ComandosDaTecla(int tecla, Qt::KeyboardModifiers modificadores,

@@ -1,5 +1,6 @@
 // The sale screen's Alt letters offscreen, pressed in the code field: Alt+M opens the tables and tabs while that
-// module is on; no other button holds a letter of another's, and the fiscal menu has none (its key is [F11]).
+// module is on, at once and only then; no two captions share a letter, and the fiscal menu has none (its key is
+// [F11]).
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
 
@@ -10,6 +11,7 @@
 #include "tests/support/FormularioDeVenda.h"
 
 #include <gtest/gtest.h>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -46,22 +48,18 @@ TEST(SaleAccelerators, AltMOpensTheTablesAndNoOtherAction) {
     form.SB_IniciaVendaClick();
     ASSERT_TRUE(form.Venda.Aberta());
     form.EdtCodigo->setFocus();
-    // Each letter is held by one button at most; none by the fiscal menu.
+    // No two captions share a letter, and the fiscal menu's has none (its key is [F11]).
     std::map<QString, QString> donos;
     for (QPushButton* b : form.findChildren<QPushButton*>()) {
-      const QString atalho = b->shortcut().toString();
-      if (atalho.isEmpty()) continue;
-      EXPECT_TRUE(donos.emplace(atalho, b->objectName()).second)
-          << atalho.toStdString() << ": " << b->objectName().toStdString() << " and " << donos[atalho].toStdString();
+      const QString letra = QKeySequence::mnemonic(b->text()).toString();
+      EXPECT_TRUE(b->shortcut().isEmpty()) << b->objectName().toStdString();  // the letter is the key table's
+      if (letra.isEmpty()) continue;
+      EXPECT_TRUE(donos.emplace(letra, b->objectName()).second)
+          << letra.toStdString() << ": " << b->objectName().toStdString() << " and " << donos[letra].toStdString();
     }
-    EXPECT_TRUE(form.SpReimpressao->shortcut().isEmpty());
-    EXPECT_EQ(donos.count("Alt+M"), c.mesas ? 1u : 0u) << c.usaCardapio;
-    if (c.mesas) {
-      QTest::keyClick(form.EdtCodigo, Qt::Key_M, Qt::AltModifier);
-      // The shortcut clicks its button the way a click looks (the button shows pressed for a moment first): the
-      // wait ends on the command.
-      EXPECT_TRUE(QTest::qWaitFor([&] { return mesas != 0; }, 30000));
-    }
+    EXPECT_EQ(donos["Alt+M"], "Spd_Cardapio");
+    // The letter acts at once, through the key table, and only while its button is enabled.
+    QTest::keyClick(form.EdtCodigo, Qt::Key_M, Qt::AltModifier);
     EXPECT_EQ(mesas, c.mesas) << c.usaCardapio;
     EXPECT_EQ(menuFiscal, c.menuFiscal) << c.usaCardapio;
     EXPECT_EQ(form.SpReimpressao->text(), "[F11]  Menu Fiscal");
