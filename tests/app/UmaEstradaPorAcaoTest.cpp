@@ -114,6 +114,8 @@ struct AcaoPagamento {
 };
 
 using P = payment::Botao;
+// The object of the row whose "button" is the window's close box.
+constexpr const char* kFechoDaJanela = "the close box";
 const AcaoPagamento kAcoesPagamento[] = {
     {"F1- Sair", P::F1, "btn_Sair", Qt::Key_F1, true},
     {"F2 - TEF", P::F2, "btn_TEF", Qt::Key_F2},
@@ -131,6 +133,8 @@ const AcaoPagamento kAcoesPagamento[] = {
     {"[End] - Gaveta", P::End, "btn_Gaveta", Qt::Key_End},
     // The customer search has a key only.
     {"Ctrl+L Localiza Cliente", P::F1, nullptr, Qt::Key_L, false, Qt::ControlModifier},
+    // The window's close box does what [Esc] does there (its button and touch runs close the window).
+    {"close box", P::Esc, kFechoDaJanela, Qt::Key_Escape},
 };
 
 // Every printout is taken and dropped.
@@ -273,7 +277,12 @@ class Percurso {
             tela.Pagamento().Habilita(a.botao, s == Situacao::Habilitada);
             tela.Exibe();
           }
-          Aciona(tela, a.objeto ? tela.findChild<QPushButton*>(a.objeto) : nullptr, a.tecla, a.mods);
+          if (a.objeto == kFechoDaJanela && entrada_ != Entrada::Tecla)
+            tela.close();
+          else if (a.objeto == kFechoDaJanela)
+            testsupport::Tecla(tela, a.tecla);
+          else
+            Aciona(tela, a.objeto ? tela.findChild<QPushButton*>(a.objeto) : nullptr, a.tecla, a.mods);
           const payment::ModeloPagamento& m = tela.Pagamento();
           estado = std::string(tela.isVisible() ? "open" : "closed") + (tela.Finaliza_venda() ? ", paid" : "") +
                    ", paid in " + m.Vl_Pago.FormatBR() + ", balance " + m.Vl_saldo.FormatBR() + ", change " +
