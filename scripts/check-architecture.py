@@ -19,7 +19,11 @@ From the graph this script writes two sections of the doc, between their markers
                                              none), or when a file of src/ outside
                                              src/sale includes the sale form's own header
                                              (sale/TfrmPDV.h: its widgets) instead of
-                                             sale/VendaNaTela.h;
+                                             sale/VendaNaTela.h, or when a button, shortcut or
+                                             menu action of the sale screen, the payment screen or
+                                             the fiscal menu is connected to anything but its
+                                             screen's action table, or a screen's button is
+                                             connected from another file;
   check-architecture.py ROOT TABLE --write   rewrites the generated sections.
 """
 import os
@@ -149,16 +153,30 @@ def form_header_faults(root):
     return faults
 
 
-# Each screen's buttons take their action's road: on the sale screen and on the payment screen a button's signal
-# is connected only to the screen's action table (the sale screen's ExecutaComando, the payment screen's clica),
-# so a button cannot do other than the key of its action. A connection elsewhere in those files fails.
+# Each screen's buttons, shortcuts and menu actions take their action's road: on the sale screen, the payment screen
+# and the fiscal menu, a button's, shortcut's or action's signal (connected by pointer to member or by a SIGNAL()
+# string, or handed to a new QShortcut) goes only to the screen's action table (the sale screen's ExecutaComando, the
+# payment screen's clica, the fiscal menu's Comando), so it cannot do other than the key of its action; and no other
+# file of src/ connects to a screen's buttons (a button wired from elsewhere would take a road of its own).
 BUTTON_ROADS = (
-    # (the folder, the screen's files, the call the connection must make, the screen)
-    ('src/sale', re.compile(r'TfrmPDV\w*\.cpp$'), 'ExecutaComando(', 'the sale screen'),
-    ('src/payment/screen', re.compile(r'TFrmFormaPagamento_API\w*\.cpp$'), 'clica(', 'the payment screen'),
+    # (the folder, the screen's files, the call the connection must make, the screen, the headers and tables that
+    # name its buttons)
+    ('src/sale', re.compile(r'TfrmPDV\w*\.cpp$'), 'ExecutaComando(', 'the sale screen', ('src/sale/TfrmPDV.h',)),
+    ('src/payment/screen', re.compile(r'TFrmFormaPagamento_API\w*\.cpp$'), 'clica(', 'the payment screen',
+     ('src/payment/screen/TFrmFormaPagamento_API.h', 'src/payment/screen/TFrmFormaPagamento_API.cpp')),
+    ('src/cash', re.compile(r'TfrmMenuFiscal\w*\.cpp$'), 'Comando(', 'the fiscal menu',
+     ('src/cash/TfrmMenuFiscal.h', 'src/cash/TeclasMenuFiscal.cpp')),
 )
-BUTTON_SIGNAL = re.compile(r'\bconnect\(\s*([^,;]+?),\s*&\s*Q(?:Push|Abstract|Tool|Radio)?Button::'
-                           r'(clicked|pressed|released|toggled)\b')
+# A connection of a control's signal: by pointer to member, or by a SIGNAL() string.
+BUTTON_SIGNAL = re.compile(r'\bconnect\(\s*([^,;]+?),\s*(?:&\s*Q(?:Push|Abstract|Tool|Radio)?Button::'
+                           r'(?:clicked|pressed|released|toggled)\b|&\s*QShortcut::activated\w*\b|'
+                           r'&\s*QAction::(?:triggered|toggled)\b|'
+                           r'SIGNAL\(\s*(?:clicked|pressed|released|toggled|activated|triggered)\s*\()')
+# A shortcut made with the function it runs.
+NEW_SHORTCUT = re.compile(r'\bnew\s+QShortcut\s*\(')
+# The buttons a header declares, and the object names a table gives them.
+BUTTON_MEMBER = re.compile(r'\bQ(?:Push|Tool)?Button\s*\*\s*(\w+)\s*[;=]')
+BUTTON_NAME = re.compile(r'"((?:btn?|Bt|Sb|SB|Sp|SP|Spd|Rxbtn|BitBtn|Image)\w*)"')
 
 
 def call_text(text, start):
@@ -175,9 +193,28 @@ def call_text(text, start):
     return text[i:]
 
 
+def screen_buttons(root, sources):
+    names = set()
+    for source in sources:
+        path = os.path.join(root, source)
+        if os.path.exists(path):
+            text = open(path, encoding='utf-8', errors='replace').read()
+            names |= set(BUTTON_MEMBER.findall(text)) | set(BUTTON_NAME.findall(text))
+    return names
+
+
+def screen_headers(folder):
+    """The headers through which other files see a screen (its form's and, for the sale screen, its base's)."""
+    return {'src/sale': ('sale/TfrmPDV.h', 'sale/VendaNaTela.h'),
+            'src/payment/screen': ('payment/screen/TFrmFormaPagamento_API.h',),
+            'src/cash': ('cash/TfrmMenuFiscal.h',)}[folder]
+
+
 def button_faults(root):
     faults = []
-    for folder, files, road, screen in BUTTON_ROADS:
+    screens = [(folder, files, road, screen, screen_buttons(root, sources))
+               for folder, files, road, screen, sources in BUTTON_ROADS]
+    for folder, files, road, screen, _ in screens:
         path = os.path.join(root, folder)
         if not os.path.isdir(path):
             continue
@@ -185,12 +222,43 @@ def button_faults(root):
             if not files.search(name):
                 continue
             text = open(os.path.join(path, name), encoding='utf-8', errors='replace').read()
-            for m in BUTTON_SIGNAL.finditer(text):
+            for m in list(BUTTON_SIGNAL.finditer(text)) + list(NEW_SHORTCUT.finditer(text)):
                 if road not in call_text(text, m.start()):
                     line = text.count('\n', 0, m.start()) + 1
-                    faults.append(f'{folder}/{name}:{line}: the button {m.group(1).strip()} is connected to something '
-                                  f'other than the action table of {screen} ({road.rstrip("(")}): a button runs its '
-                                  "action's command, the one its key runs")
+                    what = 'a new shortcut'
+                    if m.re is BUTTON_SIGNAL:
+                        kind = ('the shortcut' if 'QShortcut' in m.group(0) else
+                                'the action' if 'QAction' in m.group(0) or 'triggered' in m.group(0) else 'the button')
+                        what = f'{kind} {m.group(1).strip()}'
+                    faults.append(f'{folder}/{name}:{line}: {what} is connected to something other than the '
+                                  f'action table of {screen} ({road.rstrip("(")}): a button, shortcut or menu '
+                                  "action runs its action's command, the one its key runs")
+    # Any other file of src/ that connects to a screen's button.
+    for base, _, names in os.walk(os.path.join(root, 'src')):
+        for name in sorted(names):
+            if not name.endswith('.cpp'):
+                continue
+            rel = os.path.relpath(os.path.join(base, name), root).replace(os.sep, '/')
+            text = None
+            for folder, files, road, screen, buttons in screens:
+                if os.path.dirname(rel) == folder and files.search(name):
+                    continue
+                if text is None:
+                    text = open(os.path.join(base, name), encoding='utf-8', errors='replace').read()
+                # Only a file that sees the screen reaches its buttons: through one of its objects (`tela.X`,
+                # `tela->X`, `BotaoDe(...)`) or by the button's object name (`findChild<...>("X")`).
+                if not any(f'#include "{h}"' in text for h in screen_headers(folder)):
+                    continue
+                for m in BUTTON_SIGNAL.finditer(text):
+                    sender = m.group(1)
+                    reached = set(re.findall(r'(?<!this)(?:\.|->)\s*(\w+)\b(?!\s*\()', sender))
+                    reached |= set(re.findall(r'findChild<[^>]*>\(\s*"(\w+)"', sender))
+                    if not reached & buttons and 'BotaoDe(' not in sender:
+                        continue
+                    line = text.count('\n', 0, m.start()) + 1
+                    faults.append(f'{rel}:{line}: the button {sender.strip()} of {screen} is connected outside its '
+                                  f'screen: its action runs through the action table of {screen} '
+                                  f'({road.rstrip("(")}) only')
     return faults
 
 

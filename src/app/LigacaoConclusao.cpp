@@ -175,13 +175,9 @@ nfce::DadosVenda Ligacao::dadosNota(VendaNaTela& form, const ResultadoGravacao& 
 void Ligacao::Chama_FormaPagamento_API(VendaNaTela& form) {
   if (!form.Venda.Aberta() || form.QuantidadeItens() <= 0) return;
   const int numero = form.Venda.NumeroPedido();
-  // [F10]'s flag serves this hand-over only: however it ends (paid, left unpaid, refused), the next
-  // payment of the sale starts without it, whichever key or button opens it.
-  const bool semCupomNFCE = form.Venda.Marcas.SemCupomNFCE;
-  struct ApagaSemCupom {
-    VendaNaTela& f;
-    ~ApagaSemCupom() { f.Venda.Marcas.SemCupomNFCE = false; }
-  } apagaSemCupom{form};
+  // [F10]'s flag serves this hand-over only (the sale's model clears it when the hand-over ends).
+  const auto entrega = form.Venda.EntregaAoPagamento();
+  const bool semCupomNFCE = entrega.SemCupomNFCE();
   if (!semCupomNFCE) log("Opção F4 pedido: " + QString::number(numero));
   form.HabilitaBotao(BotaoVenda::FinalizaVenda, false);
   struct Reabilita {

@@ -2,7 +2,6 @@
 
 #include "app/ProgramaPDV.h"
 #include "platform/files/BaseFolder.h"
-#include "platform/ui/FocusVisible.h"
 #include "shell/startup/EncerramentoPorSinal.h"
 #include "shell/startup/ShellLog.h"
 
@@ -14,9 +13,6 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Morvela PDV");
   QApplication::setApplicationVersion(morvela::shell::versaoSistema());
-  // Every window of the run shows which control has the focus.
-  morvela::ui::focusVisibleEverywhere();
-
   // SIGTERM and SIGINT close the program as a closing does, the open sale kept for the next start.
   morvela::shell::EncerramentoPorSinal sinais;
 

@@ -27,4 +27,32 @@ std::optional<AcaoMenu> AcaoDaTecla(int tecla) {
   return std::nullopt;
 }
 
+std::span<const BotaoMenu> TabelaBotoesMenu() {
+  static constexpr BotaoMenu kBotoesMenu[] = {
+      {"BtSaldo_Inicial", AcaoMenu::SaldoInicial},
+      {"BtSangria", AcaoMenu::Sangria},
+      {"BtPagamento", AcaoMenu::Pagamento},
+      {"BtRecebimento", AcaoMenu::Recebimento},
+      {"BtSuprimento", AcaoMenu::Suprimento},
+      {"BtFechamento", AcaoMenu::Fechamento},
+      {"btReimprime_Cupom", AcaoMenu::Reimpressao},
+      {"BtConfig", AcaoMenu::Configuracoes},
+      {"btnCancelNFCe", AcaoMenu::CancelarVendas},
+      {"btn_inutilizacao", AcaoMenu::Inutilizacao},
+      {"Rxbtn_Receber_Cliente", AcaoMenu::ReceberClientes},
+      {"bt_gera_xml", AcaoMenu::GeraXml},
+      {"btn_configuracao_TEF", AcaoMenu::ConfiguracaoTEF},
+      {"BitBtn3", AcaoMenu::Atualizador},
+      {"btn_certificado", AcaoMenu::Certificado},
+      {"Image1", AcaoMenu::AnyDesk},
+      {"Image2", AcaoMenu::ShowMyPC},
+      {"Image3", AcaoMenu::AcessoZelmor},
+      {"BtSair", AcaoMenu::Sair},
+      {"BitBtn5", AcaoMenu::RelatorioConveniencia},
+      {"BitBtn4", AcaoMenu::FechaConveniencia},
+      {"btn_fecha_operador", AcaoMenu::RelatorioMercados},
+  };
+  return kBotoesMenu;
+}
+
 }  // namespace morvela::cash

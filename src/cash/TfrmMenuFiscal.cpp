@@ -118,36 +118,12 @@ TfrmMenuFiscal::TfrmMenuFiscal(db::Database& banco, ContextoMenuFiscal contexto,
   btn_fecha_operador = Botao(Painel_Fechamento, "btn_fecha_operador", "Relat. Fecham. Mercados", 14, 136, 229, 44);
   Painel_Fechamento->hide();
 
-  const auto liga = [this](QPushButton* b, auto metodo) {
-    connect(b, &QPushButton::clicked, this, [this, metodo] { (this->*metodo)(); });
-  };
-  connect(BtSaldo_Inicial, &QPushButton::clicked, this, [this] { CarregaOpcao("Saldo Inicial", "C"); });
-  connect(BtSangria, &QPushButton::clicked, this, [this] { CarregaOpcao("Sangria", "D"); });
-  connect(BtPagamento, &QPushButton::clicked, this, [this] { CarregaOpcao("Pagamento", "D"); });
-  connect(BtRecebimento, &QPushButton::clicked, this, [this] { CarregaOpcao("Recebimento", "C"); });
-  connect(BtSuprimento, &QPushButton::clicked, this, [this] { CarregaOpcao("Suprimento", "C"); });
-  liga(BtFechamento, &TfrmMenuFiscal::BtFechamentoClick);
-  liga(BitBtn5, &TfrmMenuFiscal::BitBtn5Click);
-  liga(BitBtn4, &TfrmMenuFiscal::BitBtn4Click);
-  liga(btn_fecha_operador, &TfrmMenuFiscal::btn_fecha_operadorClick);
-  liga(btReimprime_Cupom, &TfrmMenuFiscal::btReimprime_CupomClick);
-  liga(BtConfig, &TfrmMenuFiscal::BtConfigClick);
-  liga(btnCancelNFCe, &TfrmMenuFiscal::btnCancelNFCeClick);
-  liga(btn_inutilizacao, &TfrmMenuFiscal::btn_inutilizacaoClick);
-  liga(Rxbtn_Receber_Cliente, &TfrmMenuFiscal::Rxbtn_Receber_ClienteClick);
-  liga(bt_gera_xml, &TfrmMenuFiscal::bt_gera_xmlClick);
-  liga(btn_configuracao_TEF, &TfrmMenuFiscal::btn_configuracao_TEFClick);
-  connect(BitBtn3, &QPushButton::clicked, this,
-          [this] { IniciaPrograma(contexto_.Lancadores.Programa(ProgramaMenu::Atualizador)); });
-  connect(Image1, &QPushButton::clicked, this,
-          [this] { IniciaPrograma(contexto_.Lancadores.Programa(ProgramaMenu::AnyDesk)); });
-  connect(Image2, &QPushButton::clicked, this,
-          [this] { IniciaPrograma(contexto_.Lancadores.Programa(ProgramaMenu::ShowMyPC)); });
-  connect(Image3, &QPushButton::clicked, this,
-          [this] { IniciaPrograma(contexto_.Lancadores.Programa(ProgramaMenu::AcessoZelmor)); });
-  connect(btn_certificado, &QPushButton::clicked, this,
-          [this] { AbrePaginaCertificado(contexto_.Lancadores.urlCertificado, contexto_.AbrePagina); });
-  connect(BtSair, &QPushButton::clicked, this, [this] { reject(); });
+  // Every button runs its action's command, the one its key runs (TabelaBotoesMenu).
+  for (const BotaoMenu& linha : TabelaBotoesMenu()) {
+    auto* b = findChild<QPushButton*>(linha.nome);
+    botoesDasAcoes_[linha.acao] = b;
+    connect(b, &QPushButton::clicked, this, [this, acao = linha.acao] { Comando(acao); });
+  }
 }
 
 void TfrmMenuFiscal::showEvent(QShowEvent* e) {
@@ -396,21 +372,43 @@ void TfrmMenuFiscal::BtConfigClick() {
 }
 
 bool TfrmMenuFiscal::Executa(AcaoMenu acao) {
-  switch (acao) {
-    case AcaoMenu::ProximoControle: focusNextChild(); return true;
-    case AcaoMenu::SaldoInicial: BtSaldo_Inicial->click(); return true;
-    case AcaoMenu::Sangria: BtSangria->click(); return true;
-    case AcaoMenu::Pagamento: BtPagamento->click(); return true;
-    case AcaoMenu::Recebimento: BtRecebimento->click(); return true;
-    case AcaoMenu::Suprimento: BtSuprimento->click(); return true;
-    case AcaoMenu::Fechamento: BtFechamento->click(); return true;
-    case AcaoMenu::Reimpressao: btReimprime_Cupom->click(); return true;
-    case AcaoMenu::Configuracoes: BtConfig->click(); return true;
-    case AcaoMenu::CancelarVendas: btnCancelNFCe->click(); return true;
-    case AcaoMenu::ReceberClientes: Rxbtn_Receber_Cliente->click(); return true;
-    case AcaoMenu::Sair: BtSair->click(); return true;
+  if (acao == AcaoMenu::ProximoControle) {
+    focusNextChild();
+    return true;
   }
-  return false;
+  // The key of a disabled (or hidden) button does nothing, as a click on it would.
+  const auto b = botoesDasAcoes_.find(acao);
+  if (b == botoesDasAcoes_.end() || !b->second->isEnabled() || !b->second->isVisibleTo(this)) return true;
+  Comando(acao);
+  return true;
+}
+
+void TfrmMenuFiscal::Comando(AcaoMenu acao) {
+  switch (acao) {
+    case AcaoMenu::ProximoControle: focusNextChild(); break;
+    case AcaoMenu::SaldoInicial: CarregaOpcao("Saldo Inicial", "C"); break;
+    case AcaoMenu::Sangria: CarregaOpcao("Sangria", "D"); break;
+    case AcaoMenu::Pagamento: CarregaOpcao("Pagamento", "D"); break;
+    case AcaoMenu::Recebimento: CarregaOpcao("Recebimento", "C"); break;
+    case AcaoMenu::Suprimento: CarregaOpcao("Suprimento", "C"); break;
+    case AcaoMenu::Fechamento: BtFechamentoClick(); break;
+    case AcaoMenu::Reimpressao: btReimprime_CupomClick(); break;
+    case AcaoMenu::Configuracoes: BtConfigClick(); break;
+    case AcaoMenu::CancelarVendas: btnCancelNFCeClick(); break;
+    case AcaoMenu::ReceberClientes: Rxbtn_Receber_ClienteClick(); break;
+    case AcaoMenu::Sair: reject(); break;
+    case AcaoMenu::Inutilizacao: btn_inutilizacaoClick(); break;
+    case AcaoMenu::GeraXml: bt_gera_xmlClick(); break;
+    case AcaoMenu::ConfiguracaoTEF: btn_configuracao_TEFClick(); break;
+    case AcaoMenu::Atualizador: IniciaPrograma(contexto_.Lancadores.Programa(ProgramaMenu::Atualizador)); break;
+    case AcaoMenu::AnyDesk: IniciaPrograma(contexto_.Lancadores.Programa(ProgramaMenu::AnyDesk)); break;
+    case AcaoMenu::ShowMyPC: IniciaPrograma(contexto_.Lancadores.Programa(ProgramaMenu::ShowMyPC)); break;
+    case AcaoMenu::AcessoZelmor: IniciaPrograma(contexto_.Lancadores.Programa(ProgramaMenu::AcessoZelmor)); break;
+    case AcaoMenu::Certificado: AbrePaginaCertificado(contexto_.Lancadores.urlCertificado, contexto_.AbrePagina); break;
+    case AcaoMenu::RelatorioConveniencia: BitBtn5Click(); break;
+    case AcaoMenu::FechaConveniencia: BitBtn4Click(); break;
+    case AcaoMenu::RelatorioMercados: btn_fecha_operadorClick(); break;
+  }
 }
 
 bool TfrmMenuFiscal::focusNextPrevChild(bool next) {

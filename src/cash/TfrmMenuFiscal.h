@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "cash/LancadoresMenu.h"
@@ -110,8 +111,10 @@ class TfrmMenuFiscal : public ui::Form {
   void btReimprime_CupomClick();
   void bt_gera_xmlClick();
 
-  // The action of a key, as FormKeyDown runs it; false when the key does nothing.
+  // The action of a key, as FormKeyDown runs it: its command, unless its button is disabled or hidden.
   bool Executa(AcaoMenu acao);
+  // The command of an action, from its key or its button (TabelaBotoesMenu).
+  void Comando(AcaoMenu acao);
 
   // A connection lost during a permission check closes the menu and is kept; whoever opened the menu
   // throws it on once the menu's own event loop has ended (the sale form then shows the
@@ -139,6 +142,7 @@ class TfrmMenuFiscal : public ui::Form {
   // True (the menu closing, the error kept for LevantaConexaoPerdida) when `e` is a lost connection.
   bool EntregaConexaoPerdida(const std::exception& e);
   std::optional<db::DatabaseError> conexaoPerdida_;
+  std::map<AcaoMenu, QPushButton*> botoesDasAcoes_;
 };
 
 }  // namespace morvela::cash

@@ -19,6 +19,7 @@
 #include "shell/startup/ShellLog.h"
 #include "shell/util/log/DailyLog.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTime>
@@ -92,6 +94,18 @@ TfrmPDV::TfrmPDV(db::Database& banco, config::AjustesDoPDV& ajustes, ServicosDaV
   EdtCodigo = ui::newLineEdit(this, "EdtCodigo");
   EdtCodigo->setMaxLength(20);
   ui::forceUpperCase(EdtCodigo);  // alternative codes are stored in capitals
+  // The field's menu pastes as [Ctrl+V] does, under the field's rule.
+  EdtCodigo->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(EdtCodigo, &QWidget::customContextMenuRequested, this, [this](const QPoint& onde) {
+    QMenu* menu = EdtCodigo->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (QAction* cola = AcaoDeColar(*menu)) {
+      cola->disconnect();
+      connect(cola, &QAction::triggered, this,
+              [this] { executa([this] { ExecutaComando(ComandoVenda::ColaCodigo); }); });
+    }
+    menu->popup(EdtCodigo->mapToGlobal(onde));
+  });
   Edt_Qtd = ui::newLineEdit(this, "Edt_Qtd", "1");
   ui::displayOnly(Edt_Qtd);
   EdtVl_unit = ui::newLineEdit(this, "EdtVl_unit");
@@ -149,7 +163,7 @@ TfrmPDV::TfrmPDV(db::Database& banco, config::AjustesDoPDV& ajustes, ServicosDaV
       {&SbAlteraQuant, "SbAlteraQuant", " [F8]  Quantidade", BotaoVenda::AlteraQuant},
       {&SbEncerraCaixa, "SbEncerraCaixa", "[F9]  Sair Caixa", BotaoVenda::EncerraCaixa},
       {&SPsemNFE, "SPsemNFE", "[F10] - Offline", BotaoVenda::SemNFE},
-      {&SpReimpressao, "SpReimpressao", "[F11]  &Menu Fiscal", BotaoVenda::Reimpressao},
+      {&SpReimpressao, "SpReimpressao", "[F11]  Menu Fiscal", BotaoVenda::Reimpressao},
       {&SpdOrcamentos, "SpdOrcamentos", "[F12] Orçamentos", BotaoVenda::Orcamentos},
       {&Sbgaveta, "Sbgaveta", "[END] - Gaveta", BotaoVenda::Gaveta},
       {&SbImportaPed, "SbImportaPed", "&Retaguarda", BotaoVenda::ImportaPed},
@@ -362,9 +376,9 @@ void TfrmPDV::Restaura() {
   const EstadoBotoes b = BotoesDoEstado(Venda.Estado(), modulos());
   for (auto& [botao, widget] : botoes_) {
     widget->setEnabled(Habilitado(b, botao));
-    // A caption's "&" letter stays underlined; only the button it acts on holds the Alt shortcut.
-    const QKeySequence atalho = AtalhoAltAtivo(b, botao) ? QKeySequence::mnemonic(widget->text()) : QKeySequence();
-    if (widget->shortcut() != atalho) widget->setShortcut(atalho);
+    // A caption's "&" letter stays underlined; the letter goes through the key table (ComandoDaLetra), so no button
+    // holds a shortcut of its own (a caption given a letter makes one).
+    if (!widget->shortcut().isEmpty()) widget->setShortcut(QKeySequence());
   }
 }
 
@@ -621,6 +635,14 @@ void TfrmPDV::AvisoPerdaConexao() {
 
 bool TfrmPDV::previewKey(QKeyEvent& e) { return FormKeyDown(e.key(), e.modifiers()); }
 
+QAction* TfrmPDV::AcaoDeColar(QMenu& menu) {
+  // The edit menu's entry reads its key after a tab ("Colar\tCtrl+V").
+  const QString tecla = "\t" + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+  for (QAction* a : menu.actions())
+    if (a->objectName() == "edit-paste" || a->text().endsWith(tecla)) return a;
+  return nullptr;
+}
+
 bool TfrmPDV::eventFilter(QObject* watched, QEvent* event) {
   // The form sees every key first (its key table); then the code field applies its own rules.
   if (ui::Form::eventFilter(watched, event)) return true;
@@ -643,7 +665,16 @@ bool TfrmPDV::eventFilter(QObject* watched, QEvent* event) {
 bool TfrmPDV::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
   EstadoBotoes botoes{};
   for (auto& [botao, widget] : botoes_) botoes[static_cast<int>(botao)] = widget->isEnabled();
-  const auto comandos = ComandosDaTecla(tecla, modificadores, ContextoTeclas{botoes, switches_.usaVoxa});
+  auto comandos =
+      ComandosDaTecla(tecla, modificadores, ContextoTeclas{botoes, switches_.usaVoxa, focusWidget() == EdtCodigo});
+  if (comandos.empty()) {
+    std::vector<LetraBotao> letras;
+    for (auto& [botao, widget] : botoes_) {
+      const QKeySequence letra = QKeySequence::mnemonic(widget->text());
+      letras.push_back({botao, letra.isEmpty() ? 0 : static_cast<int>(letra[0].key())});
+    }
+    if (const auto c = ComandoDaLetra(tecla, modificadores, letras, botoes)) comandos.push_back(*c);
+  }
   for (ComandoVenda c : comandos) executa([this, c] { ExecutaComando(c); });
   return !comandos.empty();
 }

@@ -36,7 +36,9 @@
 
 class QFrame;
 class QLabel;
+class QAction;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTableView;
 class QTimer;
@@ -211,6 +213,11 @@ class TfrmPDV : public ui::Form, public VendaNaTela {
   // EdtCodigo's own key rules (closed register, digits only unless the alternative-code priority);
   // true when the key is consumed.
   bool EdtCodigoKeyPress(int tecla, const QString& texto);
+  // Text pasted into EdtCodigo ([Ctrl+V] or the field's menu): under the keys' rule, taken whole or refused whole
+  // with the banner's word.
+  void ColaCodigo(const QString& texto);
+  // The paste entry of a line edit's own menu (nullptr when it has none).
+  static QAction* AcaoDeColar(QMenu& menu);
 
   // Commands.
   void SB_IniciaVendaClick();

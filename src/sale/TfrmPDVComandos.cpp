@@ -9,7 +9,9 @@
 #include "shell/login/SupervisorAuthorisation.h"
 #include "shell/login/TFRM_acesso.h"
 
+#include <QClipboard>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,7 +52,7 @@ void TfrmPDV::ExecutaComando(ComandoVenda comando, EntradaComando entrada) {
     case K::CancelaCupom: SpCancelaCupomClick(); break;
     case K::Pagamento:
       if (servicos_.ReiniciaSenha) servicos_.ReiniciaSenha(*this);
-      Venda.Marcas.SemCupomNFCE = false;
+      Venda.PedeComNFCe();
       // "Solicita Vendedor a cada Venda": the salesperson is asked before the payment, as [F10] does.
       if (ajustes_.Configuracoes.tabela.Chk_Solicita_Vendedor && Venda.Aberta() && QuantidadeItens() > 0)
         ChamaComando(&ComandosDaVenda::Vendedor, "Vendedor");
@@ -80,6 +82,7 @@ void TfrmPDV::ExecutaComando(ComandoVenda comando, EntradaComando entrada) {
     case K::Cardapio: ChamaComando(&ComandosDaVenda::Cardapio, "Mesas/Comandas"); break;
     case K::TeleEntrega: ChamaComando(&ComandosDaVenda::TeleEntrega, "Tele-Entrega"); break;
     case K::Retaguarda: SbImportaPedClick(); break;
+    case K::ColaCodigo: ColaCodigo(QGuiApplication::clipboard()->text()); break;
   }
 }
 
@@ -98,7 +101,6 @@ void TfrmPDV::SB_IniciaVendaClick() {
   Venda.DefinePromotor({});
   if (!Venda.Operador.codOperador.empty()) IniciaVenda();
 
-  Venda.Marcas.SemCupomNFCE = false;
   // Nothing of the sale that ended reaches the next one.
   Venda.LimpaParaNovaVenda();
   ED_VL_Prod->clear();
@@ -289,13 +291,12 @@ void TfrmPDV::SPsemNFEClick() {
   if (!Venda.Aberta() || QuantidadeItens() <= 0) return;
   Mensagem = QString::fromUtf8("Opção F10 pedido: ") + QString::number(Venda.NumeroPedido());
   GeraLog();
-  Venda.Marcas.SemCupomNFCE = true;
+  // The flag is the sale model's, for this one payment hand-over.
+  const auto semNota = Venda.PedeSemNFCe();
   if (ajustes_.Configuracoes.tabela.Chk_Solicita_Vendedor) ChamaComando(&ComandosDaVenda::Vendedor, "Vendedor");
   Venda.Marcas.Promocao_OK = true;
   if (servicos_.ReescreveItens) servicos_.ReescreveItens(*this);
   if (Venda.Marcas.Promocao_OK) ChamaComando(&ComandosDaVenda::Pagamento, "Pagamento");
-  // The flag served this one hand-over (or none, when the promotions stopped it).
-  Venda.Marcas.SemCupomNFCE = false;
 }
 
 void TfrmPDV::ConcluiVendaSemNFCe() {
@@ -305,7 +306,6 @@ void TfrmPDV::ConcluiVendaSemNFCe() {
     falha("Erro PDV 9103 - Falha ao gravar o pedido sem NFC-e na tabela PEDIDOS - Falha:", e);
     return;
   }
-  Venda.Marcas.SemCupomNFCE = false;
   entrada_->EncerraVenda();  // sold: the ingredient rows stay for the stock
   if (servicos_.ReciboPedido) servicos_.ReciboPedido(*this);
   EncerraEReabre();

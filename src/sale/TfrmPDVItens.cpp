@@ -93,6 +93,22 @@ void TfrmPDV::abandonaEntradaItens() {
 
 void TfrmPDV::EntraItem() { ChamaServico(servicos_.EntradaItem, "Entrada de itens"); }
 
+void TfrmPDV::ColaCodigo(const QString& texto) {
+  if (!Venda.Aberta()) {
+    // Closed register: nothing can be put in; the error goes to the form's handler, as for a key.
+    edt_produto->setStyleSheet("");
+    throw items::CaixaFechado();
+  }
+  const std::string recusa =
+      items::RecusaDoCodigoColado(ajustes_.Configuracoes.tabela.RG_Prior_Pesquisa, texto.toStdString());
+  if (!recusa.empty()) {
+    MostraStatusDoItem(QString::fromStdString(items::TextoRecusaCodigo(recusa)), true);
+    QApplication::beep();
+    return;
+  }
+  EdtCodigo->insert(texto);
+}
+
 bool TfrmPDV::EdtCodigoKeyPress(int tecla, const QString& texto) {
   if (!Venda.Aberta()) {
     // Closed register: nothing can be typed; the error goes to the form's handler.

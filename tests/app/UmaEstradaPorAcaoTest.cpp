@@ -1,17 +1,21 @@
 // One road per action, on the whole program: every action of the sale screen and of the payment screen, reached by
-// its key, by a mouse click on its button and by a tap on that button, gives the same outcome, in each of four
-// situations: plain; right after a sale without NFC-e ([F10]) whose payment was left unpaid; with "Solicita Vendedor
-// a cada Venda"; and while the action's button is disabled. The outcome is what the cashier and the books see: the
-// forms opened, the messages and questions shown, the commands the sale screen gave, the payment screen's
-// SemCupomNFCE, and the orders with their status, note and rows. The program runs three times on a fresh demo home,
-// once per way in, doing the same steps; the three tables of outcomes must be equal, and a few cells must say what
-// the rules say ([F4] after an abandoned [F10] issues the note; "Solicita Vendedor" asks the salesperson first; a
-// disabled action does nothing, but for the keys that the rules keep live: [F11], [End] and the payment's [F1]).
+// its key, by a mouse click on its button and by a tap on that button, gives the same outcome, in each situation:
+// plain; right after a sale without NFC-e ([F10]) left unpaid with the payment's [F1], both by the same way in; with
+// "Solicita Vendedor a cada Venda"; while the action's button is disabled; with every question answered Sim (the
+// others answer Não); and, on the payment screen, while the button is enabled (those the demo terminal disables
+// too). The payment screen's rows include Ctrl+L (a key without a button). The outcome
+// is what the cashier and the books see: the forms opened, the messages and questions shown, the commands the sale
+// screen gave, the payment screen's SemCupomNFCE, and the orders with their status, note and rows. The program runs
+// three times on a fresh demo home, once per way in, doing the same steps; the three tables of outcomes must be equal,
+// and a few cells must say what the rules say ([F4] after an abandoned [F10] issues the note; "Solicita Vendedor" asks
+// the salesperson first; a disabled action does nothing, but for the keys that the rules keep live: [F11], [End] and
+// the payment's [F1]).
 #include "tests/platform/ui/QtTestApplication.h"
 
 #include "backoffice/TFRM_Carga_tabelas.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
 #include "platform/print/report/SaidaRelatorios.h"
+#include "platform/ui/FocusVisible.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
@@ -28,6 +32,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -45,15 +50,22 @@ namespace {
 enum class Entrada { Tecla, Botao, Toque };
 const char* NomeDa(Entrada e) { return e == Entrada::Tecla ? "key" : e == Entrada::Botao ? "button" : "touch"; }
 
-enum class Situacao { Simples, AposF10Abandonado, SolicitaVendedor, Desabilitada };
+enum class Situacao { Simples, AposF10Abandonado, SolicitaVendedor, Desabilitada, RespondeSim, Habilitada };
 constexpr Situacao kSituacoes[] = {Situacao::Simples, Situacao::AposF10Abandonado, Situacao::SolicitaVendedor,
-                                   Situacao::Desabilitada};
+                                   Situacao::Desabilitada, Situacao::RespondeSim};
+// The payment screen's actions also while their button is enabled, those the demo terminal disables among them
+// ([F2], [Esc] without TEF, [F3] without a customer on account).
+constexpr Situacao kSituacoesPagamento[] = {Situacao::Simples,          Situacao::AposF10Abandonado,
+                                            Situacao::SolicitaVendedor, Situacao::Desabilitada,
+                                            Situacao::RespondeSim,      Situacao::Habilitada};
 const char* NomeDa(Situacao s) {
   switch (s) {
     case Situacao::Simples: return "plain";
     case Situacao::AposF10Abandonado: return "after an abandoned [F10]";
     case Situacao::SolicitaVendedor: return "with Solicita Vendedor";
     case Situacao::Desabilitada: return "disabled";
+    case Situacao::RespondeSim: return "every question answered Sim";
+    case Situacao::Habilitada: return "enabled";
   }
   return "";
 }
@@ -66,6 +78,7 @@ struct AcaoVenda {
   int tecla;
   Qt::KeyboardModifiers mods = Qt::NoModifier;
   bool teclaViva = false;  // the rules keep the key working while the button is disabled
+  bool encerra = false;    // answered Sim, it ends the program: not in that situation
 };
 
 using B = sale::BotaoVenda;
@@ -78,7 +91,7 @@ const AcaoVenda kAcoesVenda[] = {
     {"[F6] Canc. Item", B::CancelaItem, "SpCancelaItem", Qt::Key_F6},
     {"[F7] Operador", B::AlteraOper, "SbAlteraOper", Qt::Key_F7},
     {"[F8] Quantidade", B::AlteraQuant, "SbAlteraQuant", Qt::Key_F8},
-    {"[F9] Sair Caixa", B::EncerraCaixa, "SbEncerraCaixa", Qt::Key_F9},
+    {"[F9] Sair Caixa", B::EncerraCaixa, "SbEncerraCaixa", Qt::Key_F9, Qt::NoModifier, false, true},
     {"[F10] - Offline", B::SemNFE, "SPsemNFE", Qt::Key_F10},
     {"[F11] Menu Fiscal", B::Reimpressao, "SpReimpressao", Qt::Key_F11, Qt::NoModifier, true},
     {"[F12] Orcamentos", B::Orcamentos, "SpdOrcamentos", Qt::Key_F12},
@@ -93,13 +106,16 @@ const AcaoVenda kAcoesVenda[] = {
 
 struct AcaoPagamento {
   const char* nome;
-  payment::Botao botao;
-  const char* objeto;
-  int tecla;
+  payment::Botao botao;  // the button enabled or disabled by the situation
+  const char* objeto;    // nullptr: the action has a key only
+  int tecla;             // 0: a button only (the key run clicks it)
   bool teclaViva = false;
+  Qt::KeyboardModifiers mods = Qt::NoModifier;
 };
 
 using P = payment::Botao;
+// The object of the row whose "button" is the window's close box.
+constexpr const char* kFechoDaJanela = "the close box";
 const AcaoPagamento kAcoesPagamento[] = {
     {"F1- Sair", P::F1, "btn_Sair", Qt::Key_F1, true},
     {"F2 - TEF", P::F2, "btn_TEF", Qt::Key_F2},
@@ -115,6 +131,10 @@ const AcaoPagamento kAcoesPagamento[] = {
     {"F12 - CashBack", P::F12, "btn_CashBack", Qt::Key_F12},
     {"ESC - Canc. TEF", P::Esc, "btn_Operacao_TEF", Qt::Key_Escape},
     {"[End] - Gaveta", P::End, "btn_Gaveta", Qt::Key_End},
+    // The customer search has a key only.
+    {"Ctrl+L Localiza Cliente", P::F1, nullptr, Qt::Key_L, false, Qt::ControlModifier},
+    // The window's close box does what [Esc] does there (its button and touch runs close the window).
+    {"close box", P::Esc, kFechoDaJanela, Qt::Key_Escape},
 };
 
 // Every printout is taken and dropped.
@@ -227,6 +247,8 @@ class Percurso {
   }
 
   void NaVenda(sale::TfrmPDV& pdv) {
+    // The program's start gave every window its focus look, as it does outside the tests.
+    EXPECT_TRUE(ui::focusVisibleInstalled()) << NomeDa(entrada_);
     pdv_ = &pdv;
     primeiro_ = pdv.Venda.NumeroPedido();
     EspiaComandos(pdv);
@@ -234,6 +256,7 @@ class Percurso {
     inicio_ = script_.calls().size();
     for (Situacao s : kSituacoes)
       for (const AcaoVenda& a : kAcoesVenda) {
+        if (s == Situacao::RespondeSim && a.encerra) continue;
         const std::string celula = std::string("sale screen, ") + a.nome + ", " + NomeDa(s);
         Prepara(s);
         if (s == Situacao::Desabilitada) pdv.HabilitaBotao(a.botao, false);
@@ -242,17 +265,24 @@ class Percurso {
         tabela_[celula] = Colhe();
         Desfaz(s);
       }
-    for (Situacao s : kSituacoes)
+    for (Situacao s : kSituacoesPagamento)
       for (const AcaoPagamento& a : kAcoesPagamento) {
+        // A key without a button has no state of its own to set.
+        if (!a.objeto && (s == Situacao::Desabilitada || s == Situacao::Habilitada)) continue;
         const std::string celula = std::string("payment screen, ") + a.nome + ", " + NomeDa(s);
         Prepara(s);
         std::string estado;
         naPagamento_ = [&](payment::TFrmFormaPagamento_API& tela) {
-          if (s == Situacao::Desabilitada) {
-            tela.Pagamento().Habilita(a.botao, false);
+          if (s == Situacao::Desabilitada || s == Situacao::Habilitada) {
+            tela.Pagamento().Habilita(a.botao, s == Situacao::Habilitada);
             tela.Exibe();
           }
-          Aciona(tela, tela.findChild<QPushButton*>(a.objeto), a.tecla, Qt::NoModifier);
+          if (a.objeto == kFechoDaJanela && entrada_ != Entrada::Tecla)
+            tela.close();
+          else if (a.objeto == kFechoDaJanela)
+            testsupport::Tecla(tela, a.tecla);
+          else
+            Aciona(tela, a.objeto ? tela.findChild<QPushButton*>(a.objeto) : nullptr, a.tecla, a.mods);
           const payment::ModeloPagamento& m = tela.Pagamento();
           estado = std::string(tela.isVisible() ? "open" : "closed") + (tela.Finaliza_venda() ? ", paid" : "") +
                    ", paid in " + m.Vl_Pago.FormatBR() + ", balance " + m.Vl_saldo.FormatBR() + ", change " +
@@ -305,10 +335,13 @@ class Percurso {
     pdv.Restaura();
     if (pdv.QuantidadeItens() == 0) testsupport::Escaneia(pdv, std::vector<QString>{"1"});
     if (s == Situacao::SolicitaVendedor) pdv.Ajustes().Configuracoes.tabela.Chk_Solicita_Vendedor = true;
+    script_.answerUnscriptedConfirms(s == Situacao::RespondeSim);
     if (s == Situacao::AposF10Abandonado) {
-      // [F10], and its payment screen left unpaid with [F1].
-      naPagamento_ = [](payment::TFrmFormaPagamento_API& tela) { QTest::keyClick(tela.DBG_Forma, Qt::Key_F1); };
-      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F10);
+      // [F10], and its payment screen left unpaid with [F1]: both by this run's way in (key, button or touch).
+      naPagamento_ = [this](payment::TFrmFormaPagamento_API& tela) {
+        Aciona(tela, tela.findChild<QPushButton*>("btn_Sair"), Qt::Key_F1, Qt::NoModifier);
+      };
+      Aciona(pdv, pdv.findChild<QPushButton*>("SPsemNFE"), Qt::Key_F10, Qt::NoModifier);
       naPagamento_ = nullptr;
       if (pdv.QuantidadeItens() == 0) testsupport::Escaneia(pdv, std::vector<QString>{"1"});
     }
@@ -316,6 +349,7 @@ class Percurso {
 
   void Desfaz(Situacao s) {
     if (s == Situacao::SolicitaVendedor) pdv_->Ajustes().Configuracoes.tabela.Chk_Solicita_Vendedor = false;
+    script_.answerUnscriptedConfirms(false);
     pdv_->Restaura();
     // The focus back where the cashier types (a form that closed may have left it elsewhere).
     pdv_->activateWindow();
@@ -330,17 +364,14 @@ class Percurso {
 
   // The action by its key, by a click on its button, or by a tap on the button.
   void Aciona(QWidget& janela, QPushButton* botao, int tecla, Qt::KeyboardModifiers mods) {
-    ASSERT_TRUE(botao) << "no button";
-    const Entrada entrada = entrada_ == Entrada::Tecla && tecla == 0 ? Entrada::Botao : entrada_;
+    // An action with a key only is reached by its key whatever the way in; one with a button only by its button.
+    Entrada entrada = entrada_ == Entrada::Tecla && tecla == 0 ? Entrada::Botao : entrada_;
+    if (!botao) entrada = Entrada::Tecla;
+    ASSERT_TRUE(botao || tecla) << "no button";
     switch (entrada) {
       case Entrada::Tecla:
+        // An Alt letter too acts at once, through the screen's key table.
         testsupport::Tecla(janela, tecla, mods);
-        // An Alt letter clicks its button the way a click looks, pressed for a moment first: its click comes from
-        // a timer (late on a loaded machine), or never when the button is disabled.
-        if (mods & Qt::AltModifier) {
-          const std::size_t antes = script_.calls().size();
-          QTest::qWaitFor([&] { return script_.calls().size() != antes || !comandos_.empty(); }, 5000);
-        }
         break;
       case Entrada::Botao: QTest::mouseClick(botao, Qt::LeftButton); break;
       case Entrada::Toque: {
@@ -416,10 +447,16 @@ int TeclaViva(const std::string& celula) {
 
 TEST(UmaEstradaPorAcao, CadaAcaoDaVendaEDoPagamentoFazOMesmoPelaTeclaPeloBotaoEPeloToque) {
   testsupport::CasaDemo casa;
+  ASSERT_FALSE(ui::focusVisibleInstalled());  // the test's own start leaves the look to the program's
   std::map<Entrada, Tabela> tabelas;
   for (Entrada e : {Entrada::Tecla, Entrada::Botao, Entrada::Toque}) tabelas[e] = Percurso(e).Joga(casa);
   const Tabela& tecla = tabelas[Entrada::Tecla];
-  ASSERT_EQ(tecla.size(), std::size(kSituacoes) * (std::size(kAcoesVenda) + std::size(kAcoesPagamento)));
+  // Every cell of both screens, but [F9] answered Sim (it ends the program) and the enabled and disabled cells of the
+  // actions without a button (Ctrl+L).
+  const auto semEstado = std::count_if(std::begin(kAcoesPagamento), std::end(kAcoesPagamento),
+                                       [](const AcaoPagamento& a) { return !a.objeto; });
+  ASSERT_EQ(tecla.size(), std::size(kSituacoes) * std::size(kAcoesVenda) - 1 +
+                              std::size(kSituacoesPagamento) * std::size(kAcoesPagamento) - 2 * semEstado);
 
   for (Entrada e : {Entrada::Botao, Entrada::Toque}) {
     const Tabela& outra = tabelas[e];

@@ -2,6 +2,8 @@
 // and the screens not built yet, driven through the menu itself.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
@@ -423,6 +425,30 @@ TEST_F(Menu, EachKeyDoesWhatAClickOnItsButtonDoes) {
         EXPECT_FALSE(pelaTecla.aberto);
       }
     }
+  }
+}
+
+// Every button of the menu is a row of its action table (none takes a road of its own), and the key of a disabled
+// button does nothing, as a click on it does.
+TEST_F(Menu, EveryButtonIsInTheActionTableAndADisabledOnesKeyDoesNothing) {
+  TfrmMenuFiscal menu(Db(), Contexto(), {});
+  menu.show();
+  std::set<QString> daTabela;
+  for (const BotaoMenu& b : TabelaBotoesMenu()) {
+    EXPECT_NE(menu.findChild<QPushButton*>(b.nome), nullptr) << b.nome;
+    daTabela.insert(b.nome);
+  }
+  for (QPushButton* b : menu.findChildren<QPushButton*>())
+    EXPECT_TRUE(daTabela.count(b->objectName())) << b->objectName().toStdString();
+  for (int tecla : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F11, Qt::Key_Escape}) {
+    SCOPED_TRACE(tecla);
+    for (const BotaoMenu& b : TabelaBotoesMenu())
+      if (AcaoDaTecla(tecla) == b.acao) menu.findChild<QPushButton*>(b.nome)->setEnabled(false);
+    script.clear();
+    QTest::keyClick(&menu, static_cast<Qt::Key>(tecla));
+    EXPECT_TRUE(script.calls().empty()) << script.messages().join("|").toStdString();
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_FALSE(menu.Painel_Fechamento->isVisible());
   }
 }
 

@@ -315,9 +315,9 @@ class ArchitectureDoc(unittest.TestCase):
 
     def test_a_screens_button_connected_beside_its_action_table_fails(self):
         root, table = self.tree('')
-        folders = ['src/a', 'src/b', 'src/sale', 'src/payment', 'src/payment/screen']
+        folders = ['src/a', 'src/b', 'src/sale', 'src/payment', 'src/payment/screen', 'src/cash']
         where = '\n'.join(f'- `{f}` — x' for f in folders)
-        layers = '| 1. bottom | `src/b` | b | — |\n| 1. screens | `src/sale` `src/payment` | s | — |'
+        layers = '| 1. bottom | `src/b` | b | — |\n| 1. screens | `src/sale` `src/payment` `src/cash` | s | — |'
         write(root, 'docs/ARCHITECTURE.md',
               DOC.format(where=where).replace('| 1. bottom | `src/b` | b | — |', layers))
         # The buttons through the tables pass, and so does a signal that is not a button's.
@@ -327,6 +327,11 @@ class ArchitectureDoc(unittest.TestCase):
               'connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });\n')
         write(root, 'src/payment/screen/TFrmFormaPagamento_API.cpp',
               'connect(b, &QPushButton::clicked, this, [this, acao] { clica(acao); });\n')
+        write(root, 'src/cash/TfrmMenuFiscal.cpp',
+              'connect(b, &QPushButton::clicked, this, [this, acao = linha.acao] { Comando(acao); });\n')
+        write(root, 'src/sale/TfrmPDV.h', 'QPushButton* SpFinalizaVenda;\n')
+        # Another form's own button of the same name is its own.
+        write(root, 'src/a/OutraTela.cpp', 'connect(SpFinalizaVenda, &QPushButton::clicked, this, [this] { x(); });\n')
         run('check-architecture.py', root, table, '--write')
         code, out = run('check-architecture.py', root, table)
         self.assertEqual(code, 0, out)
@@ -337,6 +342,18 @@ class ArchitectureDoc(unittest.TestCase):
             ('src/payment/screen/TFrmFormaPagamento_APIComandos.cpp',
              'QObject::connect(SpeedButton3, &QAbstractButton::clicked, [this] { modelo_.ConfirmaDesconto(); });',
              'the button SpeedButton3', 'the payment screen'),
+            ('src/cash/TfrmMenuFiscalAcoes.cpp',
+             'connect(BtSair, &QPushButton::clicked, this, [this] { reject(); });', 'the button BtSair',
+             'the fiscal menu'),
+            ('src/sale/TfrmPDVTeclas.cpp', 'connect(SpCancelaItem, SIGNAL(clicked()), this, SLOT(cancela()));',
+             'the button SpCancelaItem', 'the sale screen'),
+            ('src/sale/TfrmPDVAtalhos.cpp',
+             'connect(atalho, &QShortcut::activated, this, [this] { SbAlteraOperClick(); });', 'the shortcut atalho',
+             'the sale screen'),
+            ('src/sale/TfrmPDVMenu.cpp', 'connect(cola, &QAction::triggered, this, [this] { ColaCodigo(); });',
+             'the action cola', 'the sale screen'),
+            ('src/sale/TfrmPDVAtalho.cpp', 'auto* s = new QShortcut(QKeySequence("F4"), this, [this] { paga(); });',
+             'a new shortcut', 'the sale screen'),
         ]
         for rel, line, button, screen in cases:
             with self.subTest(rel=rel):
@@ -346,6 +363,13 @@ class ArchitectureDoc(unittest.TestCase):
                 self.assertIn(f'{rel}:2: {button} is connected to something other than the action table of {screen}',
                               out)
                 os.remove(os.path.join(root, rel))
+        # A screen's button connected from a file that sees the screen.
+        write(root, 'src/a/Liga.cpp', '#include "sale/TfrmPDV.h"\n'
+              'QObject::connect(form.SpFinalizaVenda, &QPushButton::clicked, [&] { paga(); });\n')
+        code, out = run('check-architecture.py', root, table)
+        self.assertEqual(code, 1, out)
+        self.assertIn('src/a/Liga.cpp:2: the button form.SpFinalizaVenda of the sale screen is connected outside its '
+                      'screen', out)
 
 
 class ReadmeKeys(unittest.TestCase):

@@ -6,6 +6,7 @@
 #include "payment/screen/DialogosTEF.h"
 #include "payment/screen/TFRM_Entra_Vale_Troca.h"
 #include "payment/screen/TFormPrincipal_API.h"
+#include "payment/screen/TelaTEFQt.h"
 #include "payment/screen/TfrConfiguraSerial.h"
 #include "payment/tef/OperacaoTesteTEF.h"
 #include "pinpad-double/PinPadDouble.h"
@@ -68,6 +69,22 @@ TEST_F(Dialogos, MenuComSimComecaNoSegundoEEnterCancela) {
   });
   EXPECT_EQ(menu.showModal(), QDialog::Rejected);
   EXPECT_EQ(selecionado, 1);
+}
+
+// The card provider's yes-or-no menu is the program's confirmation, defaulting to "Não": "Sim" chooses the first
+// option, "Não" leaves the menu cancelled (as Enter on that menu did); any other menu stays a menu.
+TEST_F(Dialogos, MenuSimNaoDoTEFEAConfirmacao) {
+  TelaTEFQt tela(nullptr, [] {});
+  for (bool sim : {true, false}) {
+    script.answerConfirm(sim);
+    EXPECT_EQ(tela.Menu("Confirma a transação?", {"Sim", "Não"}, 0, false, true), sim ? 0 : -1);
+  }
+  ASSERT_EQ(script.calls().size(), 2u);
+  EXPECT_EQ(script.calls()[0].kind, ui::DialogCall::Kind::Confirm);
+  EXPECT_EQ(script.calls()[0].text, QString::fromUtf8("Confirma a transação?"));
+  script.onModal(
+      [](QDialog& d) { EXPECT_NE(dynamic_cast<TFormMenuTEF*>(&d), nullptr) << d.metaObject()->className(); });
+  tela.Menu("Selecione", {"Sim", "Não", "Talvez"}, 0, false, true);
 }
 
 TEST_F(Dialogos, MenuDigitoEscolheEConfirma) {

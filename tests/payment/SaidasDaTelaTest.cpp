@@ -47,7 +47,7 @@ enum class Cenario { CartaoCobre, CartaoParcialEDinheiro, SmartTEF, CartaoEVale 
 enum class Saida {
   F4,               // the sale is completed
   F1,               // leaves unpaid
-  Fechar,           // the window's close box
+  Fechar,           // the window's close box (what [Esc] does there), then [F1] when still open
   Esc,              // [Esc] in the status the card left, then [F1] when still open
   F4Recusado,       // [F4] refused (a balance left, or the completion refused), then [F1]
   FalhaDaConclusao  // the completion fails once, then [F4] again completes
@@ -276,7 +276,10 @@ TEST_P(SaidasDaTela, CartaoAprovadoTerminaNaVendaOuDesfeito) {
         tecla(Qt::Key_F4);
         break;
       case Saida::F1: tecla(Qt::Key_F1); break;
-      case Saida::Fechar: tela->close(); break;
+      case Saida::Fechar:
+        tela->close();
+        if (tela->isVisible()) tecla(Qt::Key_F1);
+        break;
       case Saida::Esc:
         QTest::keyClick(tela.get(), Qt::Key_Escape);
         if (tela->isVisible()) tecla(Qt::Key_F1);
@@ -409,7 +412,10 @@ TEST_P(ProvedorEmCadaSaida, CadaCartaoCobradoTemSuaVendaOuEDesfeito) {
         tecla(Qt::Key_F4);
         break;
       case Saida::F1: tecla(Qt::Key_F1); break;
-      case Saida::Fechar: tela->close(); break;
+      case Saida::Fechar:
+        tela->close();
+        if (tela->isVisible()) tecla(Qt::Key_F1);
+        break;
       case Saida::Esc:
         QTest::keyClick(tela.get(), Qt::Key_Escape);
         if (tela->isVisible()) tecla(Qt::Key_F1);
@@ -440,7 +446,8 @@ TEST_P(ProvedorEmCadaSaida, CadaCartaoCobradoTemSuaVendaOuEDesfeito) {
   const bool concluida = tela->Finaliza_venda();
   // Kept on a completed sale: a plain [F4], or a card the provider would not take back (once: [Esc]'s
   // [F1] asks again and is taken).
-  const bool recusaDevolver = aprova && !porSmart && provedor == Provedor::CancelamentoRecusado && saida != Saida::Esc;
+  const bool recusaDevolver = aprova && !porSmart && provedor == Provedor::CancelamentoRecusado &&
+                              saida != Saida::Esc && saida != Saida::Fechar;
   EXPECT_EQ(concluida, saida == Saida::F4 || recusaDevolver) << mensagens;
   if (concluida) {
     EXPECT_EQ(confirmadas().size(), aprova ? 1u : 0u) << mensagens;

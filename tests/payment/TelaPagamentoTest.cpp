@@ -335,7 +335,14 @@ TEST_F(TelaPagamento, TratadorDevolvidoPorCadaCaminho) {
        true},
       {"F8", [](TelaPagamento& t) { t.tecla(Qt::Key_F8); }, true},
       {"F1", [](TelaPagamento& t) { t.tecla(Qt::Key_F1); }, true},
-      {"botao fechar", [](TelaPagamento& t) { t.tela->close(); }, true},
+      // The close box does what [Esc] does: nothing on a terminal without TEF, so the screen is left by [F1].
+      {"botao fechar",
+       [](TelaPagamento& t) {
+         t.tela->close();
+         EXPECT_TRUE(t.tela->isVisible());
+         t.tecla(Qt::Key_F1);
+       },
+       true},
       {"nunca mostrada", [](TelaPagamento&) {}, false},
   };
   for (auto& c : caminhos) {

@@ -14,7 +14,6 @@
 #include "shell/util/log/DailyLog.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -551,12 +550,6 @@ bool TFrmFormaPagamento_API::MensagemConfirmacao(const QString& texto) {
 bool TFrmFormaPagamento_API::RetornaPermissaoUsuario(const QString& usuario, int permissao) {
   db::Query aux(banco_);
   return shell::RetornaPermissaoUsuario(aux, usuario, permissao);
-}
-
-void TFrmFormaPagamento_API::closeEvent(QCloseEvent* e) {
-  // The window's close box leaves like [F1], and only when [F1] may.
-  e->ignore();
-  clica(Botao::F1);
 }
 
 void TFrmFormaPagamento_API::done(int r) {

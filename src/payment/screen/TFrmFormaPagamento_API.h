@@ -180,7 +180,6 @@ class TFrmFormaPagamento_API : public ui::Form {
  protected:
   bool previewKey(QKeyEvent& e) override;
   void showEvent(QShowEvent* e) override;
-  void closeEvent(QCloseEvent* e) override;
   void done(int r) override;
 
  private:

@@ -92,9 +92,11 @@ class FocusFrameStyle final : public QProxyStyle {
 
 }  // namespace
 
+bool focusVisibleInstalled() { return dynamic_cast<FocusFrameStyle*>(QApplication::style()) != nullptr; }
+
 void focusVisibleEverywhere() {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-  if (dynamic_cast<FocusFrameStyle*>(QApplication::style())) return;
+  if (focusVisibleInstalled()) return;
   QApplication::setStyle(new FocusFrameStyle(QStyleFactory::create(QApplication::style()->name())));
 }
 

@@ -11,5 +11,7 @@ namespace morvela::ui {
 // follows it. Nothing else of a control's look changes, nor its size: without the focus it is drawn as before, in its
 // window's own colours and style sheet.
 void focusVisibleEverywhere();
+// Whether the application's style is that one.
+bool focusVisibleInstalled();
 
 }  // namespace morvela::ui

@@ -63,7 +63,7 @@ void ScriptedDialogs::message(const QString& text, const QString& title, Message
 
 bool ScriptedDialogs::confirm(const QString& text, const QString& title, bool) {
   DialogCall call = makeCall(DialogCall::Kind::Confirm, title, text);
-  bool yes = false;
+  bool yes = unscriptedConfirm_;
   if (!confirms_.empty()) {
     yes = confirms_.front();
     confirms_.pop_front();

@@ -30,6 +30,8 @@ class ScriptedDialogs final : public Dialogs {
   using ModalHandler = std::function<void(QDialog&)>;
 
   void answerConfirm(bool yes);
+  // The answer of a question no answerConfirm scripted (No unless set).
+  void answerUnscriptedConfirms(bool yes) { unscriptedConfirm_ = yes; }
   void answerInput(std::optional<QString> text);
   void answerChoose(int index);
   void onModal(ModalHandler handler);
@@ -60,6 +62,7 @@ class ScriptedDialogs final : public Dialogs {
 
   std::vector<DialogCall> calls_;
   std::deque<bool> confirms_;
+  bool unscriptedConfirm_ = false;
   std::deque<std::optional<QString>> inputs_;
   std::deque<int> chooses_;
   std::deque<ModalHandler> modals_;

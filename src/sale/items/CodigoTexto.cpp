@@ -48,4 +48,17 @@ std::string TextoRecusaCodigo(std::string_view c) {
          "(quantidade: tecla [F8])";
 }
 
+std::string RecusaDoCodigoColado(int prioridade, std::string_view texto) {
+  if (prioridade == 2) return {};  // every character, as every key
+  for (std::size_t i = 0; i < texto.size();) {
+    const auto c = static_cast<unsigned char>(texto[i]);
+    if (c < 0x20) return "#" + std::to_string(c);
+    // One UTF-8 character: its lead byte tells its length.
+    const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    if (n > 1 || !TeclaAceitaCodigo(prioridade, static_cast<char>(c))) return std::string(texto.substr(i, n));
+    i += n;
+  }
+  return {};
+}
+
 }  // namespace morvela::sale::items

@@ -21,5 +21,10 @@ bool TeclaAceitaCodigo(int prioridade, char c) noexcept;
 // What the sale screen's banner says when the code field refuses the printable character `c` (UTF-8): the
 // field takes digits only, and a quantity is given with [F8] (so "2*7" rings nothing and says why).
 std::string TextoRecusaCodigo(std::string_view c);
+// Text put into the code field at once (pasted, UTF-8) under the same rule as the keys: empty when the field takes
+// every character of it, else the first character it refuses as the banner names it (a control character as its
+// code, "#10" for a line feed). The field takes a pasted text whole or not at all, so a pasted "2*7" never becomes
+// the code 27.
+std::string RecusaDoCodigoColado(int prioridade, std::string_view texto);
 
 }  // namespace morvela::sale::items

@@ -61,9 +61,6 @@ EstadoBotoes BotoesDoEstado(EstadoCaixa estado, const ModulosVenda& modulos) {
   return b;
 }
 
-bool AtalhoAltAtivo(const EstadoBotoes& b, BotaoVenda botao) {
-  if (!Habilitado(b, botao)) return false;
-  return !(botao == BotaoVenda::Reimpressao && Habilitado(b, BotaoVenda::Cardapio));
-}
+bool AtalhoAltAtivo(const EstadoBotoes& b, BotaoVenda botao) { return Habilitado(b, botao); }
 
 }  // namespace morvela::sale

@@ -73,9 +73,9 @@ EstadoBotoes BotoesDoEstado(EstadoCaixa estado, const ModulosVenda& modulos);
 
 inline bool Habilitado(const EstadoBotoes& b, BotaoVenda botao) { return b[static_cast<int>(botao)]; }
 
-// Whether the Alt letter of a button's caption acts on it. "[F11]  &Menu Fiscal" and "&Mesas/Comandas" share
-// Alt+M: while the tables button is enabled the letter opens the tables (the fiscal menu keeps [F11]), otherwise
-// the fiscal menu. Every other letter belongs to its one enabled button.
+// Whether the Alt letter of a button's caption acts on it: a letter belongs to its one button, and only while that
+// button is enabled. No two captions share a letter (the fiscal menu is reached by [F11] only, Alt+M being the
+// tables').
 bool AtalhoAltAtivo(const EstadoBotoes& b, BotaoVenda botao);
 
 }  // namespace morvela::sale

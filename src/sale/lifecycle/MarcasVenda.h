@@ -10,9 +10,27 @@ struct MarcasVenda {
   bool Fechar_Mesa = false, Fechar_Mesa_Total = false, Fechar_Mesa_Parcial = false;
   bool Tem_Tele_Entrega = false, Usa_CashBack = false;
   bool Controle_Parcelado = false, Controle_Desconto_Item = false, Pagamento_boleto = false, Obter_CPF = false;
-  // The sale is being finished without NFC-e: set by [F10] on its way to the payment screen, cleared by [F1],
-  // [F4] and by every return of the payment hand-over (paid or not), so it never reaches a later payment.
+  // The sale is being finished without NFC-e: set by [F10] for its one payment hand-over (SemNFCeDeUmPagamento),
+  // so it never reaches a later payment.
   bool SemCupomNFCE = false;
+};
+
+// [F10]'s flag for one payment hand-over: held while the value lives, cleared when it ends however the hand-over
+// ended (paid, left unpaid, refused, or never opened), whichever key, button or screen opened the payment.
+class SemNFCeDeUmPagamento {
+ public:
+  SemNFCeDeUmPagamento(MarcasVenda& marcas, bool semCupomNFCE) : marcas_(marcas), semCupomNFCE_(semCupomNFCE) {
+    marcas_.SemCupomNFCE = semCupomNFCE;
+  }
+  ~SemNFCeDeUmPagamento() { marcas_.SemCupomNFCE = false; }
+  SemNFCeDeUmPagamento(const SemNFCeDeUmPagamento&) = delete;
+  SemNFCeDeUmPagamento& operator=(const SemNFCeDeUmPagamento&) = delete;
+
+  bool SemCupomNFCE() const noexcept { return semCupomNFCE_; }
+
+ private:
+  MarcasVenda& marcas_;
+  bool semCupomNFCE_;
 };
 
 }  // namespace morvela::sale

@@ -32,6 +32,7 @@ constexpr LinhaTecla kTabela[] = {
     {G::Cadeia, Qt::Key_D, M::Ctrl, nenhuma, K::DescontoItem},
     {G::Cadeia, Qt::Key_S, M::Ctrl, nenhuma, K::InfoCozinha},
     {G::Cadeia, Qt::Key_R, M::Ctrl, nenhuma, K::ReiniciaVenda},
+    {G::Cadeia, Qt::Key_V, M::Ctrl, C{T::FocoNoCodigo}, K::ColaCodigo},
     {G::Cadeia, Qt::Key_F12, M::Qualquer, botao(B::Orcamentos), K::Orcamentos},
     {G::Cadeia, Qt::Key_F9, M::Qualquer, botao(B::EncerraCaixa), K::EncerraCaixa},
     {G::Cadeia, Qt::Key_F10, M::Qualquer, botao(B::SemNFE), K::SemNFCe},
@@ -74,6 +75,7 @@ bool condicaoConfere(const C& c, const ContextoTeclas& ctx) {
     case T::Nenhuma: return true;
     case T::BotaoHabilitado: return Habilitado(ctx.botoes, c.botao);
     case T::UsaRetaguarda: return ctx.usaRetaguarda;
+    case T::FocoNoCodigo: return ctx.focoNoCodigo;
   }
   return false;
 }
@@ -86,6 +88,18 @@ bool confere(const LinhaTecla& l, int tecla, Qt::KeyboardModifiers mods, const C
 std::span<const LinhaTecla> TabelaTeclas() { return kTabela; }
 
 std::span<const LinhaBotao> TabelaBotoes() { return kBotoes; }
+
+std::optional<ComandoVenda> ComandoDaLetra(int tecla, Qt::KeyboardModifiers mods, std::span<const LetraBotao> letras,
+                                           const EstadoBotoes& botoes) {
+  mods &= ~Qt::KeyboardModifiers(Qt::KeypadModifier);
+  if (mods != Qt::AltModifier || tecla == 0) return std::nullopt;
+  for (const LetraBotao& l : letras) {
+    if (l.tecla != tecla || !AtalhoAltAtivo(botoes, l.botao)) continue;
+    for (const LinhaBotao& b : kBotoes)
+      if (b.botao == l.botao) return b.comando;
+  }
+  return std::nullopt;
+}
 
 std::vector<ComandoVenda> ComandosDaTecla(int tecla, Qt::KeyboardModifiers mods, const ContextoTeclas& ctx) {
   std::vector<ComandoVenda> comandos;

@@ -7,6 +7,7 @@
 #include "sale/lifecycle/EstadoCaixa.h"
 
 #include <Qt>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -37,6 +38,7 @@ enum class ComandoVenda {
   Cardapio,           // "Mesas/Comandas" (its Alt letter)
   TeleEntrega,        // "Tele-Entrega" (its Alt letter)
   Retaguarda,         // "Retaguarda" (its Alt letter)
+  ColaCodigo,         // Ctrl+V in the code field, and the field's menu entry "Colar"
 };
 
 // Where a command came from. Only the fiscal menu tells them apart: its button logs the call, its key
@@ -55,7 +57,7 @@ enum class GrupoTecla {
 };
 
 struct CondicaoTecla {
-  enum class Tipo { Nenhuma, BotaoHabilitado, UsaRetaguarda } tipo = Tipo::Nenhuma;
+  enum class Tipo { Nenhuma, BotaoHabilitado, UsaRetaguarda, FocoNoCodigo } tipo = Tipo::Nenhuma;
   BotaoVenda botao = BotaoVenda::IniciaVenda;  // for BotaoHabilitado
 };
 
@@ -73,6 +75,7 @@ std::span<const LinhaTecla> TabelaTeclas();
 struct ContextoTeclas {
   EstadoBotoes botoes{};
   bool usaRetaguarda = false;  // TBCONFIGURACOES USA_VOXA = 'S'
+  bool focoNoCodigo = false;   // the code field has the focus
 };
 
 // The button table: each command button and the command it runs (the command of its key, where it has one).
@@ -81,6 +84,18 @@ struct LinhaBotao {
   ComandoVenda comando;
 };
 std::span<const LinhaBotao> TabelaBotoes();
+
+// A button's Alt letter: the Qt::Key of the letter after "&" in its caption (0 when it has none).
+struct LetraBotao {
+  BotaoVenda botao;
+  int tecla;
+};
+
+// The command of Alt + `tecla` (exactly Alt): the one of the enabled button whose caption holds that letter
+// (AtalhoAltAtivo), its button's command; none when no enabled button holds it. The letter acts at once, as its key
+// does, and not a moment later as a button's own shortcut would.
+std::optional<ComandoVenda> ComandoDaLetra(int tecla, Qt::KeyboardModifiers modificadores,
+                                           std::span<const LetraBotao> letras, const EstadoBotoes& botoes);
 
 // The commands the key runs, in order (usually none or one).
 std::vector<ComandoVenda> ComandosDaTecla(int tecla, Qt::KeyboardModifiers modificadores,

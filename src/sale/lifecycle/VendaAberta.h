@@ -125,6 +125,13 @@ class VendaAberta {
   // Start-up: an interrupted sale is back with its lines, total and delivery.
   void Recupera(const VendaInterrompida& venda);
 
+  // [F10]: the payment opened while the value lives finishes the sale without NFC-e; the flag is gone after it.
+  SemNFCeDeUmPagamento PedeSemNFCe() { return SemNFCeDeUmPagamento(Marcas, true); }
+  // [F4]: the payment it opens issues the note.
+  void PedeComNFCe() { Marcas.SemCupomNFCE = false; }
+  // The payment hand-over, whoever opened it: takes the flag as it stands, and clears it when the hand-over ends.
+  SemNFCeDeUmPagamento EntregaAoPagamento() { return SemNFCeDeUmPagamento(Marcas, Marcas.SemCupomNFCE); }
+
   // Before the next order row is stored: no receivables, delivery, cashback or item-discount
   // control of the last sale, and the payment's amounts (discount, fees, limits, change, cashback) at zero.
   void LimpaPagamento();

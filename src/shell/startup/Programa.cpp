@@ -2,6 +2,7 @@
 
 #include "platform/ini/SharedIniFile.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FocusVisible.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Termination.h"
 #include "shell/login/TFRM_acesso.h"
@@ -23,6 +24,8 @@ int recusaSegundaInstancia(const SingleInstance& instancia) {
 }  // namespace
 
 int ExecutaPrograma(const OpcoesPrograma& opcoes) {
+  // Every window of the run shows which control has the focus, from the first one on.
+  ui::focusVisibleEverywhere();
   // Config.ini and PDV.ini are read once for the run, whatever the number of their readers.
   const ini::SharedIniScope arquivosDaExecucao;
   // Tied to the terminal's home: another home of the same user (another demo, a test) is another terminal.

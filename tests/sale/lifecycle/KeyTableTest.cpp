@@ -97,3 +97,18 @@ TEST(KeyTable, EveryCommandHasOneRow) {
   for (const auto& l : TabelaTeclas()) ++vistos[static_cast<int>(l.comando)];
   for (int n : vistos) EXPECT_EQ(n, 1);
 }
+
+// An Alt letter runs the command of the enabled button whose caption holds it, and nothing else: not with another
+// modifier, not for a disabled button, not for a letter no caption holds.
+TEST(KeyTable, AltLetterRunsItsEnabledButtonsCommand) {
+  const LetraBotao letras[] = {
+      {BotaoVenda::Cardapio, Qt::Key_M}, {BotaoVenda::TeleEntrega, Qt::Key_T}, {BotaoVenda::Reimpressao, 0}};
+  auto botoes = BotoesDoEstado(EstadoCaixa::VendaAberta, ModulosVenda{.usaCardapio = true});
+  EXPECT_EQ(ComandoDaLetra(Qt::Key_M, Qt::AltModifier, letras, botoes), ComandoVenda::Cardapio);
+  EXPECT_EQ(ComandoDaLetra(Qt::Key_M, Qt::AltModifier | Qt::ControlModifier, letras, botoes), std::nullopt);
+  EXPECT_EQ(ComandoDaLetra(Qt::Key_M, Qt::NoModifier, letras, botoes), std::nullopt);
+  EXPECT_EQ(ComandoDaLetra(Qt::Key_T, Qt::AltModifier, letras, botoes), std::nullopt);  // tele-entrega is off
+  EXPECT_EQ(ComandoDaLetra(Qt::Key_X, Qt::AltModifier, letras, botoes), std::nullopt);
+  botoes = BotoesDoEstado(EstadoCaixa::VendaAberta, ModulosVenda{});
+  EXPECT_EQ(ComandoDaLetra(Qt::Key_M, Qt::AltModifier, letras, botoes), std::nullopt);
+}

@@ -1,4 +1,5 @@
 #include "sale/lifecycle/EstadoCaixa.h"
+#include "sale/lifecycle/MarcasVenda.h"
 
 #include <gtest/gtest.h>
 
@@ -63,15 +64,14 @@ TEST(RegisterState, ModuleButtonsFollowTheirSwitchesInEveryState) {
   }
 }
 
-// Alt+M is in "[F11]  &Menu Fiscal" and in "&Mesas/Comandas": the letter goes to the tables while their button is
-// enabled, else to the fiscal menu; a disabled button never holds its letter.
-TEST(RegisterState, AltMGoesToOneButtonOnly) {
+// A letter acts on its button while that button is enabled, and never on a disabled one.
+TEST(RegisterState, AltLetterOnlyOnItsEnabledButton) {
   struct Caso {
     EstadoCaixa estado;
     bool usaCardapio;
     bool menuFiscal, mesas;
   } casos[] = {
-      {EstadoCaixa::VendaAberta, true, false, true},
+      {EstadoCaixa::VendaAberta, true, true, true},
       {EstadoCaixa::VendaAberta, false, true, false},
       {EstadoCaixa::Fechado, true, false, true},
       {EstadoCaixa::Fechado, false, false, false},
@@ -81,5 +81,27 @@ TEST(RegisterState, AltMGoesToOneButtonOnly) {
     EXPECT_EQ(AtalhoAltAtivo(b, BotaoVenda::Reimpressao), c.menuFiscal) << c.usaCardapio;
     EXPECT_EQ(AtalhoAltAtivo(b, BotaoVenda::Cardapio), c.mesas) << c.usaCardapio;
     EXPECT_EQ(AtalhoAltAtivo(b, BotaoVenda::AlteraVend), Habilitado(b, BotaoVenda::AlteraVend));
+  }
+}
+
+// [F10]'s flag serves one payment hand-over: the hand-over opened inside [F10] takes it, and when it ends, however
+// it ends (or when [F10] never reached the payment), the next hand-over, whoever opens it, takes none.
+TEST(RegisterState, WithoutNoteFlagServesOneHandOver) {
+  for (bool pagamentoAberto : {true, false}) {
+    MarcasVenda marcas;
+    {
+      SemNFCeDeUmPagamento f10(marcas, true);
+      if (pagamentoAberto) {
+        {
+          SemNFCeDeUmPagamento entrega(marcas, marcas.SemCupomNFCE);
+          EXPECT_TRUE(entrega.SemCupomNFCE());
+          EXPECT_TRUE(marcas.SemCupomNFCE);  // the completion inside the hand-over still reads it
+        }
+        EXPECT_FALSE(marcas.SemCupomNFCE);  // the hand-over ended
+      }
+    }
+    EXPECT_FALSE(marcas.SemCupomNFCE) << pagamentoAberto;
+    SemNFCeDeUmPagamento seguinte(marcas, marcas.SemCupomNFCE);
+    EXPECT_FALSE(seguinte.SemCupomNFCE()) << pagamentoAberto;
   }
 }

@@ -1,5 +1,6 @@
 // The sale screen's Alt letters offscreen, pressed in the code field: Alt+M opens the tables and tabs while that
-// module is on, and the fiscal menu otherwise (both captions carry "&M").
+// module is on, at once and only then; no two captions share a letter, and the fiscal menu has none (its key is
+// [F11]).
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
 
@@ -10,17 +11,20 @@
 #include "tests/support/FormularioDeVenda.h"
 
 #include <gtest/gtest.h>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include <map>
+
 using namespace morvela;
 
-TEST(SaleAccelerators, AltMOpensTheTablesWhenTheyAreOnElseTheFiscalMenu) {
+TEST(SaleAccelerators, AltMOpensTheTablesAndNoOtherAction) {
   struct Caso {
     const char* usaCardapio;
     int mesas, menuFiscal;
-  } casos[] = {{"S", 1, 0}, {"N", 0, 1}};
+  } casos[] = {{"S", 1, 0}, {"N", 0, 0}};
   for (const auto& c : casos) {
     ui::resetTermination();
     shelltest::TempHome home;
@@ -44,14 +48,21 @@ TEST(SaleAccelerators, AltMOpensTheTablesWhenTheyAreOnElseTheFiscalMenu) {
     form.SB_IniciaVendaClick();
     ASSERT_TRUE(form.Venda.Aberta());
     form.EdtCodigo->setFocus();
+    // No two captions share a letter, and the fiscal menu's has none (its key is [F11]).
+    std::map<QString, QString> donos;
+    for (QPushButton* b : form.findChildren<QPushButton*>()) {
+      const QString letra = QKeySequence::mnemonic(b->text()).toString();
+      EXPECT_TRUE(b->shortcut().isEmpty()) << b->objectName().toStdString();  // the letter is the key table's
+      if (letra.isEmpty()) continue;
+      EXPECT_TRUE(donos.emplace(letra, b->objectName()).second)
+          << letra.toStdString() << ": " << b->objectName().toStdString() << " and " << donos[letra].toStdString();
+    }
+    EXPECT_EQ(donos["Alt+M"], "Spd_Cardapio");
+    // The letter acts at once, through the key table, and only while its button is enabled.
     QTest::keyClick(form.EdtCodigo, Qt::Key_M, Qt::AltModifier);
-    // The shortcut clicks its button the way a click looks (the button shows pressed for a moment first).
-    // A generous ceiling: on a loaded machine the click's timer can come late.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return mesas + menuFiscal != 0; }, 30000));
     EXPECT_EQ(mesas, c.mesas) << c.usaCardapio;
     EXPECT_EQ(menuFiscal, c.menuFiscal) << c.usaCardapio;
-    // The captions stay as they are, the letter still marked.
-    EXPECT_EQ(form.SpReimpressao->text(), "[F11]  &Menu Fiscal");
+    EXPECT_EQ(form.SpReimpressao->text(), "[F11]  Menu Fiscal");
     EXPECT_EQ(form.Spd_Cardapio->text(), "&Mesas/Comandas");
     form.close();
   }

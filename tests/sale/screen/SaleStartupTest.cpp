@@ -14,8 +14,12 @@
 #include "tests/support/FormularioDeVenda.h"
 
 #include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 #include <fstream>
@@ -230,6 +234,59 @@ TEST_F(SaleStartupTest, CodeFieldKeyRules) {
       EXPECT_EQ(form->edt_produto->text(), antes);
     form.reset();
   }
+}
+
+// Text pasted into the code field, by [Ctrl+V] and by the field's menu, meets the keys' rule: taken whole when the
+// field takes every character, else refused whole (so "2*7" never becomes the code 27) and the first refused
+// character named in the banner.
+TEST_F(SaleStartupTest, PastedCodeMeetsTheKeysRule) {
+  escreve("PDV.ini", "[Certificado]\r\nNumSerie=ABC123\r\n[WebService]\r\nAmbiente=1\r\n");
+  struct Caso {
+    const char* nome;
+    int tipoPesquisa;
+    const char* colado;
+    const char* fica;
+    const char* faixa;  // nullptr: the banner is left as it was
+  };
+  const Caso casos[] = {
+      {"digits", 1, "7891", "7891", nullptr},
+      {"a quantity before the code", 0, "2*7", "",
+       "Caractere \"*\" recusado - o código do produto aceita somente números (quantidade: tecla [F8])"},
+      {"a line feed after the code", 1, "7891\n", "",
+       "Caractere \"#10\" recusado - o código do produto aceita somente números (quantidade: tecla [F8])"},
+      {"a letter not ASCII", 0, "12ç", "",
+       "Caractere \"ç\" recusado - o código do produto aceita somente números (quantidade: tecla [F8])"},
+      {"alternative priority: every character", 2, "ab-12", "AB-12", nullptr},
+  };
+  for (bool peloMenu : {false, true})
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(std::string(c.nome) + (peloMenu ? ", by the menu" : ", by Ctrl+V"));
+      prioridade(c.tipoPesquisa);
+      inicia();
+      form->EdtCodigo->setText("");
+      form->EdtCodigo->setFocus();
+      const QString antes = form->edt_produto->text();
+      QGuiApplication::clipboard()->setText(QString::fromUtf8(c.colado));
+      if (peloMenu) {
+        Q_EMIT form->EdtCodigo->customContextMenuRequested(QPoint(2, 2));
+        QMenu* menu = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) menu = m;
+        ASSERT_NE(menu, nullptr);
+        QAction* cola = sale::TfrmPDV::AcaoDeColar(*menu);
+        ASSERT_NE(cola, nullptr);
+        cola->trigger();
+        menu->close();
+      } else {
+        QTest::keyClick(form->EdtCodigo, Qt::Key_V, Qt::ControlModifier);
+      }
+      EXPECT_EQ(form->EdtCodigo->text().toStdString(), c.fica);
+      if (c.faixa)
+        EXPECT_EQ(form->edt_produto->text().toStdString(), c.faixa);
+      else
+        EXPECT_EQ(form->edt_produto->text(), antes);
+      form.reset();
+    }
 }
 
 TEST_F(SaleStartupTest, ADoubleScanIsNotFound) {
