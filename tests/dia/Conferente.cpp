@@ -58,6 +58,18 @@ std::string Le(const std::filesystem::path& p) {
 
 std::string Figura(long long centavos) { return Reais(centavos); }
 
+// The stock the sale's lines not cancelled take, by product: each line's quantity and a kit's ingredients.
+std::map<int, double> EstoqueDasLinhas(const VendaEsperada& e) {
+  std::map<int, double> r;
+  for (const auto& l : e.Linhas()) {
+    if (l.cancelada) continue;
+    r[l.codigo] += static_cast<double>(l.milesimos) / 1000.0;
+    for (const auto& [insumo, milesimos] : l.insumos) r[insumo] += static_cast<double>(milesimos) / 1000.0;
+  }
+  r.erase(0);  // a receipt of titles: no product
+  return r;
+}
+
 }  // namespace
 
 std::string Violacao::Texto() const {
@@ -131,9 +143,7 @@ void Conferente::ConfereEntreVendas(const VendaJogada& v) {
         porTipoDoDia_[tipo] -= c;
       }
       std::erase(pedidosConcluidos_, v.pedidoCancelado);
-      std::map<int, double> devolvido;
-      for (const auto& l : venda->esperada.Linhas())
-        if (!l.cancelada) devolvido[l.codigo] += static_cast<double>(l.milesimos) / 1000.0;
+      const std::map<int, double> devolvido = EstoqueDasLinhas(venda->esperada);
       for (const auto& [codigo, q] : devolvido) vendido_[codigo] -= q;
       ConfereEstoque(n, devolvido, " after the cancellation");
     }
@@ -270,11 +280,8 @@ void Conferente::ConfereVenda(const VendaJogada& v) {
   if (!v.trocoNaTela.empty() && v.trocoNaTela != Figura(e.Troco()))
     Viola(n, "the change on the payment screen", Figura(e.Troco()), v.trocoNaTela);
 
-  // Stock: each product down by what the driver sold of it.
-  std::map<int, double> daVenda;
-  for (const auto& l : e.Linhas())
-    if (!l.cancelada) daVenda[l.codigo] += static_cast<double>(l.milesimos) / 1000.0;
-  daVenda.erase(0);  // a receipt of titles: no product
+  // Stock: each product down by what the driver sold of it, a kit's ingredients by what its lines took.
+  const std::map<int, double> daVenda = EstoqueDasLinhas(e);
   for (const auto& [codigo, q] : daVenda) vendido_[codigo] += q;
   ConfereEstoque(n, daVenda, "");
   // Vouchers and cashback: used once.
@@ -346,7 +353,10 @@ void Conferente::ConfereNaoConcluida(const VendaJogada& v) {
   const int n = v.indice;
   const std::string p = std::to_string(v.pedido);
   std::map<int, double> linhas;
-  for (const auto& l : v.esperada.Linhas()) linhas[l.codigo] = 0;
+  for (const auto& l : v.esperada.Linhas()) {
+    linhas[l.codigo] = 0;
+    for (const auto& [insumo, milesimos] : l.insumos) linhas[insumo] = 0;
+  }
   ConfereEstoque(n, linhas, " after a sale not finished");
   if (!v.interrompida) return;
   // Cancelled at the start after a kill: the order cancelled (deleted, had it no line), and what its payment screen

@@ -104,22 +104,29 @@ void RenovaDaCasa(Loja& loja, const testsupport::CasaDemo& casa) {
 
 // The products of the home's database as they are now.
 std::vector<Produto> ProdutosDaCasa(const testsupport::CasaDemo& casa) {
-  // Products sold as they are: active, not weighed, no promotion and no wholesale price; and three weighed ones.
+  // Products sold as they are: active, no promotion and no wholesale price; the first 24 (not weighed), three
+  // weighed ones and the kits (each with its ingredients).
   std::istringstream linhas(
-      casa.Consulta("select CODIGO, PRECOVENDA, BALANCA, coalesce(CODGRUPO, 0) from PRODUTOS p where STATUS = 'S' and "
-                    "coalesce(KIT, 'N') = 'N' "
-                    "and coalesce(USA_PRECOATACADO, 'N') <> 'S' and PRECOVENDA > 0 "
+      casa.Consulta("select CODIGO, PRECOVENDA, BALANCA, coalesce(CODGRUPO, 0), coalesce(KIT, 'N') from PRODUTOS p "
+                    "where STATUS = 'S' and coalesce(USA_PRECOATACADO, 'N') <> 'S' and PRECOVENDA > 0 "
                     "and not exists (select 1 from ITENS_PROMOCAO i where i.CODPRODUTO = p.CODIGO) "
-                    "and (CODIGO <= 24 or CODIGO between 1001 and 1003) order by CODIGO"));
+                    "and ((coalesce(KIT, 'N') = 'N' and (CODIGO <= 24 or CODIGO between 1001 and 1003)) or "
+                    "(KIT = 'S' and exists (select 1 from KITS k where k.CODPROD_PRIN = p.CODIGO))) order by CODIGO"));
   std::vector<Produto> r;
   for (std::string l; std::getline(linhas, l);) {
     std::istringstream c(l);
-    std::string codigo, preco, balanca, grupo;
+    std::string codigo, preco, balanca, grupo, kit;
     std::getline(c, codigo, '|');
     std::getline(c, preco, '|');
     std::getline(c, balanca, '|');
     std::getline(c, grupo, '|');
-    r.push_back({std::stoi(codigo), CentavosDoBanco(preco), balanca == "S", std::atoi(grupo.c_str())});
+    std::getline(c, kit, '|');
+    r.push_back({std::stoi(codigo), CentavosDoBanco(preco), balanca == "S", std::atoi(grupo.c_str()), {}});
+    if (kit != "S") continue;
+    std::istringstream insumos(
+        casa.Consulta("select CODPROD_ADIC, QTD_ADIC from KITS where CODPROD_PRIN = " + codigo + " order by 1"));
+    for (std::string i; std::getline(insumos, i);)
+      r.back().insumos[std::stoi(i.substr(0, i.find('|')))] += CentavosDoBanco(i.substr(i.find('|') + 1)) * 10;
   }
   return r;
 }

@@ -21,6 +21,8 @@ struct LinhaEsperada {
   long long precoCentavos = 0;
   long long brutoCentavos = 0, descontoCentavos = 0;
   bool cancelada = false;
+  // A kit's line: the stock of each ingredient it takes (product code -> thousandths).
+  std::map<int, long long> insumos;
   long long Liquido() const { return cancelada ? 0 : brutoCentavos - descontoCentavos; }
 };
 

@@ -119,7 +119,7 @@ bool TemKill(const Plano& p) {
 }
 
 void Passa(Fita& f, Acao& a) { f(a.verbo)(a.args); }
-void Passa(Fita& f, Produto& p) { f(p.codigo)(p.precoCentavos)(p.pesado)(p.grupo); }
+void Passa(Fita& f, Produto& p) { f(p.codigo)(p.precoCentavos)(p.pesado)(p.grupo)(p.insumos); }
 void Passa(Fita& f, Orcamento::Linha& l) { f(l.codigo)(l.milesimos)(l.precoCentavos)(l.nome); }
 void Passa(Fita& f, Orcamento& o) { f(o.id)(o.linhas)(o.abatimentoCentavos); }
 
@@ -506,7 +506,7 @@ Plano GeraPlano(const OpcoesPlano& o) {
   d.mesaAberta = o.mesa;
   for (const auto& p : o.produtos) d.produtos[p.codigo] = p;
   for (const auto& p : o.produtos)
-    if (!p.pesado && p.grupo > 0) d.doToque.push_back(p);
+    if (!p.pesado && p.grupo > 0 && p.insumos.empty()) d.doToque.push_back(p);
   d.toque = !d.doToque.empty() && d.Pode("TOUCH") && d.s.Chance(25);
   // The sale from which on a day that must hold a kill takes one, when its draws put none before.
   const int forcada = o.umKill ? d.k.Ate(o.vendas) : -1;
