@@ -124,16 +124,25 @@ void Conferente::ConfereEntreVendas(const VendaJogada& v) {
       Viola(n, "the note cancelled is of a finished sale", "order " + p + " finished", "not finished");
       return;
     }
+    // The authority down, failing or turning the requests away takes no cancellation: the note stays authorised and
+    // the sale whole (its money, its goods). Slow, it answers.
+    const bool recusada = v.autoridade == "DOWN" || v.autoridade == "ERROR" || v.autoridade == "REFUSE";
     const std::string status = casa_.Consulta("select coalesce(STATUS, '') from PEDIDOS where NUMERO = " + p);
-    if (status != "CANCELADA") Viola(n, "the cancelled note's order", "CANCELADA", status);
+    if (recusada && status != "ENVIADA")
+      Viola(n, "the note the authority (" + v.autoridade + ") did not cancel stays authorised", "ENVIADA", status);
+    if (!recusada && status != "CANCELADA") Viola(n, "the cancelled note's order", "CANCELADA", status);
     const std::string chave = casa_.Consulta("select coalesce(CHAVEACESSO, '') from PEDIDOS where NUMERO = " + p);
     if (EventosDaChave) {
       const auto eventos = EventosDaChave(chave);
-      if (std::find(eventos.begin(), eventos.end(), "110111|1") == eventos.end())
+      const bool registrada = std::find(eventos.begin(), eventos.end(), "110111|1") != eventos.end();
+      if (!recusada && !registrada)
         Viola(n, "the cancellation registered at the tax authority", "110111|1",
               std::to_string(eventos.size()) + " events");
+      if (recusada && registrada && !pedidosCancelados_.count(v.pedidoCancelado))
+        Viola(n, "no cancellation registered while the authority (" + v.autoridade + ") took none", "none", "110111|1");
     }
-    if (status == "CANCELADA") {
+    if (recusada) ConfereEstoque(n, EstoqueDasLinhas(venda->esperada), " after a cancellation not taken");
+    if (status == "CANCELADA" && !pedidosCancelados_.count(v.pedidoCancelado)) {
       pedidosCancelados_.insert(v.pedidoCancelado);
       cancelado_ += venda->esperada.Total();
       // The money handed back leaves the day's figures; the goods come back to the shelf.

@@ -466,12 +466,14 @@ struct Dia {
 
   // Between sales: the tax authority's state, a withdrawal, a reinforcement, the offline notes sent, a reprint.
   void Entre() {
+    bool mudou = false;
     if (Pode("SEFAZ") && s.Chance(8)) {
       static const char* kEstados[] = {"DOWN", "SLOW", "ERROR", "REFUSE", "UP", "UP"};
       const std::string e = kEstados[s.Ate(6)];
       if (e != sefaz) {
         Poe("SEFAZ", {e});
         sefaz = e;
+        mudou = true;
       }
     }
     if (Pode("RESEND") && offline && sefaz == "UP" && s.Chance(40)) {
@@ -489,11 +491,13 @@ struct Dia {
       gaveta += c;
     }
     if (Pode("REPRINT") && s.Chance(4)) Poe("REPRINT");
-    // The last sale's note cancelled, with the authority up (its cash handed back: out of the drawer's figure).
-    if (Pode("CANCEL_NOTE") && (Pode("CANCEL_NOTE+CARD") || !ultimaComCartao) && sefaz == "UP" && !offline &&
-        ultimaConcluida && s.Chance(5)) {
+    // The last sale's note cancelled, every note sent (its cash handed back: out of the drawer's figure). The
+    // authority just turned down, failing or refusing takes no cancellation: the note stays to be cancelled later.
+    if (Pode("CANCEL_NOTE") && (Pode("CANCEL_NOTE+CARD") || !ultimaComCartao) &&
+        (sefaz == "UP" || Pode("CANCEL_NOTE+SEFAZ")) && !offline && ultimaConcluida &&
+        s.Chance(mudou && sefaz != "UP" ? 30 : 5)) {
       Poe("CANCEL_NOTE");
-      ultimaConcluida = false;
+      if (sefaz == "UP" || sefaz == "SLOW") ultimaConcluida = false;
     }
   }
 };
