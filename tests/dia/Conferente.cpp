@@ -158,15 +158,22 @@ void Conferente::ConfereEntreVendas(const VendaJogada& v) {
     }
   }
   if (v.reenvio) {
-    // Sent again with the authority up: every finished sale's note authorised, each still the sale's.
+    // Sent again with the authority up (or slow): every finished sale's note authorised, each still the sale's.
+    // With the authority down, failing or refusing: each note still authorised or still waiting offline, none lost.
+    const bool responde = v.autoridade.empty() || v.autoridade == "UP" || v.autoridade == "SLOW";
     for (const auto& c : concluidas_) {
       // A sale by [F10] or a receipt of titles alone has no note to send.
       if (pedidosCancelados_.count(c.pedido) || c.semNota || (!c.titulos.empty() && c.esperada.Linhas().size() == 1))
         continue;
       const std::string status =
           casa_.Consulta("select coalesce(STATUS, '') from PEDIDOS where NUMERO = " + std::to_string(c.pedido));
-      if (status != "ENVIADA")
+      if (responde && status != "ENVIADA")
         Viola(n, "the offline note of sale " + std::to_string(c.indice) + " sent again", "ENVIADA", status);
+      if (!responde && status != "ENVIADA" && status != "OFFLINE")
+        Viola(n,
+              "the note of sale " + std::to_string(c.indice) + " sent again to the authority (" + v.autoridade +
+                  ") still authorised or waiting",
+              "ENVIADA or OFFLINE", status);
     }
   }
 }

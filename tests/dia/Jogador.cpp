@@ -535,6 +535,7 @@ void Jogador::EntreVendas(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
     });
     if (!vista) v.desvios.push_back(a.Texto() + ": no reprint screen");
     v.reenvio = reenvia;
+    v.autoridade = autoridade_;
   } else if (a.verbo == "CANCEL_NOTE") {
     // [F9] "Cancelar Vendas" (the supervisor's): the last sale by its note's number, Enter, the reason, [F2].
     // With another terminal, the last sale may have been refused or given up: no note of it to cancel.

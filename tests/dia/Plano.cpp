@@ -476,9 +476,12 @@ struct Dia {
         mudou = true;
       }
     }
-    if (Pode("RESEND") && offline && sefaz == "UP" && s.Chance(40)) {
+    // The offline notes sent again: with the authority up they go; slow, down, failing or refusing, the cashier
+    // may try now and then (they stay to be sent).
+    if (Pode("RESEND") && offline && (sefaz == "UP" || (Pode("RESEND+SEFAZ") && sefaz != "SLOW")) &&
+        s.Chance(sefaz == "UP" ? 40 : 15)) {
       Poe("RESEND");
-      offline = false;
+      if (sefaz == "UP") offline = false;
     }
     if (Pode("WITHDRAW") && gaveta > 1000 && s.Chance(6)) {
       const long long c = 100 * s.Entre(1, static_cast<int>(gaveta / 200));
