@@ -265,6 +265,14 @@ void Conferente::ConfereVenda(const VendaJogada& v) {
                              p + " order by SEQ") +
               ")");
   if (caixa != vlTotal) Viola(n, "the cash rows less the change add up to VL_TOTAL", Figura(vlTotal), Figura(caixa));
+  if (e.Servico() > 0) {
+    // The service fee spread over the lines as their additions.
+    const long long acrescimos =
+        CentavosDoBanco(casa_.Consulta("select coalesce(sum(ACRESCIMO), 0) from ITENS where NROPED = " + p));
+    if (acrescimos != e.Servico() + e.Taxa())
+      Viola(n, "the lines' ACRESCIMO add up to the sale's fees (service and delivery)", Figura(e.Servico() + e.Taxa()),
+            Figura(acrescimos));
+  }
   if (e.Pago() - e.Troco() != total)
     Viola(n, "what the driver paid less the change is the total", Figura(total), Figura(e.Pago() - e.Troco()));
   // Each payment on the row of its kind; the change on the cash row only.
@@ -451,6 +459,13 @@ void Conferente::ConfereNota(const VendaJogada& v, long long total) {
   const long long pelasPartes = somaProd - somaDesc + somaOutro + CentavosDoBanco(Elemento(tot, "vFrete")) +
                                 CentavosDoBanco(Elemento(tot, "vSeg"));
   if (pelasPartes != vNF) Viola(n, "the note's vProd - vDesc + vOutro is its vNF", Figura(vNF), Figura(pelasPartes));
+  if (v.esperada.Servico() > 0) {
+    const long long outros = CentavosDoBanco(Elemento(tot, "vOutro")) + CentavosDoBanco(Elemento(tot, "vFrete"));
+    const long long taxas = v.esperada.Servico() + v.esperada.Taxa();
+    if (outros != taxas)
+      Viola(n, "the note's vOutro and vFrete are the sale's fees (service and delivery)", Figura(taxas),
+            Figura(outros));
+  }
   // The note's payments are the sale's: by tPag, the amounts the driver paid; the change is the driver's.
   std::map<std::string, long long> pagos, esperados;
   for (auto a = xml.find("<detPag>"); a != std::string::npos; a = xml.find("<detPag>", a + 1)) {

@@ -34,6 +34,8 @@ Loja LojaDaCasa(const testsupport::CasaDemo& casa, const std::vector<Produto>& p
   l.taxaEntregaMaria = centavos(
       casa.Consulta("select coalesce(max(r.VALOR), 0) from REGIOES r join CLIENTES c on c.REGIAO = r.ID_REGIAO "
                     "where c.CPF = '52998224725'"));
+  if (casa.Consulta("select coalesce(COBRA_SRV_REST, 'N') from TBCONFIGURACOES") == "S")
+    l.servicoDaMesa = centavos(casa.Consulta("select coalesce(PERC_SRV_REST, 0) from TBCONFIGURACOES"));
   std::istringstream titulos(
       casa.Consulta("select t.COD_CONTROLE, t.VL_TOTAL from TITULOS t join CLIENTES c on c.CODIGO = t.CODCLIENTE "
                     "where c.CPF = '52998224725' and t.STATUS_PAG = '0' and t.VENCIMENTO >= current_date"));
@@ -173,7 +175,11 @@ ResultadoDoDia JogaODia(const Plano& plano, const OpcoesDoDia& opcoes) {
   testsupport::AutoridadeDaCasa autoridade(casa.home);
   casa.ApontaParaPorta(autoridade.Porta());
   const auto troca = casa.home / "troca-tef";
-  if (opcoes.home.empty()) casa.LigaTEFDaBiblioteca(troca);
+  if (opcoes.home.empty()) {
+    casa.LigaTEFDaBiblioteca(troca);
+    // The restaurant's tables charge their service (10 % of what a sale pays of a table), as a restaurant sets it.
+    casa.Executa("update TBCONFIGURACOES set COBRA_SRV_REST = 'S', PERC_SRV_REST = 10");
+  }
   if (std::any_of(plano.begin(), plano.end(), [](const Acao& a) { return a.verbo == "ITEM" && a.Arg(3) == "TOUCH"; })) {
     // The touch panel on the sale form, for a plan that rings products by touch.
     ini::TIniFile config(casa.home / "Config.ini");

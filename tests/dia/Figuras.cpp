@@ -104,7 +104,7 @@ void Passa(Fita& f, PagamentoEsperado& p) { f(p.tipo)(p.centavos); }
 
 void Passa(Fita& f, VendaEsperada& v) {
   f(v.linhas_)(v.pagos_)(v.descontoPendente_)(v.descontoPedido_)(v.valeTroca_)(v.abatimentoOrcamento_)(v.taxaEntrega_);
-  f(v.descontoPercentual_)(v.temDescontoPendente_);
+  f(v.descontoPercentual_)(v.temDescontoPendente_)(v.taxaServico_);
 }
 
 }  // namespace morvela::dia

@@ -235,7 +235,7 @@ void Passa(Fita& f, VendaJogada& v) {
 
 void Passa(Fita& f, Loja& l) {
   f(l.produtos)(l.valesPresente)(l.valesTroca)(l.cashbackMaria)(l.taxaEntregaMaria)(l.titulosMaria)(l.orcamentos);
-  f(l.mesa);
+  f(l.mesa)(l.servicoDaMesa);
 }
 
 void Jogador::AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
@@ -368,6 +368,10 @@ void Jogador::AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
     if (pdv.QuantidadeItens() != antes + marcadas)
       return v.desvios.push_back(a.Texto() + ": " + std::to_string(pdv.QuantidadeItens() - antes) + " lines rung");
     v.esperada.Orcamento(pagar);
+    // The tables' service on what the sale pays of the table, to the cent (a half to the even cent).
+    long long pagos = 0;
+    for (const auto& l : pagar.linhas) pagos += ArredondaAoPar(l.milesimos, l.precoCentavos, 1000);
+    v.esperada.TaxaDeServico(ArredondaAoPar(pagos, loja_.servicoDaMesa, 10000));
     v.linhasDaMesa = pagar.linhas.size();
     for (auto l = devidas.begin(); l != devidas.end(); ++l) {
       const long long c = ArredondaAoPar(l->milesimos, l->precoCentavos, 1000);

@@ -43,6 +43,8 @@ struct Loja {
   std::map<int, long long> titulosMaria;
   std::map<int, Orcamento> orcamentos;  // the open quotes, by number
   Orcamento mesa;                       // the open table's unpaid lines
+  // The tables' service (COBRA_SRV_REST, PERC_SRV_REST) in hundredths of a percent (1000: 10 %); 0 when not charged.
+  long long servicoDaMesa = 0;
 };
 
 struct VendaJogada {
