@@ -284,11 +284,12 @@ void AtualizaSaldo_Deposito(db::Database& terminal, std::int32_t numeroPedido, c
   Query baixaInsumo(terminal);
   baixaInsumo.SQL.Add(comandos::kBaixaInsumo);
   for (const ItemVendido& item : itens) {
-    if (item.insumo) {
+    if (item.insumo)
       BaixaInsumo(baixaInsumo, item, contexto);
-      continue;
-    }
-    BaixaItem(terminal, preparados, numeroPedido, historico, item, contexto);
+    else
+      BaixaItem(terminal, preparados, numeroPedido, historico, item, contexto);
+    // The back office's balance goes down by every product the sale took, a kit's ingredients too: the next load of
+    // the products copies that balance back to the terminal.
     if (contexto.usaVoxa) EnfileiraParaRetaguarda(terminal, preparados, item, contexto);
   }
 }

@@ -58,6 +58,18 @@ std::string Le(const std::filesystem::path& p) {
 
 std::string Figura(long long centavos) { return Reais(centavos); }
 
+// The stock the sale's lines not cancelled take, by product: each line's quantity and a kit's ingredients.
+std::map<int, double> EstoqueDasLinhas(const VendaEsperada& e) {
+  std::map<int, double> r;
+  for (const auto& l : e.Linhas()) {
+    if (l.cancelada) continue;
+    r[l.codigo] += static_cast<double>(l.milesimos) / 1000.0;
+    for (const auto& [insumo, milesimos] : l.insumos) r[insumo] += static_cast<double>(milesimos) / 1000.0;
+  }
+  r.erase(0);  // a receipt of titles: no product
+  return r;
+}
+
 }  // namespace
 
 std::string Violacao::Texto() const {
@@ -112,16 +124,25 @@ void Conferente::ConfereEntreVendas(const VendaJogada& v) {
       Viola(n, "the note cancelled is of a finished sale", "order " + p + " finished", "not finished");
       return;
     }
+    // The authority down, failing or turning the requests away takes no cancellation: the note stays authorised and
+    // the sale whole (its money, its goods). Slow, it answers.
+    const bool recusada = v.autoridade == "DOWN" || v.autoridade == "ERROR" || v.autoridade == "REFUSE";
     const std::string status = casa_.Consulta("select coalesce(STATUS, '') from PEDIDOS where NUMERO = " + p);
-    if (status != "CANCELADA") Viola(n, "the cancelled note's order", "CANCELADA", status);
+    if (recusada && status != "ENVIADA")
+      Viola(n, "the note the authority (" + v.autoridade + ") did not cancel stays authorised", "ENVIADA", status);
+    if (!recusada && status != "CANCELADA") Viola(n, "the cancelled note's order", "CANCELADA", status);
     const std::string chave = casa_.Consulta("select coalesce(CHAVEACESSO, '') from PEDIDOS where NUMERO = " + p);
     if (EventosDaChave) {
       const auto eventos = EventosDaChave(chave);
-      if (std::find(eventos.begin(), eventos.end(), "110111|1") == eventos.end())
+      const bool registrada = std::find(eventos.begin(), eventos.end(), "110111|1") != eventos.end();
+      if (!recusada && !registrada)
         Viola(n, "the cancellation registered at the tax authority", "110111|1",
               std::to_string(eventos.size()) + " events");
+      if (recusada && registrada && !pedidosCancelados_.count(v.pedidoCancelado))
+        Viola(n, "no cancellation registered while the authority (" + v.autoridade + ") took none", "none", "110111|1");
     }
-    if (status == "CANCELADA") {
+    if (recusada) ConfereEstoque(n, EstoqueDasLinhas(venda->esperada), " after a cancellation not taken");
+    if (status == "CANCELADA" && !pedidosCancelados_.count(v.pedidoCancelado)) {
       pedidosCancelados_.insert(v.pedidoCancelado);
       cancelado_ += venda->esperada.Total();
       // The money handed back leaves the day's figures; the goods come back to the shelf.
@@ -131,23 +152,28 @@ void Conferente::ConfereEntreVendas(const VendaJogada& v) {
         porTipoDoDia_[tipo] -= c;
       }
       std::erase(pedidosConcluidos_, v.pedidoCancelado);
-      std::map<int, double> devolvido;
-      for (const auto& l : venda->esperada.Linhas())
-        if (!l.cancelada) devolvido[l.codigo] += static_cast<double>(l.milesimos) / 1000.0;
+      const std::map<int, double> devolvido = EstoqueDasLinhas(venda->esperada);
       for (const auto& [codigo, q] : devolvido) vendido_[codigo] -= q;
       ConfereEstoque(n, devolvido, " after the cancellation");
     }
   }
   if (v.reenvio) {
-    // Sent again with the authority up: every finished sale's note authorised, each still the sale's.
+    // Sent again with the authority up (or slow): every finished sale's note authorised, each still the sale's.
+    // With the authority down, failing or refusing: each note still authorised or still waiting offline, none lost.
+    const bool responde = v.autoridade.empty() || v.autoridade == "UP" || v.autoridade == "SLOW";
     for (const auto& c : concluidas_) {
       // A sale by [F10] or a receipt of titles alone has no note to send.
       if (pedidosCancelados_.count(c.pedido) || c.semNota || (!c.titulos.empty() && c.esperada.Linhas().size() == 1))
         continue;
       const std::string status =
           casa_.Consulta("select coalesce(STATUS, '') from PEDIDOS where NUMERO = " + std::to_string(c.pedido));
-      if (status != "ENVIADA")
+      if (responde && status != "ENVIADA")
         Viola(n, "the offline note of sale " + std::to_string(c.indice) + " sent again", "ENVIADA", status);
+      if (!responde && status != "ENVIADA" && status != "OFFLINE")
+        Viola(n,
+              "the note of sale " + std::to_string(c.indice) + " sent again to the authority (" + v.autoridade +
+                  ") still authorised or waiting",
+              "ENVIADA or OFFLINE", status);
     }
   }
 }
@@ -239,6 +265,14 @@ void Conferente::ConfereVenda(const VendaJogada& v) {
                              p + " order by SEQ") +
               ")");
   if (caixa != vlTotal) Viola(n, "the cash rows less the change add up to VL_TOTAL", Figura(vlTotal), Figura(caixa));
+  if (e.Servico() > 0) {
+    // The service fee spread over the lines as their additions.
+    const long long acrescimos =
+        CentavosDoBanco(casa_.Consulta("select coalesce(sum(ACRESCIMO), 0) from ITENS where NROPED = " + p));
+    if (acrescimos != e.Servico() + e.Taxa())
+      Viola(n, "the lines' ACRESCIMO add up to the sale's fees (service and delivery)", Figura(e.Servico() + e.Taxa()),
+            Figura(acrescimos));
+  }
   if (e.Pago() - e.Troco() != total)
     Viola(n, "what the driver paid less the change is the total", Figura(total), Figura(e.Pago() - e.Troco()));
   // Each payment on the row of its kind; the change on the cash row only.
@@ -270,11 +304,8 @@ void Conferente::ConfereVenda(const VendaJogada& v) {
   if (!v.trocoNaTela.empty() && v.trocoNaTela != Figura(e.Troco()))
     Viola(n, "the change on the payment screen", Figura(e.Troco()), v.trocoNaTela);
 
-  // Stock: each product down by what the driver sold of it.
-  std::map<int, double> daVenda;
-  for (const auto& l : e.Linhas())
-    if (!l.cancelada) daVenda[l.codigo] += static_cast<double>(l.milesimos) / 1000.0;
-  daVenda.erase(0);  // a receipt of titles: no product
+  // Stock: each product down by what the driver sold of it, a kit's ingredients by what its lines took.
+  const std::map<int, double> daVenda = EstoqueDasLinhas(e);
   for (const auto& [codigo, q] : daVenda) vendido_[codigo] += q;
   ConfereEstoque(n, daVenda, "");
   // Vouchers and cashback: used once.
@@ -346,7 +377,10 @@ void Conferente::ConfereNaoConcluida(const VendaJogada& v) {
   const int n = v.indice;
   const std::string p = std::to_string(v.pedido);
   std::map<int, double> linhas;
-  for (const auto& l : v.esperada.Linhas()) linhas[l.codigo] = 0;
+  for (const auto& l : v.esperada.Linhas()) {
+    linhas[l.codigo] = 0;
+    for (const auto& [insumo, milesimos] : l.insumos) linhas[insumo] = 0;
+  }
   ConfereEstoque(n, linhas, " after a sale not finished");
   if (!v.interrompida) return;
   // Cancelled at the start after a kill: the order cancelled (deleted, had it no line), and what its payment screen
@@ -425,6 +459,13 @@ void Conferente::ConfereNota(const VendaJogada& v, long long total) {
   const long long pelasPartes = somaProd - somaDesc + somaOutro + CentavosDoBanco(Elemento(tot, "vFrete")) +
                                 CentavosDoBanco(Elemento(tot, "vSeg"));
   if (pelasPartes != vNF) Viola(n, "the note's vProd - vDesc + vOutro is its vNF", Figura(vNF), Figura(pelasPartes));
+  if (v.esperada.Servico() > 0) {
+    const long long outros = CentavosDoBanco(Elemento(tot, "vOutro")) + CentavosDoBanco(Elemento(tot, "vFrete"));
+    const long long taxas = v.esperada.Servico() + v.esperada.Taxa();
+    if (outros != taxas)
+      Viola(n, "the note's vOutro and vFrete are the sale's fees (service and delivery)", Figura(taxas),
+            Figura(outros));
+  }
   // The note's payments are the sale's: by tPag, the amounts the driver paid; the change is the driver's.
   std::map<std::string, long long> pagos, esperados;
   for (auto a = xml.find("<detPag>"); a != std::string::npos; a = xml.find("<detPag>", a + 1)) {

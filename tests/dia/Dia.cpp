@@ -34,6 +34,8 @@ Loja LojaDaCasa(const testsupport::CasaDemo& casa, const std::vector<Produto>& p
   l.taxaEntregaMaria = centavos(
       casa.Consulta("select coalesce(max(r.VALOR), 0) from REGIOES r join CLIENTES c on c.REGIAO = r.ID_REGIAO "
                     "where c.CPF = '52998224725'"));
+  if (casa.Consulta("select coalesce(COBRA_SRV_REST, 'N') from TBCONFIGURACOES") == "S")
+    l.servicoDaMesa = centavos(casa.Consulta("select coalesce(PERC_SRV_REST, 0) from TBCONFIGURACOES"));
   std::istringstream titulos(
       casa.Consulta("select t.COD_CONTROLE, t.VL_TOTAL from TITULOS t join CLIENTES c on c.CODIGO = t.CODCLIENTE "
                     "where c.CPF = '52998224725' and t.STATUS_PAG = '0' and t.VENCIMENTO >= current_date"));
@@ -104,22 +106,29 @@ void RenovaDaCasa(Loja& loja, const testsupport::CasaDemo& casa) {
 
 // The products of the home's database as they are now.
 std::vector<Produto> ProdutosDaCasa(const testsupport::CasaDemo& casa) {
-  // Products sold as they are: active, not weighed, no promotion and no wholesale price; and three weighed ones.
+  // Products sold as they are: active, no promotion and no wholesale price; the first 24 (not weighed), three
+  // weighed ones and the kits (each with its ingredients).
   std::istringstream linhas(
-      casa.Consulta("select CODIGO, PRECOVENDA, BALANCA, coalesce(CODGRUPO, 0) from PRODUTOS p where STATUS = 'S' and "
-                    "coalesce(KIT, 'N') = 'N' "
-                    "and coalesce(USA_PRECOATACADO, 'N') <> 'S' and PRECOVENDA > 0 "
+      casa.Consulta("select CODIGO, PRECOVENDA, BALANCA, coalesce(CODGRUPO, 0), coalesce(KIT, 'N') from PRODUTOS p "
+                    "where STATUS = 'S' and coalesce(USA_PRECOATACADO, 'N') <> 'S' and PRECOVENDA > 0 "
                     "and not exists (select 1 from ITENS_PROMOCAO i where i.CODPRODUTO = p.CODIGO) "
-                    "and (CODIGO <= 24 or CODIGO between 1001 and 1003) order by CODIGO"));
+                    "and ((coalesce(KIT, 'N') = 'N' and (CODIGO <= 24 or CODIGO between 1001 and 1003)) or "
+                    "(KIT = 'S' and exists (select 1 from KITS k where k.CODPROD_PRIN = p.CODIGO))) order by CODIGO"));
   std::vector<Produto> r;
   for (std::string l; std::getline(linhas, l);) {
     std::istringstream c(l);
-    std::string codigo, preco, balanca, grupo;
+    std::string codigo, preco, balanca, grupo, kit;
     std::getline(c, codigo, '|');
     std::getline(c, preco, '|');
     std::getline(c, balanca, '|');
     std::getline(c, grupo, '|');
-    r.push_back({std::stoi(codigo), CentavosDoBanco(preco), balanca == "S", std::atoi(grupo.c_str())});
+    std::getline(c, kit, '|');
+    r.push_back({std::stoi(codigo), CentavosDoBanco(preco), balanca == "S", std::atoi(grupo.c_str()), {}});
+    if (kit != "S") continue;
+    std::istringstream insumos(
+        casa.Consulta("select CODPROD_ADIC, QTD_ADIC from KITS where CODPROD_PRIN = " + codigo + " order by 1"));
+    for (std::string i; std::getline(insumos, i);)
+      r.back().insumos[std::stoi(i.substr(0, i.find('|')))] += CentavosDoBanco(i.substr(i.find('|') + 1)) * 10;
   }
   return r;
 }
@@ -166,7 +175,11 @@ ResultadoDoDia JogaODia(const Plano& plano, const OpcoesDoDia& opcoes) {
   testsupport::AutoridadeDaCasa autoridade(casa.home);
   casa.ApontaParaPorta(autoridade.Porta());
   const auto troca = casa.home / "troca-tef";
-  if (opcoes.home.empty()) casa.LigaTEFDaBiblioteca(troca);
+  if (opcoes.home.empty()) {
+    casa.LigaTEFDaBiblioteca(troca);
+    // The restaurant's tables charge their service (10 % of what a sale pays of a table), as a restaurant sets it.
+    casa.Executa("update TBCONFIGURACOES set COBRA_SRV_REST = 'S', PERC_SRV_REST = 10");
+  }
   if (std::any_of(plano.begin(), plano.end(), [](const Acao& a) { return a.verbo == "ITEM" && a.Arg(3) == "TOUCH"; })) {
     // The touch panel on the sale form, for a plan that rings products by touch.
     ini::TIniFile config(casa.home / "Config.ini");

@@ -22,7 +22,10 @@ void VendaEsperada::Item(int codigo, long long milesimos) {
   l.milesimos = milesimos;
   if (produtos_) {
     auto p = produtos_->find(codigo);
-    if (p != produtos_->end()) l.precoCentavos = p->second.precoCentavos;
+    if (p != produtos_->end()) {
+      l.precoCentavos = p->second.precoCentavos;
+      for (const auto& [insumo, porUnidade] : p->second.insumos) l.insumos[insumo] = porUnidade * milesimos / 1000;
+    }
   }
   // The line's value: quantity × price, a half cent to the even cent.
   l.brutoCentavos = ArredondaAoPar(milesimos, l.precoCentavos, 1000);
@@ -95,13 +98,13 @@ std::map<Tipo, long long> VendaEsperada::PorTipo() const {
 }
 
 void Passa(Fita& f, LinhaEsperada& l) {
-  f(l.codigo)(l.milesimos)(l.precoCentavos)(l.brutoCentavos)(l.descontoCentavos)(l.cancelada);
+  f(l.codigo)(l.milesimos)(l.precoCentavos)(l.brutoCentavos)(l.descontoCentavos)(l.cancelada)(l.insumos);
 }
 void Passa(Fita& f, PagamentoEsperado& p) { f(p.tipo)(p.centavos); }
 
 void Passa(Fita& f, VendaEsperada& v) {
   f(v.linhas_)(v.pagos_)(v.descontoPendente_)(v.descontoPedido_)(v.valeTroca_)(v.abatimentoOrcamento_)(v.taxaEntrega_);
-  f(v.descontoPercentual_)(v.temDescontoPendente_);
+  f(v.descontoPercentual_)(v.temDescontoPendente_)(v.taxaServico_);
 }
 
 }  // namespace morvela::dia

@@ -21,6 +21,8 @@ struct LinhaEsperada {
   long long precoCentavos = 0;
   long long brutoCentavos = 0, descontoCentavos = 0;
   bool cancelada = false;
+  // A kit's line: the stock of each ingredient it takes (product code -> thousandths).
+  std::map<int, long long> insumos;
   long long Liquido() const { return cancelada ? 0 : brutoCentavos - descontoCentavos; }
 };
 
@@ -50,6 +52,9 @@ class VendaEsperada {
   // The delivery's fee, charged with the sale.
   void TaxaDeEntrega(long long centavos) { taxaEntrega_ = centavos; }
   long long Taxa() const { return taxaEntrega_; }
+  // The service fee charged with the sale (a table's service on the lines it pays).
+  void TaxaDeServico(long long centavos) { taxaServico_ = centavos; }
+  long long Servico() const { return taxaServico_; }
   // A quote rung: its lines at the quote's prices, and what comes off it spread over them.
   void Orcamento(const morvela::dia::Orcamento& o);
   // False when there is no such line to cancel.
@@ -80,7 +85,8 @@ class VendaEsperada {
   long long DescontoDasLinhas() const;
   long long DescontoDoPedido() const { return descontoPedido_; }
   long long Total() const {
-    return Bruto() - DescontoDasLinhas() - abatimentoOrcamento_ - descontoPedido_ - valeTroca_ + taxaEntrega_;
+    return Bruto() - DescontoDasLinhas() - abatimentoOrcamento_ - descontoPedido_ - valeTroca_ + taxaEntrega_ +
+           taxaServico_;
   }
   long long Pago() const;
   long long Saldo() const { return Total() - Pago() > 0 ? Total() - Pago() : 0; }
@@ -98,6 +104,7 @@ class VendaEsperada {
   std::vector<LinhaEsperada> linhas_;
   std::vector<PagamentoEsperado> pagos_;
   long long descontoPendente_ = 0, descontoPedido_ = 0, valeTroca_ = 0, abatimentoOrcamento_ = 0, taxaEntrega_ = 0;
+  long long taxaServico_ = 0;
   bool descontoPercentual_ = false, temDescontoPendente_ = false;
 };
 

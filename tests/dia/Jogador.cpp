@@ -98,6 +98,10 @@ void Jogador::Joga(sale::TfrmPDV& pdv, const Plano& plano, const std::function<v
                    const Retomada& desde) {
   pdv_ = &pdv;
   const std::vector<Plano> blocos = VendasDoPlano(plano);
+  // The authority's state the lives before left, from the plan's SEFAZ actions played before.
+  for (std::size_t b = 0; b < desde.bloco && b < blocos.size(); ++b)
+    for (const auto& a : blocos[b])
+      if (a.verbo == "SEFAZ") autoridade_ = a.Arg(0);
   for (std::size_t b = desde.bloco; b < blocos.size(); ++b) {
     const Plano& acoes = blocos[b];
     const bool retomada = b == desde.bloco && desde.venda;
@@ -226,12 +230,12 @@ void Passa(Fita& f, VendaJogada& v) {
   f(v.cashbackUsado)(v.orcamento)(v.linhasDaMesa)(v.mesaDeveCentavos)(v.mesaDeviaCentavos)(v.entrega)(v.titulos);
   f(v.recebidoCentavos)(v.trocoNaTela)(v.entreVendas)(v.fechamento)(v.reenvio)(v.pedidoCancelado)(v.sangria);
   f(v.suprimento)(v.desvios)(v.mensagens)(v.interrompida)(v.linhasNaTela)(v.recuperacao)(v.valesSoltos);
-  f(v.cashbackSolto);
+  f(v.cashbackSolto)(v.autoridade);
 }
 
 void Passa(Fita& f, Loja& l) {
   f(l.produtos)(l.valesPresente)(l.valesTroca)(l.cashbackMaria)(l.taxaEntregaMaria)(l.titulosMaria)(l.orcamentos);
-  f(l.mesa);
+  f(l.mesa)(l.servicoDaMesa);
 }
 
 void Jogador::AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
@@ -364,6 +368,10 @@ void Jogador::AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
     if (pdv.QuantidadeItens() != antes + marcadas)
       return v.desvios.push_back(a.Texto() + ": " + std::to_string(pdv.QuantidadeItens() - antes) + " lines rung");
     v.esperada.Orcamento(pagar);
+    // The tables' service on what the sale pays of the table, to the cent (a half to the even cent).
+    long long pagos = 0;
+    for (const auto& l : pagar.linhas) pagos += ArredondaAoPar(l.milesimos, l.precoCentavos, 1000);
+    v.esperada.TaxaDeServico(ArredondaAoPar(pagos, loja_.servicoDaMesa, 10000));
     v.linhasDaMesa = pagar.linhas.size();
     for (auto l = devidas.begin(); l != devidas.end(); ++l) {
       const long long c = ArredondaAoPar(l->milesimos, l->precoCentavos, 1000);
@@ -482,6 +490,7 @@ void Jogador::EntreVendas(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
   if (a.verbo == "KILL") {
     Mata(v);
   } else if (a.verbo == "SEFAZ") {
+    autoridade_ = a.Arg(0);
     if (EstadoDaAutoridade)
       EstadoDaAutoridade(a.Arg(0));
     else if (sefaz_)
@@ -530,6 +539,7 @@ void Jogador::EntreVendas(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
     });
     if (!vista) v.desvios.push_back(a.Texto() + ": no reprint screen");
     v.reenvio = reenvia;
+    v.autoridade = autoridade_;
   } else if (a.verbo == "CANCEL_NOTE") {
     // [F9] "Cancelar Vendas" (the supervisor's): the last sale by its note's number, Enter, the reason, [F2].
     // With another terminal, the last sale may have been refused or given up: no note of it to cancel.
@@ -553,6 +563,7 @@ void Jogador::EntreVendas(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
     });
     if (!vista) v.desvios.push_back(a.Texto() + ": no cancellation screen");
     v.pedidoCancelado = pedido;
+    v.autoridade = autoridade_;
   } else if (a.verbo == "CLOSE") {
     // Both closing reports (the supervisor's) and the operator closing, from the closing panel: [F6], Space on its
     // first report; [F6], Up to the other, Space; [F6], Enter to the operator closing (Enter moves the focus), Space,

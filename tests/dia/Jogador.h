@@ -43,6 +43,8 @@ struct Loja {
   std::map<int, long long> titulosMaria;
   std::map<int, Orcamento> orcamentos;  // the open quotes, by number
   Orcamento mesa;                       // the open table's unpaid lines
+  // The tables' service (COBRA_SRV_REST, PERC_SRV_REST) in hundredths of a percent (1000: 10 %); 0 when not charged.
+  long long servicoDaMesa = 0;
 };
 
 struct VendaJogada {
@@ -65,6 +67,7 @@ struct VendaJogada {
   // A block between sales: its cash entries (cents), and whether it was the day's end or sent the offline notes.
   bool entreVendas = false, fechamento = false, reenvio = false;
   int pedidoCancelado = 0;  // the order whose note CANCEL_NOTE cancelled
+  std::string autoridade;   // the tax authority's state then, as the plan's last SEFAZ set it ("UP" when none did)
   long long sangria = 0, suprimento = 0;
   // What went otherwise than the plan said (a form that never opened, a sale the program kept open), and the
   // messages and questions the program showed.
@@ -154,6 +157,7 @@ class Jogador {
   std::size_t bloco_ = 0;
   int ultimoPedido_ = 0, acoes_ = 0;
   bool ultimaConcluida_ = false;
+  std::string autoridade_ = "UP";  // the tax authority's state, as the plan's last SEFAZ set it
 };
 
 }  // namespace morvela::dia

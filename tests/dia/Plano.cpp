@@ -119,7 +119,7 @@ bool TemKill(const Plano& p) {
 }
 
 void Passa(Fita& f, Acao& a) { f(a.verbo)(a.args); }
-void Passa(Fita& f, Produto& p) { f(p.codigo)(p.precoCentavos)(p.pesado)(p.grupo); }
+void Passa(Fita& f, Produto& p) { f(p.codigo)(p.precoCentavos)(p.pesado)(p.grupo)(p.insumos); }
 void Passa(Fita& f, Orcamento::Linha& l) { f(l.codigo)(l.milesimos)(l.precoCentavos)(l.nome); }
 void Passa(Fita& f, Orcamento& o) { f(o.id)(o.linhas)(o.abatimentoCentavos); }
 
@@ -466,17 +466,22 @@ struct Dia {
 
   // Between sales: the tax authority's state, a withdrawal, a reinforcement, the offline notes sent, a reprint.
   void Entre() {
+    bool mudou = false;
     if (Pode("SEFAZ") && s.Chance(8)) {
       static const char* kEstados[] = {"DOWN", "SLOW", "ERROR", "REFUSE", "UP", "UP"};
       const std::string e = kEstados[s.Ate(6)];
       if (e != sefaz) {
         Poe("SEFAZ", {e});
         sefaz = e;
+        mudou = true;
       }
     }
-    if (Pode("RESEND") && offline && sefaz == "UP" && s.Chance(40)) {
+    // The offline notes sent again: with the authority up they go; slow, down, failing or refusing, the cashier
+    // may try now and then (they stay to be sent).
+    if (Pode("RESEND") && offline && (sefaz == "UP" || (Pode("RESEND+SEFAZ") && sefaz != "SLOW")) &&
+        s.Chance(sefaz == "UP" ? 40 : 15)) {
       Poe("RESEND");
-      offline = false;
+      if (sefaz == "UP") offline = false;
     }
     if (Pode("WITHDRAW") && gaveta > 1000 && s.Chance(6)) {
       const long long c = 100 * s.Entre(1, static_cast<int>(gaveta / 200));
@@ -489,11 +494,13 @@ struct Dia {
       gaveta += c;
     }
     if (Pode("REPRINT") && s.Chance(4)) Poe("REPRINT");
-    // The last sale's note cancelled, with the authority up (its cash handed back: out of the drawer's figure).
-    if (Pode("CANCEL_NOTE") && (Pode("CANCEL_NOTE+CARD") || !ultimaComCartao) && sefaz == "UP" && !offline &&
-        ultimaConcluida && s.Chance(5)) {
+    // The last sale's note cancelled, every note sent (its cash handed back: out of the drawer's figure). The
+    // authority just turned down, failing or refusing takes no cancellation: the note stays to be cancelled later.
+    if (Pode("CANCEL_NOTE") && (Pode("CANCEL_NOTE+CARD") || !ultimaComCartao) &&
+        (sefaz == "UP" || Pode("CANCEL_NOTE+SEFAZ")) && !offline && ultimaConcluida &&
+        s.Chance(mudou && sefaz != "UP" ? 30 : 5)) {
       Poe("CANCEL_NOTE");
-      ultimaConcluida = false;
+      if (sefaz == "UP" || sefaz == "SLOW") ultimaConcluida = false;
     }
   }
 };
@@ -506,7 +513,7 @@ Plano GeraPlano(const OpcoesPlano& o) {
   d.mesaAberta = o.mesa;
   for (const auto& p : o.produtos) d.produtos[p.codigo] = p;
   for (const auto& p : o.produtos)
-    if (!p.pesado && p.grupo > 0) d.doToque.push_back(p);
+    if (!p.pesado && p.grupo > 0 && p.insumos.empty()) d.doToque.push_back(p);
   d.toque = !d.doToque.empty() && d.Pode("TOUCH") && d.s.Chance(25);
   // The sale from which on a day that must hold a kill takes one, when its draws put none before.
   const int forcada = o.umKill ? d.k.Ate(o.vendas) : -1;

@@ -34,12 +34,15 @@ struct Acao {
 
 using Plano = std::vector<Acao>;
 
-// A product the plan may sell: its code and its price in cents, weighed (sold by the kilogram) or not.
+// A product the plan may sell: its code and its price in cents, weighed (sold by the kilogram) or not; a kit (a
+// product made of others) with its ingredients, each a product code and its quantity per unit in thousandths, as the
+// shop's kit rows hold them.
 struct Produto {
   int codigo = 0;
   long long precoCentavos = 0;
   bool pesado = false;
   int grupo = 0;  // its group on the touch panel
+  std::map<int, long long> insumos;
 };
 
 // An open quote the plan may ring ([F12]): its lines (code, quantity in thousandths, price in cents) and what comes

@@ -63,6 +63,32 @@ TEST(AtualizaSaldoVoxa, LowersOnlyThisBranchAndSizeAndCopiesTheBalanceBack) {
   EXPECT_EQ(Inteiro(b.T(), "SELECT COUNT(*) FROM QTD_VENDIDA WHERE QTD_ENVIADO = 0"), 1);
 }
 
+// A kit's ingredients are lowered at the back office as the sale's items are: once the queue is pushed, the branch's
+// balance of each is the terminal's, so the balance the next load copies back keeps what the sale took.
+TEST(AtualizaSaldoVoxa, AKitsIngredientsReachTheBackOfficeWithTheItems) {
+  Bancos b;
+  Produto(b.T(), 10, 20);
+  Produto(b.T(), 30, 50, 0, "I");
+  Saldo(b.R(), 10, 1, 0, "20");
+  Saldo(b.R(), 30, 1, 0, "50");
+  Item(b.T(), 9, 1, 10, 2);
+  Executa(b.T(), "INSERT INTO ITENS_INSUMOS (COD_PEDIDO, COD_PRODUTO, QTD_PRODUTO) VALUES (9, 30, 2.5)");
+  stock::ContextoEstoque c;
+  c.usaVoxa = true;
+  {
+    db::UnitOfWork trabalho(b.T());
+    stock::AtualizaSaldo_Deposito(b.T(), 9, c);
+    trabalho.Commit();
+  }
+  const auto r = stock::AtualizaSaldo_VOXA(b.T(), b.R(), {1, 0});
+  EXPECT_EQ(r.pendentes, 0);
+  for (const auto& [produto, saldo] : {std::pair{10, 18.0}, std::pair{30, 47.5}}) {
+    EXPECT_DOUBLE_EQ(SaldoFilial(b.R(), produto, 1, 0), saldo) << produto;
+    EXPECT_DOUBLE_EQ(Numero(b.T(), "SELECT SALDO FROM PRODUTOS WHERE CODIGO = " + std::to_string(produto)), saldo)
+        << produto;
+  }
+}
+
 TEST(AtualizaSaldoVoxa, AProductWithoutBalanceRowGetsOneWithMinusTheQuantity) {
   Bancos b;
   Produto(b.T(), 10, 0);

@@ -253,10 +253,19 @@ void Estorna_Estoque_PDV(db::Database& banco, std::int32_t pedido, const Context
     Query l(banco);
     l.SQL.Add("SELECT COD_PRODUTO, QTD_PRODUTO FROM ITENS_INSUMOS WHERE COD_PEDIDO = :P");
     l.ParamByName("P").AsInteger(pedido);
+    // The sale queued them for the back office as it queued the lines: they come back there too.
+    Query fila(banco);
+    fila.SQL.Add("INSERT INTO QTD_VENDIDA (COD_PROD, QTD, QTD_ENVIADO) VALUES (:C, :Q, 1)");
     for (l.Open(); !l.Eof(); l.Next()) {
-      q.ParamByName("Q").AsDouble(db::Numero(l, "QTD_PRODUTO"));
-      q.ParamByName("C").AsInteger(l.FieldByName("COD_PRODUTO").AsInteger());
+      const double quantidade = db::Numero(l, "QTD_PRODUTO");
+      const std::int32_t produto = l.FieldByName("COD_PRODUTO").AsInteger();
+      q.ParamByName("Q").AsDouble(quantidade);
+      q.ParamByName("C").AsInteger(produto);
       db::ExecSQLAguardandoBloqueio(q);
+      if (!c.usaVoxa) continue;
+      fila.ParamByName("C").AsInteger(produto);
+      fila.ParamByName("Q").AsDouble(-quantidade);
+      fila.ExecSQL();
     }
   });
 }

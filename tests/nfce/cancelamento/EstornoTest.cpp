@@ -82,6 +82,14 @@ class Estorno : public ::testing::Test {
     a.GERA_CASHBACK = "S";
     a.PERC_CASHBACK = C("5");
     const int numero = venda_.Abre({a, Linha(2, "1", "35,00", "5,00")});
+    if (!insumosNoCupom_) {
+      // A kit's ingredient the sale takes: 2,5 of product 3, its row as the item entry writes it.
+      Executa(db(),
+              "UPDATE OR INSERT INTO PRODUTOS (CODIGO, DESCRICAO, TIPOPRODUTO, SALDO, QTD_PROD_PED) VALUES (3, "
+              "'INSUMO', 'I', 10, 0) MATCHING (CODIGO)");
+      Executa(db(), "INSERT INTO ITENS_INSUMOS (COD_PEDIDO, COD_PRODUTO, QTD_PRODUTO, VL_PRODUTO) VALUES (" +
+                        std::to_string(numero) + ", 3, 2.5, 1)");
+    }
     VendaParaConcluir v = venda_.Dados();
     v.usaCashback = true;
     if (!orcamentos.empty()) {
@@ -98,7 +106,7 @@ class Estorno : public ::testing::Test {
     g.AtualizaSaldo_Deposito = [this](std::int32_t n) {
       stock::ContextoEstoque c;
       c.usaVoxa = true;
-      c.insumosNoCupom = true;
+      c.insumosNoCupom = insumosNoCupom_;
       stock::AtualizaSaldo_Deposito(db(), n, c);
     };
     db::RunInUnitOfWork(db(), [&] {
@@ -123,7 +131,7 @@ class Estorno : public ::testing::Test {
     c.codigoUsuario = "1";
     c.usaVoxa = true;
     c.usaCashback = true;
-    c.insumosNoCupom = true;
+    c.insumosNoCupom = insumosNoCupom_;
     return c;
   }
   nc::DesfechoEstorno Cancela(int n, bool comNota = true) {
@@ -138,6 +146,7 @@ class Estorno : public ::testing::Test {
   std::unique_ptr<dbtest::TestDatabase> t_;
   VendaTeste venda_;
   ConfiguracaoConclusao config_;
+  bool insumosNoCupom_ = true;  // false: the sale carries a kit's ingredient (product 3), taken by the sale
 };
 
 class EstornoDeServico : public Estorno, public ::testing::WithParamInterface<bool> {};
@@ -173,6 +182,19 @@ TEST_F(Estorno, ACashCardAndOnAccountSaleIsReversedToWhatItWasOnceWhateverTheRep
     EXPECT_EQ(Valor(db(), "select VALOR_CASHBACK from CLIENTES where CODIGO = 7"), "3.00");
     EXPECT_EQ(Conta(db(), "CASHBACK where NROPED = " + N + " and DT_VALIDADE = '2026-03-04'"), 1);
   }
+}
+
+// A kit's ingredient the sale took comes back to the shelf, and to the back office, which the sale's queue told: the
+// queue nets to nothing for it, so the next load of the back office's balance keeps the terminal's.
+TEST_F(Estorno, AKitsIngredientComesBackToTheShelfAndToTheBackOffice) {
+  insumosNoCupom_ = false;
+  const int n = VendaCompleta(true);
+  ASSERT_DOUBLE_EQ(Num(db(), "select SALDO from PRODUTOS where CODIGO = 3"), 7.5);
+  ASSERT_DOUBLE_EQ(Num(db(), "select sum(QTD) from QTD_VENDIDA where COD_PROD = 3"), 2.5);
+  ASSERT_EQ(Cancela(n), nc::DesfechoEstorno::Estornado);
+  EXPECT_DOUBLE_EQ(Num(db(), "select SALDO from PRODUTOS where CODIGO = 3"), 10);
+  EXPECT_DOUBLE_EQ(Num(db(), "select sum(QTD) from QTD_VENDIDA where COD_PROD = 3"), 0.0);
+  EXPECT_DOUBLE_EQ(Num(db(), "select sum(QTD) from QTD_VENDIDA where QTD_ENVIADO = 1"), 0.0);
 }
 
 // A receipt sale cancelled: the cash goes back and so does the debt. The customer's title of 100,00
