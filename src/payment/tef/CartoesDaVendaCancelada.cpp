@@ -133,6 +133,26 @@ std::vector<std::int32_t> PedidosComCartoesAEstornar(db::Database& banco, int pd
   return r;
 }
 
+int MarcaCartaoCanceladoNoProvedor(db::Database& banco, const std::string& rede, const std::string& nsu) {
+  if (nsu.empty()) return 0;
+  std::uint64_t linhas = 0;
+  db::RunInUnitOfWork(banco, [&] {
+    db::Query m(banco);
+    m.SQL.Add("delete from TEF_A_ESTORNAR A where exists (select 1 from TEF T where T.ID_TEF = A.ID_TEF");
+    m.SQL.Add("  and T.NSU = :NSU and T.REDE = :REDE)");
+    m.ParamByName("NSU").AsString(nsu);
+    m.ParamByName("REDE").AsString(rede.substr(0, 20));
+    m.ExecSQL();
+    db::Query q(banco);
+    q.SQL.Add("update TEF set CNF = 'EST' where NSU = :NSU and REDE = :REDE and coalesce(CNF, '') <> 'EST'");
+    q.ParamByName("NSU").AsString(nsu);
+    q.ParamByName("REDE").AsString(rede.substr(0, 20));
+    q.ExecSQL();
+    linhas = q.RowsAffected();
+  });
+  return static_cast<int>(linhas);
+}
+
 CancelaCartao CancelamentoNaBibliotecaTEF(config::TefIniSettings configuracao, std::string pastaTrocaPadrao,
                                           std::function<void(const std::string&)> log,
                                           std::optional<tef::ConfiguracaoProvedor> tempos) {

@@ -225,6 +225,15 @@ TEST_P(CartoesDaVendaCancelada, AStopAfterTheBooksLeavesTheCardForTheNextStartTo
     EXPECT_EQ(vistas.find("Receba de volta"), std::string::npos) << vistas;
     EXPECT_EQ(CobradoNoProvedor(), 1385);
     EXPECT_EQ(Valor("select CNF from TEF where NUM_PED = " + n), "Sim");
+    // The administration of the TEF cancels it with the provider, and its row says so as the set-up form tells it.
+    const std::vector<payment::CartaoCobrado> cobrados = payment::CartoesCobradosDoPedido(db(), pedido);
+    ASSERT_EQ(cobrados.size(), 1u);
+    std::string motivo;
+    ASSERT_TRUE(provedor(cobrados[0], motivo)) << motivo;
+    EXPECT_EQ(payment::MarcaCartaoCanceladoNoProvedor(db(), cobrados[0].rede, cobrados[0].nsu), 1);
+    EXPECT_EQ(CobradoNoProvedor(), 0);
+    EXPECT_EQ(Valor("select CNF from TEF where NUM_PED = " + n), "EST");
+    EXPECT_TRUE(Estorna(pedido).empty()) << "a card the administration gave back is not given back again";
   } else {
     EXPECT_NE(vistas.find("Estornado ao cliente"), std::string::npos) << vistas;
     EXPECT_NE(vistas.find("R$ 13,85"), std::string::npos) << vistas;
@@ -236,7 +245,7 @@ TEST_P(CartoesDaVendaCancelada, AStopAfterTheBooksLeavesTheCardForTheNextStartTo
   // Answered either way: no later start asks again, and nothing is given back twice.
   EXPECT_TRUE(payment::PedidosComCartoesAEstornar(db(), pdv).empty());
   EXPECT_EQ(partida(provedor), "");
-  EXPECT_EQ(Pedidos(duble_->Pedidos(), "CNC"), 1);
+  EXPECT_EQ(Pedidos(duble_->Pedidos(), "CNC"), caso.provedorRecusa ? 2 : 1);
   EXPECT_TRUE(duble_->Violacoes().empty()) << duble_->Violacoes().front();
 }
 
