@@ -32,6 +32,53 @@ int Numero(const QString& texto, int padrao) {
 
 }  // namespace
 
+// The cancelled sale's cards back to the customer: a library card through the TEF settings read at start-up,
+// a SmartTEF card through the service of Config.ini's [SMARTTEF].
+std::function<std::vector<nfce::cancelamento::CartaoDevolvido>(std::int32_t pedido)> DevolucaoDosCartoes(
+    sale::VendaNaTela& form, db::Database& banco, int pdv) {
+  return [&form, &banco, pdv](std::int32_t pedido) {
+    payment::ProvedoresDoEstorno provedores;
+    provedores.biblioteca = payment::CancelamentoNaBibliotecaTEF(
+        form.Ajustes().Configuracoes.tef, (files::BaseFolder() / "TEF" / "Troca").string(),
+        [](const std::string& linha) { shell::registrarLog(QString::fromStdString(linha)); });
+    payment::ContextoSmartTEF smart;
+    smart.endereco = payment::LerEnderecoSmartTEF(config::CaminhoConfigIni());
+    smart.usuario = form.Venda.Operador.login;
+    smart.pdv = pdv;
+    provedores.smartTEF = payment::EstornoSmartTEF(banco, smart);
+    std::vector<nfce::cancelamento::CartaoDevolvido> devolvidos;
+    for (const payment::EstornoDoCartao& e : payment::EstornaCartoesDoPedido(banco, pedido, provedores))
+      devolvidos.push_back(
+          {payment::DescricaoDoCartao(e.cartao), e.cartao.valor, e.estornado, e.motivo, e.cartao.saque});
+    return devolvidos;
+  };
+}
+
+std::function<void(sale::VendaNaTela&)> DevolveCartoesCanceladosNaPartida(db::Database& banco) {
+  return [&banco](sale::VendaNaTela& form) {
+    const int pdv = Numero(QString::fromStdString(form.Venda.Terminal.pdv), 1);
+    std::vector<std::int32_t> pedidos;
+    try {
+      pedidos = payment::PedidosComCartoesAEstornar(banco, pdv);
+    } catch (const std::exception& e) {
+      const std::string t =
+          std::string("Erro PDV 21126 - Cancelamento - Falha ao ler os cartões de vendas canceladas a estornar: ") +
+          e.what() + ". Confira na Consulta TEF.";
+      shell::registrarLog(QString::fromStdString(t));
+      ui::dialogs().message(QString::fromStdString(t), {}, ui::MessageKind::Error);
+      return;
+    }
+    const auto devolve = DevolucaoDosCartoes(form, banco, pdv);
+    for (const std::int32_t pedido : pedidos) {
+      shell::registrarLog(
+          QString::fromStdString("21127 - Cancelamento - Estorno dos cartões retomado na abertura - "
+                                 "Pedido: " +
+                                 std::to_string(pedido)));
+      nfce::cancelamento::DevolveCartoesDoPedido(pedido, "Cartões de venda cancelada", devolve);
+    }
+  };
+}
+
 void LigaCancelamentoEArquivo(sale::VendaNaTela& form, db::Database& banco, std::shared_ptr<LigacaoEmissao> emissao,
                               std::shared_ptr<backoffice::ConexaoRetaguarda> retaguarda, GanchosEstoque estoque,
                               cash::GanchosMenuFiscal& ganchos) {
@@ -69,23 +116,7 @@ void LigaCancelamentoEArquivo(sale::VendaNaTela& form, db::Database& banco, std:
       pdk.EventoNFe()->Evento.Clear();
       pdk.NotasFiscais().Clear();
     };
-    // The cancelled sale's cards back to the customer: a library card through the TEF settings read at start-up,
-    // a SmartTEF card through the service of Config.ini's [SMARTTEF].
-    a.devolveCartoes = [&form, &banco, pdv = a.filtro.pdv](std::int32_t pedido) {
-      payment::ProvedoresDoEstorno provedores;
-      provedores.biblioteca = payment::CancelamentoNaBibliotecaTEF(
-          form.Ajustes().Configuracoes.tef, (files::BaseFolder() / "TEF" / "Troca").string(),
-          [](const std::string& linha) { shell::registrarLog(QString::fromStdString(linha)); });
-      payment::ContextoSmartTEF smart;
-      smart.endereco = payment::LerEnderecoSmartTEF(config::CaminhoConfigIni());
-      smart.usuario = form.Venda.Operador.login;
-      smart.pdv = pdv;
-      provedores.smartTEF = payment::EstornoSmartTEF(banco, smart);
-      std::vector<nfce::cancelamento::CartaoDevolvido> devolvidos;
-      for (const payment::EstornoDoCartao& e : payment::EstornaCartoesDoPedido(banco, pedido, provedores))
-        devolvidos.push_back({payment::DescricaoDoCartao(e.cartao), e.cartao.valor, e.estornado, e.motivo});
-      return devolvidos;
-    };
+    a.devolveCartoes = DevolucaoDosCartoes(form, banco, a.filtro.pdv);
     const int terminal = a.filtro.pdv;
     a.varreRetaguarda = [&form, &banco, retaguarda, estoque, terminal](std::int32_t pedido) {
       const bool conectado = retaguarda && retaguarda->Conectado();

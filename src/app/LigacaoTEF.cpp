@@ -12,8 +12,11 @@
 #include "payment/screen/TFrm_Consulta_TEF.h"
 #include "payment/screen/TFrm_Forma_pagamento_SmarTEF.h"
 #include "payment/smarttef/DadosSmartTEF.h"
+#include "payment/tef/CartoesDaVendaCancelada.h"
 #include "payment/tef/ComprovantesTEFDaVenda.h"
+#include "payment/tef/OperacaoTesteTEF.h"
 #include "platform/files/BaseFolder.h"
+#include "platform/ui/Dialogs.h"
 #include "sale/VendaNaTela.h"
 #include "shell/startup/ShellLog.h"
 
@@ -101,6 +104,20 @@ void LigaTEF(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario
     setup.ConsultaTEF = [&banco, &setup] {
       payment::TFrm_Consulta_TEF consulta(banco, &setup);
       consulta.showModal();
+    };
+    // A card the administration cancelled is given back: its sale's TEF row says so.
+    setup.Operacao().CartaoCancelado = [&banco](const std::string& rede, const std::string& nsu) {
+      try {
+        const int n = payment::MarcaCartaoCanceladoNoProvedor(banco, rede, nsu);
+        shell::registrarLog(
+            QString::fromStdString("21514 - Configurações TEF - Cartão cancelado pela administração: NSU " + nsu + " " +
+                                   rede + " - linhas TEF estornadas: " + std::to_string(n)));
+      } catch (const std::exception& e) {
+        const std::string t = "Erro PDV 21515 - Configurações TEF - Cartão NSU " + nsu + " " + rede +
+                              " cancelado no provedor, mas a tabela TEF não foi atualizada: " + e.what();
+        shell::registrarLog(QString::fromStdString(t));
+        ui::dialogs().message(QString::fromStdString(t), {}, ui::MessageKind::Error);
+      }
     };
     setup.showModal();
   };

@@ -83,6 +83,8 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, ProgramaLigado& programa) {
     servicos.CancelaTEF = morvela::app::CancelaTEFDaPasta(ajustes, banco);
     // Start-up with SmartTEF: the orders approved for sales a stop left unstored refunded.
     servicos.EstornaSmartTEF = morvela::app::EstornaSmartTEFNaPartida(banco);
+    // Start-up: the cards of cancelled sales a stop left charged given back.
+    servicos.DevolveCartoesCancelados = morvela::app::DevolveCartoesCanceladosNaPartida(banco);
     // The drawer, the order receipt, the ticket number and the kitchen note.
     auto impressos = morvela::app::CriaImpressos(banco);
     servicos = morvela::app::ServicosDosImpressos(impressos, std::move(servicos));

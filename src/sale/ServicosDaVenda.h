@@ -50,6 +50,9 @@ struct ServicosDaVenda {
   // what was refunded of each order, by order number. Throws, naming them, when a refund fails: their rows stay
   // approved for a later try.
   std::function<std::map<int, Currency>(int pdv)> EstornaSmartTEF = {};
+  // Start-up: the cards of sales cancelled on the books whose refund a stop cut short (the program ended after
+  // the cancellation's commit, before the provider answered) given back now, with the operator told.
+  std::function<void(VendaNaTela&)> DevolveCartoesCancelados = {};
   // Start-up: a restored sale carries quotes (Venda.Orcamentos): their customer and salesperson.
   std::function<void(VendaNaTela&)> OrcamentosRecuperados = {};
   // Start-up: a restored sale's customer code (Venda.Cliente()), salesperson (Venda.Vendedor()) and promoter

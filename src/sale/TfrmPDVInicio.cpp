@@ -605,6 +605,8 @@ bool TfrmPDV::RecuperaVendaInterrompida() {
             e);
     }
   }
+  // The cards of sales cancelled before a stop that cut their refund short, given back after the pending ones.
+  if (servicos_.DevolveCartoesCancelados) executa([this] { servicos_.DevolveCartoesCancelados(*this); });
   if (perdaConexao_) {
     perdaConexao_ = false;
     AvisoPerdaConexao();

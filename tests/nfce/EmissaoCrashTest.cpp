@@ -191,6 +191,17 @@ TEST_P(CaminhoInterrompido, NotaRetomadaConfereEIgualAPrimeira) {
   const auto pathNFe = pdk->Configuracoes().Arquivos().PathNFe();
   EXPECT_EQ(LePedido(Db(), pedido).STATUS, "ENVIADA");
   EXPECT_EQ(ConfereNota(pedido), "");
+  // The card's row carries the note the order holds, whatever step the emission was stopped at.
+  {
+    db::Query t(Db());
+    t.SQL.Add("select count(*) as CARTOES, sum(case when NRO_NOTA = :N then 1 else 0 end) as COM_NOTA");
+    t.SQL.Add("from TEF where NUM_PED = :P");
+    t.ParamByName("N").AsInteger(static_cast<std::int32_t>(LePedido(Db(), pedido).NRONOTA));
+    t.ParamByName("P").AsInteger(pedido);
+    t.Open();
+    EXPECT_EQ(t.FieldByName("CARTOES").AsInteger(), 1);
+    EXPECT_EQ(t.FieldByName("COM_NOTA").AsInteger(), 1);
+  }
   const auto figuras = [&](int p) {
     const auto arquivo = ArquivoGuardadoDoPedido(Db(), pathNFe, p);
     return arquivo.empty() ? std::string("<sem arquivo>") : FigurasDaNota(ft::LerArquivo(arquivo));

@@ -537,7 +537,8 @@ void TefDouble::Administrativa(const Campos& c, long long id) {
             {"900-001", "Menu Administrativo"},
             {"900-002", "0"},
             {"901-001", "1 - REIMPRESSAO"},
-            {"901-002", "2 - RELATORIO RESUMIDO"}});
+            {"901-002", "2 - RELATORIO RESUMIDO"},
+            {"901-003", "3 - CANCELAMENTO"}});
   auto rr = EsperaRetorno(id, 0);
   if (!rr || Valor(*rr, "000-000") == "INT") {
     Responde({{"000-000", "ADM"}, {"001-000", idTexto}, {"009-000", "1"}, {"030-000", "OPERACAO INTERROMPIDA"}});
@@ -547,6 +548,37 @@ void TefDouble::Administrativa(const Campos& c, long long id) {
   {
     std::lock_guard l(mutex_);
     respostasPerguntas_.push_back(escolha);
+  }
+  if (escolha == "2") {
+    // The provider's own cancellation: the last confirmed transaction undone, named by its NSU (025-000).
+    std::string nsu, rede, novo;
+    {
+      std::lock_guard l(mutex_);
+      for (auto i = transacoes_.rbegin(); i != transacoes_.rend(); ++i)
+        if (i->estado == Estado::Confirmada) {
+          i->estado = Estado::Cancelada;
+          nsu = i->nsu;
+          rede = i->rede;
+          break;
+        }
+      if (!nsu.empty()) novo = std::to_string(++proximoNsu_);
+    }
+    if (nsu.empty()) {
+      Responde({{"000-000", "ADM"}, {"001-000", idTexto}, {"009-000", "1"}, {"030-000", "TRANSACAO NAO ENCONTRADA"}});
+      return;
+    }
+    Log("administrativa: cancelada NSU " + nsu);
+    Responde({{"000-000", "ADM"},
+              {"001-000", idTexto},
+              {"009-000", "0"},
+              {"010-000", rede},
+              {"012-000", novo},
+              {"025-000", nsu},
+              {"028-000", "1"},
+              {"029-001", "\"CANCELAMENTO NSU " + nsu + "\""},
+              {"729-000", "2"},
+              {"030-000", "CANCELAMENTO APROVADO"}});
+    return;
   }
   if (escolha != "0" && escolha != "1") {
     Responde({{"000-000", "ADM"}, {"001-000", idTexto}, {"009-000", "1"}, {"030-000", "OPERACAO CANCELADA"}});

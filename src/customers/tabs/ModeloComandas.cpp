@@ -337,12 +337,37 @@ bool ModeloComandas::ExcluiItem(std::size_t linha) {
   }
   if (!interacao_.Confirma || !interacao_.Confirma("Tem Certeza de que deseja excluir este item?")) return false;
   if (!autorizaAdministrador()) return false;
+  std::string recusa;
   db::RunInUnitOfWork(banco_, [&] {
+    // An advance is never left above what the table owes: the money taken would have no bill to pay.
+    db::Query conta(banco_);
+    conta.SQL.Add("select coalesce(m.VALOR_ANTECIPADO, 0) as ANTECIPADO, m.NUM_MESA,");
+    conta.SQL.Add("  coalesce((select sum(i.TOTAL_ITEM) from MESA_ITENS i where i.FK_MESA = m.ID_MESA");
+    conta.SQL.Add("    and coalesce(i.PAGO, 'N') <> 'S' and i.ID_MESAITENS <> :PID), 0) as DEVIDO");
+    conta.SQL.Add("from MESA m where m.ID_MESA = (select FK_MESA from MESA_ITENS where ID_MESAITENS = :PID2)");
+    conta.ParamByName("PID").AsInteger(item.ID_MESA_ITENS);
+    conta.ParamByName("PID2").AsInteger(item.ID_MESA_ITENS);
+    conta.Open();
+    if (!conta.Eof()) {
+      const Currency antecipado = db::Dinheiro(conta, "ANTECIPADO");
+      const Currency devido = db::Dinheiro(conta, "DEVIDO");
+      if (antecipado > devido) {
+        recusa = "Erro PDV 22422 - Excluir item - A mesa/comanda " + std::to_string(db::Inteiro(conta, "NUM_MESA")) +
+                 " tem R$ " + antecipado.FormatBR(2) + " antecipados e sem este item deveria R$ " + devido.FormatBR(2) +
+                 ": o valor antecipado passaria do que ela deve. Nada foi excluído.";
+        return;
+      }
+    }
+    conta.Close();
     db::Query q(banco_);
     q.SQL.Add("delete from MESA_ITENS where ID_MESAITENS = :PID");
     q.ParamByName("PID").AsInteger(item.ID_MESA_ITENS);
     q.ExecSQL();
   });
+  if (!recusa.empty()) {
+    mensagem(recusa);
+    return false;
+  }
   // The stored row leaves with every working line of it (a part chosen and its rest).
   std::erase_if(itens_, [&](const ItemMesa& i) { return i.ID_MESA_ITENS == item.ID_MESA_ITENS; });
   selecao_.clear();

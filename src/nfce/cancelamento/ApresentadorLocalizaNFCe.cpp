@@ -264,44 +264,7 @@ void ApresentadorLocalizaNFCe::DesfazVendaSemNota(std::int32_t numero, const std
 // provider keeps cannot hold the cancellation back. It stays charged, said and logged, and is left for the
 // administrative cancellation of the TEF.
 void ApresentadorLocalizaNFCe::DevolveCartoes(std::int32_t numero, const char* titulo) {
-  if (!ambiente_.devolveCartoes) return;
-  const std::string n = std::to_string(numero);
-  const std::string administrativo =
-      "Faça o cancelamento do cartão pela administração do TEF (Menu Fiscal, \"Configurações TEF\").";
-  std::vector<CartaoDevolvido> cartoes;
-  try {
-    cartoes = ambiente_.devolveCartoes(numero);
-  } catch (const std::exception& e) {
-    const std::string t = "Erro PDV 21122 - Cancelamento - Falha ao estornar os cartões - Pedido " + n +
-                          " cancelado, mas seus cartões não foram estornados: " + e.what() + ". " + administrativo;
-    MostraELoga(t, t, titulo);
-    return;
-  }
-  std::vector<std::string> estornados, cobrados;
-  for (const CartaoDevolvido& c : cartoes) {
-    const std::string qual = c.descricao + " de R$ " + c.valor.FormatBR(2);
-    if (c.estornado) {
-      shell::GeraLog("21123 - Cancelamento - Cartão estornado pelo provedor: " + qual + " - Pedido: " + n +
-                     (c.motivo.empty() ? std::string() : " (" + c.motivo + ")"));
-      estornados.push_back(qual);
-    } else {
-      cobrados.push_back(qual + ": " + c.motivo);
-    }
-  }
-  const auto junta = [](const std::vector<std::string>& linhas, const char* separador) {
-    std::string t;
-    for (const std::string& l : linhas) t += (t.empty() ? "" : separador) + l;
-    return t;
-  };
-  if (!cobrados.empty()) {
-    const std::string inicio = "Erro PDV 21121 - Cancelamento - Cartão não estornado pelo provedor - Pedido " + n +
-                               " cancelado, mas o cartão continua cobrado do cliente: ";
-    MostraELoga(inicio + "\n" + junta(cobrados, "\n") + "\n" + administrativo,
-                inicio + junta(cobrados, " / ") + ". " + administrativo, titulo);
-  }
-  if (!estornados.empty())
-    Mostra("Estornado ao cliente pelo provedor do cartão:\n" + junta(estornados, "\n"), titulo,
-           ui::MessageKind::Information);
+  DevolveCartoesDoPedido(numero, titulo, ambiente_.devolveCartoes);
 }
 
 void ApresentadorLocalizaNFCe::JustificativaMudou(const std::string& texto) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fiscal/services/TPdkNFe.h"
+#include "nfce/cancelamento/CartoesDevolvidos.h"
 #include "nfce/cancelamento/EnvioCancelamento.h"
 #include "nfce/cancelamento/EstornoPedido.h"
 #include "nfce/cancelamento/ListaNFCe.h"
@@ -33,14 +34,6 @@ EstadoLocaliza Proximo(EstadoLocaliza de, EventoLocaliza evento);
 struct LoginAdministrador {
   bool sucesso = false;        // LOGSUCESSO
   bool administrador = false;  // ADMINISTRADOR
-};
-
-// A card of a cancelled sale as its provider left it.
-struct CartaoDevolvido {
-  std::string descricao;  // its kind, NSU and network, as the operator reads them
-  Currency valor;
-  bool estornado = false;  // the provider took it back
-  std::string motivo;      // why the provider did not take it back (or what failed after it did)
 };
 
 struct AmbienteLocaliza {

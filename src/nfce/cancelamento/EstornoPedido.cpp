@@ -335,6 +335,26 @@ void LiberaOrcamentos(db::Database& banco, std::int32_t pedido) {
                    " - Pedido: " + n);
 }
 
+// The cards the order still holds charged are marked to be given back, with the books: the refund with the
+// provider runs after the commit, and a stop before it ends leaves the mark for the next start to finish. Each
+// mark keeps the withdrawal its card handed out, read before the cash rows are renamed.
+void MarcaCartoesAEstornar(db::Database& banco, std::int32_t pedido, db::DateTime agora) {
+  const std::string n = std::to_string(pedido);
+  Passo("Erro PDV 21124 - FRMLocalizarNFC - Falha ao marcar os cartões a estornar - Pedido: " + n + " / ", [&] {
+    Query q(banco);
+    q.SQL.Add("INSERT INTO TEF_A_ESTORNAR (ID_TEF, NUM_PED, PDV, SAQUE, MOMENTO)");
+    q.SQL.Add("SELECT T.ID_TEF, T.NUM_PED, T.PDV,");
+    q.SQL.Add("  (SELECT COALESCE(SUM(C.VALOR), 0) FROM CAIXA C WHERE C.COD_PEDIDO = T.NUM_PED");
+    q.SQL.Add("    AND C.DESC_TIPO = 'SAQUE TEF' AND C.NUM_NSU = T.NSU),");
+    q.SQL.Add("  CAST(:M AS TIMESTAMP) FROM TEF T WHERE T.NUM_PED = :P");
+    q.SQL.Add("  AND COALESCE(T.CNF, '') <> 'EST'");
+    q.SQL.Add("  AND NOT EXISTS (SELECT 1 FROM TEF_A_ESTORNAR A WHERE A.ID_TEF = T.ID_TEF)");
+    q.ParamByName("M").AsDateTime(agora);
+    q.ParamByName("P").AsInteger(pedido);
+    db::ExecSQLAguardandoBloqueio(q);
+  });
+}
+
 }  // namespace
 
 std::string DataCurta(db::DateTime t) { return clock::Format(clock::Civil(t), "%d/%m/%Y"); }
@@ -361,6 +381,7 @@ DesfechoEstorno CancelaEEstorna(db::Database& banco, const PedidoACancelar& p, c
     return cancelado ? DesfechoEstorno::JaCancelado : DesfechoEstorno::NaoCancelavel;
   }
   LinhasDoDiario diario;
+  MarcaCartoesAEstornar(banco, p.pedido, agora);
   passa("caixa");
   Apagarcaixa(banco, p.pedido, hoje, diario);
   if (!p.comNota) CancelaTitulosDoPedido(banco, p.pedido, diario);

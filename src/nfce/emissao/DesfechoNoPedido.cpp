@@ -121,6 +121,19 @@ void DesfechoNoPedido::Grava(const RegistroEmissao& reg, const fiscal::TNFe* not
     e.ParamByName("PNOTA").Clear();
   e.ParamByName("PCOD").AsInteger(reg.pedido);
   e.ExecSQL();
+  // The order's card rows carry the number it now holds, in the same commit: a stop after the note (or a note
+  // settled at the next start) leaves them with it all the same. No number leaves them as they are.
+  if (reg.numero <= 0) return;
+  if (!notaDosCartoes_) {
+    notaDosCartoes_ = std::make_unique<db::Query>(db_);
+    notaDosCartoes_->SQL.Add("UPDATE TEF SET NRO_NOTA = :PNOTA WHERE NUM_PED = :PCOD");
+    notaDosCartoes_->SQL.Add("  AND (NRO_NOTA IS NULL OR NRO_NOTA <> :PNOTA2)");
+  }
+  db::Query& t = *notaDosCartoes_;
+  t.ParamByName("PNOTA").AsInt64(reg.numero);
+  t.ParamByName("PNOTA2").AsInt64(reg.numero);
+  t.ParamByName("PCOD").AsInteger(reg.pedido);
+  t.ExecSQL();
 }
 
 }  // namespace morvela::nfce

@@ -3,7 +3,8 @@
 // "DENEGADA", "OFFLINE", "NÃO ENVIADA"), the note's number, key, protocol and receipt, the document of the sale's
 // customer and, when there is a note, its tax figures; and the order's delivery row, when it has one, the number the
 // order now holds (the slip printed after the note writes the same, and a stop before the slip, or a note settled at
-// the next start, leaves the row with it all the same). The emitter calls it in the unit of work that also moves the
+// the next start, leaves the row with it all the same); and the order's TEF rows, that number as their NRO_NOTA.
+// The emitter calls it in the unit of work that also moves the
 // attempt's journal row; it does not commit.
 //
 // Include as: #include "nfce/emissao/DesfechoNoPedido.h"
@@ -36,6 +37,7 @@ class DesfechoNoPedido {
   // The update of each outcome (by its text), prepared once.
   std::map<std::string, std::unique_ptr<db::Query>> preparadas_;
   std::unique_ptr<db::Query> notaDaEntrega_;
+  std::unique_ptr<db::Query> notaDosCartoes_;
 };
 
 }  // namespace morvela::nfce

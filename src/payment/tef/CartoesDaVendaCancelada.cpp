@@ -19,7 +19,15 @@ std::string DataHoraDaLinha(const std::optional<db::Date>& dia, const std::optio
   return text::DigitsOnly(db::DataBR(*dia)) + (hora ? text::DigitsOnly(db::HoraBR(*hora)) : std::string("000000"));
 }
 
-// The card's row marked refunded; false when it was marked already (another cancellation took it back first).
+void TiraMarcaAEstornar(db::Database& banco, std::int32_t idTef) {
+  db::Query q(banco);
+  q.SQL.Add("delete from TEF_A_ESTORNAR where ID_TEF = :ID");
+  q.ParamByName("ID").AsInteger(idTef);
+  q.ExecSQL();
+}
+
+// The card's row marked refunded and its mark to give back gone, together; false when it was marked already
+// (another cancellation took it back first).
 bool MarcaEstornado(db::Database& banco, std::int32_t idTef) {
   std::uint64_t linhas = 0;
   db::RunInUnitOfWork(banco, [&] {
@@ -28,6 +36,7 @@ bool MarcaEstornado(db::Database& banco, std::int32_t idTef) {
     q.ParamByName("ID").AsInteger(idTef);
     q.ExecSQL();
     linhas = q.RowsAffected();
+    TiraMarcaAEstornar(banco, idTef);
   });
   return linhas > 0;
 }
@@ -45,7 +54,8 @@ std::string DescricaoDoCartao(const CartaoCobrado& c) {
 std::vector<CartaoCobrado> CartoesCobradosDoPedido(db::Database& banco, std::int32_t pedido) {
   db::Query q(banco);
   q.SQL.Add("select T.ID_TEF, T.NUM_PED, T.NSU, T.REDE, T.TIPO_PAGAMENTO, T.VALOR, T.DATA_INCLUSAO, T.HORA_INCLUSAO,");
-  q.SQL.Add("  T.PAYMENT_IDENTIFIER from TEF T join PEDIDOS P on P.NUMERO = T.NUM_PED");
+  q.SQL.Add("  T.PAYMENT_IDENTIFIER, coalesce(A.SAQUE, 0) as SAQUE from TEF T join PEDIDOS P on P.NUMERO = T.NUM_PED");
+  q.SQL.Add("  left join TEF_A_ESTORNAR A on A.ID_TEF = T.ID_TEF");
   q.SQL.Add("where T.NUM_PED = :P and P.STATUS = 'CANCELADA' and coalesce(T.CNF, '') <> 'EST'");
   q.SQL.Add("order by T.ITEM, T.ID_TEF");
   q.ParamByName("P").AsInteger(pedido);
@@ -60,6 +70,7 @@ std::vector<CartaoCobrado> CartoesCobradosDoPedido(db::Database& banco, std::int
     c.valor = db::Dinheiro(q, "VALOR");
     c.dataHora = DataHoraDaLinha(db::Data(q, "DATA_INCLUSAO"), db::Hora(q, "HORA_INCLUSAO"));
     c.paymentIdentifier = db::Texto(q, "PAYMENT_IDENTIFIER");
+    c.saque = db::Dinheiro(q, "SAQUE");
     r.push_back(std::move(c));
   }
   return r;
@@ -72,6 +83,7 @@ std::vector<EstornoDoCartao> EstornaCartoesDoPedido(db::Database& banco, std::in
     EstornoDoCartao e;
     e.cartao = c;
     const CancelaCartao& cancela = c.SmartTEF() ? provedores.smartTEF : provedores.biblioteca;
+    bool respondeu = true;  // the provider answered (or there is none here): nothing to ask again at the start
     try {
       if (!cancela)
         e.motivo = c.SmartTEF() ? "SmartTEF não configurado neste terminal" : "TEF não configurado neste terminal";
@@ -80,6 +92,14 @@ std::vector<EstornoDoCartao> EstornaCartoesDoPedido(db::Database& banco, std::in
     } catch (const std::exception& falha) {
       e.estornado = false;
       e.motivo = falha.what();
+      respondeu = false;
+    }
+    if (!e.estornado && respondeu) {
+      try {
+        db::RunInUnitOfWork(banco, [&] { TiraMarcaAEstornar(banco, c.idTef); });
+      } catch (const std::exception&) {
+        // The mark stays: the next start asks the provider again, which refuses or takes it back then.
+      }
     }
     if (!e.estornado && e.motivo.empty()) e.motivo = "cancelamento não aprovado pelo provedor";
     if (e.estornado) {
@@ -94,6 +114,43 @@ std::vector<EstornoDoCartao> EstornaCartoesDoPedido(db::Database& banco, std::in
     r.push_back(std::move(e));
   }
   return r;
+}
+
+std::vector<std::int32_t> PedidosComCartoesAEstornar(db::Database& banco, int pdv) {
+  db::RunInUnitOfWork(banco, [&] {
+    db::Query q(banco);
+    q.SQL.Add("delete from TEF_A_ESTORNAR A where A.PDV = :PDV and not exists (select 1 from TEF T");
+    q.SQL.Add("  where T.ID_TEF = A.ID_TEF and coalesce(T.CNF, '') <> 'EST')");
+    q.ParamByName("PDV").AsInteger(pdv);
+    q.ExecSQL();
+  });
+  db::Query q(banco);
+  q.SQL.Add("select A.NUM_PED, min(A.MOMENTO) as DESDE from TEF_A_ESTORNAR A where A.PDV = :PDV");
+  q.SQL.Add("group by A.NUM_PED order by 2, 1");
+  q.ParamByName("PDV").AsInteger(pdv);
+  std::vector<std::int32_t> r;
+  for (q.Open(); !q.Eof(); q.Next()) r.push_back(db::Inteiro(q, "NUM_PED"));
+  return r;
+}
+
+int MarcaCartaoCanceladoNoProvedor(db::Database& banco, const std::string& rede, const std::string& nsu) {
+  if (nsu.empty()) return 0;
+  std::uint64_t linhas = 0;
+  db::RunInUnitOfWork(banco, [&] {
+    db::Query m(banco);
+    m.SQL.Add("delete from TEF_A_ESTORNAR A where exists (select 1 from TEF T where T.ID_TEF = A.ID_TEF");
+    m.SQL.Add("  and T.NSU = :NSU and T.REDE = :REDE)");
+    m.ParamByName("NSU").AsString(nsu);
+    m.ParamByName("REDE").AsString(rede.substr(0, 20));
+    m.ExecSQL();
+    db::Query q(banco);
+    q.SQL.Add("update TEF set CNF = 'EST' where NSU = :NSU and REDE = :REDE and coalesce(CNF, '') <> 'EST'");
+    q.ParamByName("NSU").AsString(nsu);
+    q.ParamByName("REDE").AsString(rede.substr(0, 20));
+    q.ExecSQL();
+    linhas = q.RowsAffected();
+  });
+  return static_cast<int>(linhas);
 }
 
 CancelaCartao CancelamentoNaBibliotecaTEF(config::TefIniSettings configuracao, std::string pastaTrocaPadrao,

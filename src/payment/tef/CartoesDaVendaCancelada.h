@@ -30,6 +30,8 @@ struct CartaoCobrado {
   // When the row was written, as the provider's cancellation names the transaction's day: ddmmyyyyhhmmss.
   std::string dataHora;
   std::string paymentIdentifier;  // SmartTEF: the service's order; empty: a card of the TEF library
+  // The cash a withdrawal on this card handed to the customer: the refund gives it back on the card as well.
+  Currency saque;
   bool SmartTEF() const { return !paymentIdentifier.empty(); }
 };
 
@@ -56,9 +58,21 @@ std::vector<CartaoCobrado> CartoesCobradosDoPedido(db::Database& banco, std::int
 
 // Gives back every card the cancelled order `pedido` still holds charged; what became of each. Throws
 // db::DatabaseError when the rows cannot be read; a card taken back whose mark cannot be written is reported as
-// taken back, with the failure in `motivo`.
+// taken back, with the failure in `motivo`. The cancellation marked its cards to be given back (TEF_A_ESTORNAR)
+// with the books: a card's mark goes once its provider answered (taken back or refused, or no provider here);
+// a provider that could not be reached leaves it, so the next start asks again.
 std::vector<EstornoDoCartao> EstornaCartoesDoPedido(db::Database& banco, std::int32_t pedido,
                                                     const ProvedoresDoEstorno& provedores);
+
+// The cancelled orders whose cards terminal `pdv` still has to give back (marked by their cancellation and not
+// yet answered by the provider: a stop between the cancellation's commit and the refund), oldest first. The
+// marks of cards given back meanwhile (the administrative cancellation) are dropped.
+std::vector<std::int32_t> PedidosComCartoesAEstornar(db::Database& banco, int pdv);
+
+// A card its provider cancelled outside a sale's cancellation (the TEF administration): the TEF rows of network
+// `rede` and NSU `nsu` marked "EST", so no report counts it and no cancellation gives it back again, and their
+// marks to give back gone; the rows marked (0: none of this terminal's sales had that card).
+int MarcaCartaoCanceladoNoProvedor(db::Database& banco, const std::string& rede, const std::string& nsu);
 
 // The TEF library's cancellation of a card with the terminal's TEF settings (the exchange folder `pastaTrocaPadrao`
 // when the settings name none); its lines go to `log`. `tempos` shortens the waits (tests).

@@ -582,6 +582,7 @@ void OperacaoTesteTEF::CancelaUltimaResposta() {
   }
   const bool ok = tef_.CancelarTransacao(r.Rede, r.NSU, r.DataHoraTransacao, r.ValorTotal);
   AdicionarLog(std::string("  Cancelamento ") + (ok ? "aprovado" : "não aprovado") + ": NSU " + r.NSU);
+  if (ok && CartaoCancelado) CartaoCancelado(r.Rede, r.NSU);
 }
 
 void OperacaoTesteTEF::MenuAdministrativo() {
@@ -590,6 +591,10 @@ void OperacaoTesteTEF::MenuAdministrativo() {
   SetStatusVenda(TStatusVenda::stsOperacaoTEF);
   try {
     tef_.EfetuarAdministrativa(TPdkTEFOperacao::tefopAdministrativo);
+    // The provider's own menu cancelled a card: its NSU comes back as the transaction cancelled.
+    if (const TPdkTEFResp r = tef_.UltimaRespostaTEF();
+        r.Sucesso && !r.NSUTransacaoCancelada.empty() && CartaoCancelado)
+      CartaoCancelado(r.Rede, r.NSUTransacaoCancelada);
     CancelaUltimaResposta();
   } catch (...) {
     SetStatusVenda(TStatusVenda::stsFinalizada);
@@ -609,6 +614,7 @@ void OperacaoTesteTEF::CancelarUltima() {
     } else {
       const bool ok = tef_.CancelarTransacao(ultima.Rede, ultima.NSU, ultima.DataHoraTransacao, ultima.ValorTotal);
       AdicionarLog(std::string("  Cancelamento ") + (ok ? "aprovado" : "não aprovado") + ": NSU " + ultima.NSU);
+      if (ok && CartaoCancelado) CartaoCancelado(ultima.Rede, ultima.NSU);
     }
   } catch (...) {
     SetStatusVenda(TStatusVenda::stsFinalizada);

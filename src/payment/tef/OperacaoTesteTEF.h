@@ -67,6 +67,9 @@ class OperacaoTesteTEF {
   // Scope), and the serial ports its search tries, in order.
   devices::TPdkAbecsPinPad PdkAbecsPinPad1;
   std::function<std::vector<std::string>()> PortasSeriais;
+  // A card transaction the provider cancelled here (the administrative menu's cancellation, "Cancelar Última"):
+  // its network and NSU, so its sale's TEF row can say it was given back. Empty: nothing is told.
+  std::function<void(const std::string& rede, const std::string& nsu)> CartaoCancelado;
 
   // --- configuration page ------------------------------------------------------------------
   void ConfigurarTEF();

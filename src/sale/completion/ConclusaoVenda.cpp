@@ -519,6 +519,22 @@ ResultadoPosGravacao ConcluiAposGravar(db::Database& banco, const ConfiguracaoCo
   };
   const std::int32_t numero = v.numeroPedido;
 
+  // The card rows the sale's commit wrote (the TEF library's), one log line each, once they are stored.
+  if (config.tipoTef == 2 && avisos.Log) {
+    try {
+      db::Query q(banco);
+      q.SQL.Add("select NSU, VALOR, HORA_INCLUSAO from TEF where NUM_PED = :PPED order by ITEM, ID_TEF");
+      q.ParamByName("PPED").AsInteger(numero);
+      for (q.Open(); !q.Eof(); q.Next()) {
+        const std::optional<db::Time> hora = db::Hora(q, "HORA_INCLUSAO");
+        log("8894 - Grava Tabela TEF -NSU: " + db::Texto(q, "NSU") +
+            " Valor Venda R$:" + db::Dinheiro(q, "VALOR").FormatBR(2) + " Hora: " + (hora ? db::HoraBR(*hora) : ""));
+      }
+    } catch (const std::exception& e) {
+      log("8894 - Grava Tabela TEF - Pedido: " + std::to_string(numero) + " - linhas não lidas: " + e.what());
+    }
+  }
+
   if (config.usaVoxa) {
     etapa(EtapaConclusao::EstoqueRetaguarda);
     try {

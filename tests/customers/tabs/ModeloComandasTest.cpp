@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "customers/tabs/AdiantamentoComanda.h"
+
 #include "platform/db/Query.h"
 #include "tests/db/support/TestDatabase.h"
 
@@ -407,6 +409,46 @@ TEST_F(Comandas, DeletingAndFreeingNeedAnAdministrator) {
     EXPECT_EQ(m.Libera(), c.feito);
     EXPECT_EQ(Conta(db(), "MESA"), c.feito ? 0 : 1);
     EXPECT_EQ(Conta(db(), "MESA_ITENS"), c.feito ? 0 : 2);
+  }
+}
+
+// An item is not deleted when the table's advance would then be above what the table owes: a table of 24,00 + 36,00
+// with 40,00 taken in advance by the advance's own writer; deleting the 24,00 would leave 36,00 owed, refused with
+// nothing deleted; with 20,00 in advance the 24,00 goes and the advance still has a bill to pay.
+TEST_F(Comandas, AnItemIsNotDeletedBelowTheTablesAdvance) {
+  struct Caso {
+    const char* nome;
+    const char* antecipado;
+    bool feito;
+  };
+  const Caso casos[] = {{"advance above the rest", "40,00", false}, {"advance within the rest", "20,00", true}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    t_ = dbtest::TestDatabase::Terminal();
+    Executa(db(), "INSERT INTO MESA (ID_MESA, NUM_MESA, STATUS) VALUES (1, 12, 'A')");
+    Item(10, 1, 1, "3", "8,00", "N");
+    Item(12, 1, 2, "1", "36,00", "N");
+    customers::tabs::Adiantamento a;
+    a.numMesa = 12;
+    a.formaPagamento = 1;
+    a.operador = 2;
+    a.terminal = 1;
+    a.hostName = "CAIXA01";
+    a.dia = std::chrono::year(2026) / 3 / 10;
+    a.valor = Currency::ParseBR(c.antecipado);
+    customers::tabs::RegistraAdiantamento(db(), a);
+    interacao.administrador = true;
+    sim = true;
+    ModeloComandas& m = Abre(12);
+    mensagens.clear();
+    EXPECT_EQ(m.ExcluiItem(0), c.feito);
+    EXPECT_EQ(Conta(db(), "MESA_ITENS where ID_MESAITENS = 10"), c.feito ? 0 : 1);
+    if (!c.feito) {
+      ASSERT_FALSE(mensagens.empty());
+      EXPECT_EQ(mensagens.back(),
+                "Erro PDV 22422 - Excluir item - A mesa/comanda 12 tem R$ 40,00 antecipados e sem este item deveria "
+                "R$ 36,00: o valor antecipado passaria do que ela deve. Nada foi excluído.");
+    }
   }
 }
 

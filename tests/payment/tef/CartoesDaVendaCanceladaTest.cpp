@@ -11,9 +11,11 @@
 
 #include "config/BibliotecaTEF.h"
 #include "db/demo/DemoData.h"
+#include "nfce/cancelamento/CartoesDevolvidos.h"
 #include "nfce/cancelamento/EstornoPedido.h"
 #include "payment/tef/CartoesDaVendaCancelada.h"
 #include "platform/db/Query.h"
+#include "platform/ui/ScriptedDialogs.h"
 #include "tef-double/TefDouble.h"
 #include "tests/db/support/TestDatabase.h"
 #include "tests/support/VendaGravadaPelaConclusao.h"
@@ -28,7 +30,8 @@ namespace fs = std::filesystem;
 
 struct CasoEstorno {
   const char* nome;
-  bool provedorRecusa;  // the provider refuses the card's cancellation
+  bool provedorRecusa;        // the provider refuses the card's cancellation
+  bool provedorFora = false;  // at the first start the provider cannot be reached (the next one it can)
 };
 void PrintTo(const CasoEstorno& c, std::ostream* os) { *os << c.nome; }
 
@@ -151,9 +154,105 @@ TEST_P(CartoesDaVendaCancelada, TheCardOfACancelledSaleIsReversedOnceOrReportedS
   EXPECT_TRUE(duble_->Violacoes().empty()) << duble_->Violacoes().front();
 }
 
+// The program stopped between the cancellation's commit and the card's refund: the books say cancelled, the
+// provider still holds the card and the customer the withdrawal's cash. The next start finds the card marked by
+// the cancellation and gives it back, saying so and asking the withdrawal back; a card the provider refuses is said
+// to be still charged and not asked again; a provider that cannot be reached leaves the card for the start after.
+TEST_P(CartoesDaVendaCancelada, AStopAfterTheBooksLeavesTheCardForTheNextStartToGiveBack) {
+  const CasoEstorno caso = GetParam();
+  // 7,70: half on a credit card that also handed the customer 10,00 in cash (charged 13,85), half in cash.
+  duble_->Enfileira({.caso = Caso::Saque, .centavos = 1000});
+  testsupport::PagamentoDaVendaGravada cartao{3, "Cartão Crédito", 3, "3,85", true, CartaoAprovado("3,85")};
+  cartao.cartao.saque = "10,00";
+  testsupport::VendaGravada v;
+  v.itens = {{3, "1", "7,70", "0", true}};
+  v.pagamentos = {cartao, {1, "Dinheiro", 1, "3,85"}};
+  v.semNFCe = true;
+  const int pedido = testsupport::GravaVendaPelaConclusao(db(), v).numero;
+  const std::string n = std::to_string(pedido);
+  ASSERT_EQ(CobradoNoProvedor(), 1385);
+  const int pdv = std::stoi(Valor("select PDV from TEF where NUM_PED = " + n));
+  // A sale that stands has nothing to give back at a start.
+  EXPECT_TRUE(payment::PedidosComCartoesAEstornar(db(), pdv).empty());
+
+  nfce::cancelamento::PedidoACancelar c;
+  c.pedido = pedido;
+  c.comNota = false;
+  c.observacao = "Cancelado pelo Operador:CAIXA";
+  ASSERT_EQ(nfce::cancelamento::CancelaEEstorna(db(), c, {}, db::AgoraLocal()),
+            nfce::cancelamento::DesfechoEstorno::Estornado);
+  // The stop: nothing after the commit ran. The card is still charged and marked with the books.
+  ASSERT_EQ(CobradoNoProvedor(), 1385);
+  ASSERT_EQ(payment::PedidosComCartoesAEstornar(db(), pdv), std::vector<std::int32_t>{pedido});
+  // Another terminal's start does not touch it.
+  EXPECT_TRUE(payment::PedidosComCartoesAEstornar(db(), pdv + 1).empty());
+
+  // The start, as the program's start-up service composes it: the marked orders, each card given back and said.
+  const auto partida = [&](const payment::CancelaCartao& biblioteca) {
+    ui::ScriptedDialogs dialogos;
+    ui::ScopedDialogs scoped(dialogos);
+    payment::ProvedoresDoEstorno p;
+    p.biblioteca = biblioteca;
+    for (const std::int32_t o : payment::PedidosComCartoesAEstornar(db(), pdv))
+      nfce::cancelamento::DevolveCartoesDoPedido(o, "Cartões de venda cancelada", [&](std::int32_t pedidoDoCartao) {
+        std::vector<nfce::cancelamento::CartaoDevolvido> r;
+        for (const payment::EstornoDoCartao& e : payment::EstornaCartoesDoPedido(db(), pedidoDoCartao, p))
+          r.push_back({payment::DescricaoDoCartao(e.cartao), e.cartao.valor, e.estornado, e.motivo, e.cartao.saque});
+        return r;
+      });
+    return dialogos.messages().join(" | ").toStdString();
+  };
+  const payment::CancelaCartao provedor =
+      payment::CancelamentoNaBibliotecaTEF(configuracao_, configuracao_.EnderecoServidor, {}, tempos_);
+
+  if (caso.provedorFora) {
+    const std::string vistas = partida(
+        [](const payment::CartaoCobrado&, std::string&) -> bool { throw std::runtime_error("TEF não responde"); });
+    EXPECT_NE(vistas.find("Erro PDV 21121"), std::string::npos) << vistas;
+    EXPECT_NE(vistas.find("TEF não responde"), std::string::npos) << vistas;
+    EXPECT_EQ(CobradoNoProvedor(), 1385);
+    EXPECT_EQ(Valor("select CNF from TEF where NUM_PED = " + n), "Sim");
+    // Not answered: the next start asks again.
+    ASSERT_EQ(payment::PedidosComCartoesAEstornar(db(), pdv), std::vector<std::int32_t>{pedido});
+  }
+  if (caso.provedorRecusa) duble_->Enfileira({.caso = Caso::RecusaCancelamento});
+  const std::string vistas = partida(provedor);
+  if (caso.provedorRecusa) {
+    // Said to be still charged, with the withdrawal to ask back once it is cancelled by the administration.
+    EXPECT_NE(vistas.find("Erro PDV 21121"), std::string::npos) << vistas;
+    EXPECT_NE(vistas.find("CANCELAMENTO NAO PERMITIDO"), std::string::npos) << vistas;
+    EXPECT_NE(vistas.find("saque de R$ 10,00"), std::string::npos) << vistas;
+    EXPECT_EQ(vistas.find("Receba de volta"), std::string::npos) << vistas;
+    EXPECT_EQ(CobradoNoProvedor(), 1385);
+    EXPECT_EQ(Valor("select CNF from TEF where NUM_PED = " + n), "Sim");
+    // The administration of the TEF cancels it with the provider, and its row says so as the set-up form tells it.
+    const std::vector<payment::CartaoCobrado> cobrados = payment::CartoesCobradosDoPedido(db(), pedido);
+    ASSERT_EQ(cobrados.size(), 1u);
+    std::string motivo;
+    ASSERT_TRUE(provedor(cobrados[0], motivo)) << motivo;
+    EXPECT_EQ(payment::MarcaCartaoCanceladoNoProvedor(db(), cobrados[0].rede, cobrados[0].nsu), 1);
+    EXPECT_EQ(CobradoNoProvedor(), 0);
+    EXPECT_EQ(Valor("select CNF from TEF where NUM_PED = " + n), "EST");
+    EXPECT_TRUE(Estorna(pedido).empty()) << "a card the administration gave back is not given back again";
+  } else {
+    EXPECT_NE(vistas.find("Estornado ao cliente"), std::string::npos) << vistas;
+    EXPECT_NE(vistas.find("R$ 13,85"), std::string::npos) << vistas;
+    EXPECT_NE(vistas.find("Receba de volta do cliente, em dinheiro, o saque"), std::string::npos) << vistas;
+    EXPECT_NE(vistas.find("R$ 10,00"), std::string::npos) << vistas;
+    EXPECT_EQ(CobradoNoProvedor(), 0);
+    EXPECT_EQ(Valor("select CNF from TEF where NUM_PED = " + n), "EST");
+  }
+  // Answered either way: no later start asks again, and nothing is given back twice.
+  EXPECT_TRUE(payment::PedidosComCartoesAEstornar(db(), pdv).empty());
+  EXPECT_EQ(partida(provedor), "");
+  EXPECT_EQ(Pedidos(duble_->Pedidos(), "CNC"), caso.provedorRecusa ? 2 : 1);
+  EXPECT_TRUE(duble_->Violacoes().empty()) << duble_->Violacoes().front();
+}
+
+// The third case matters to the start only: the cancellation's own try is the same as the first case's.
 INSTANTIATE_TEST_SUITE_P(Provedor, CartoesDaVendaCancelada,
-                         ::testing::Values(CasoEstorno{"provedor_estorna", false},
-                                           CasoEstorno{"provedor_recusa", true}),
+                         ::testing::Values(CasoEstorno{"provedor_estorna", false}, CasoEstorno{"provedor_recusa", true},
+                                           CasoEstorno{"provedor_fora_na_primeira_partida", false, true}),
                          [](const auto& i) { return std::string(i.param.nome); });
 
 }  // namespace

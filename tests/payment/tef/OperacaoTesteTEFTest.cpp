@@ -276,6 +276,39 @@ TEST_F(OperacaoTesteTEFTest, MenuAdministrativoECancelarUltima) {
   EXPECT_TRUE(duble_->Violacoes().empty());
 }
 
+// A card cancelled by the provider's own administrative menu, or by "Cancelar Ultima", is told by its network and
+// NSU, so its sale's row can say it was given back; a report tells nothing.
+TEST_F(OperacaoTesteTEFTest, ACardTheAdministrationCancelsIsToldByItsNsu) {
+  std::vector<std::string> cancelados;
+  op_->CartaoCancelado = [&](const std::string& rede, const std::string& nsu) {
+    cancelados.push_back(rede + "|" + nsu);
+  };
+  op_->IrParaOperacaoTEF();
+  const auto vende = [&](const char* valor) {
+    op_->btOperacaoClick();
+    op_->SetValorInicial(Rt(valor));
+    Paga("03", valor);
+    op_->EfetuarPagamento();
+    ASSERT_EQ(op_->TextoStatus, "FINALIZADA");
+  };
+  vende("40,00");
+  vende("25,00");
+  tela_.menus.push_back(0);  // "1 - REIMPRESSAO"
+  op_->btOperacaoClick();
+  op_->MenuAdministrativo();
+  EXPECT_TRUE(cancelados.empty());
+  tela_.menus.push_back(2);  // "3 - CANCELAMENTO": the provider undoes its last confirmed card
+  op_->btOperacaoClick();
+  op_->MenuAdministrativo();
+  const auto t = duble_->Transacoes();
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[0].estado, TefDouble::Estado::Confirmada);
+  EXPECT_EQ(t[1].estado, TefDouble::Estado::Cancelada);
+  ASSERT_EQ(cancelados.size(), 1u);
+  EXPECT_EQ(cancelados[0], t[1].rede + "|" + t[1].nsu);
+  for (const std::string& v : duble_->Violacoes()) ADD_FAILURE() << v;
+}
+
 TEST_F(OperacaoTesteTEFTest, PendenteDeOutraExecucaoPerguntaNaEntrada) {
   // A run that stopped after an approval leaves it in Pendentes/.
   {

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace morvela;
 using namespace morvela::sale::completion;
 using namespace morvela::sale::completion::teste;
@@ -363,6 +365,13 @@ TEST_F(Conclusao, TheNoteIsAskedOnceAfterTheCommitAndItsNumberReachesTheTefRows)
   ConcluiAposGravar(db(), config_, v, Nota(numero), ganchos_, a, Quando());
   ASSERT_FALSE(avisos.empty());
   EXPECT_NE(avisos.back().find("log:Erro PDV 20118"), std::string::npos) << avisos.back();
+  // The card row the commit stored, logged once.
+  EXPECT_EQ(std::count_if(avisos.begin(), avisos.end(),
+                          [](const std::string& t) {
+                            return t.rfind("log:8894 - Grava Tabela TEF -NSU: 123456 Valor Venda R$:50,00 Hora: ", 0) ==
+                                   0;
+                          }),
+            1);
 
   auto emissor = std::make_shared<EmissaoGravada>();
   ganchos_.Emissao = emissor;
