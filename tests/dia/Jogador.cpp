@@ -334,14 +334,18 @@ void Jogador::AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
     pagar.linhas.assign(devidas.begin(), tudo || devidas.empty() ? devidas.end() : devidas.begin() + 1);
     if (pagar.linhas.empty() && RenovaLoja) return Desiste(pdv, v, a.Texto());
     if (pagar.linhas.empty()) return v.mensagens.push_back("the table owes nothing: " + a.Texto());
-    bool vista = false;
+    bool vista = false, listada = false;
     int marcadas = 0;
     r_.Uma("TFrm_Pesquisa_Comandas", [&](QDialog& d) {
       vista = true;
       auto& tela = dynamic_cast<customers::tabs::TFrm_Pesquisa_Comandas&>(d);
       for (int i = 0; i < tela.DBGrid_Mesas->rowCount(); ++i)
-        if (tela.DBGrid_Mesas->item(i, 0) && tela.DBGrid_Mesas->item(i, 0)->text().toStdString() == numero)
+        if (tela.DBGrid_Mesas->item(i, 0) && tela.DBGrid_Mesas->item(i, 0)->text().toStdString() == numero) {
           tela.MesaClick(i);
+          listada = true;
+        }
+      // Not listed (another terminal closed it meanwhile): the lines shown are another table's, none is ticked.
+      if (!listada) return QTest::keyClick(&tela, Qt::Key_Escape);
       for (const auto& l : pagar.linhas) {
         auto* g = tela.DBGrid_Itens_Mesas;
         for (int i = 0; i < g->rowCount(); ++i) {
@@ -361,6 +365,8 @@ void Jogador::AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
     const int antes = pdv.QuantidadeItens();
     pdv.Spd_Cardapio->click();
     if (!vista) return v.desvios.push_back(a.Texto() + ": no table screen");
+    if (!listada && RenovaLoja) return Desiste(pdv, v, a.Texto());
+    if (!listada) return v.desvios.push_back(a.Texto() + ": the table is not listed");
     if (marcadas != static_cast<int>(pagar.linhas.size()) && RenovaLoja) return Desiste(pdv, v, a.Texto());
     if (marcadas != static_cast<int>(pagar.linhas.size()))
       v.desvios.push_back(a.Texto() + ": " + std::to_string(marcadas) + " lines ticked of " +
