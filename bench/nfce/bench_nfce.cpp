@@ -25,7 +25,7 @@ struct SemLog : nfce::Relator {
 
 // Piso: the floor, the order row and its 50 lines read by bare prepared statements and the same XML built
 // again with bare libxml2 calls and serialised.
-enum class Parte { Tudo, SemEscrever, ComLinhasGravadas, SoLeitura, SoGravacao, Piso };
+enum class Parte { Tudo, SemEscrever, ComLinhasGravadas, SoLeitura, Piso };
 
 void BM_NotaDeVendaDe50Linhas(benchmark::State& state, Parte parte) {
   const bool escrever = parte != Parte::SemEscrever;
@@ -71,21 +71,9 @@ void BM_NotaDeVendaDe50Linhas(benchmark::State& state, Parte parte) {
     xmlFreeDoc(modelo);
     return;
   }
-  if (parte == Parte::SoLeitura || parte == Parte::SoGravacao) {
-    fiscal::TNFe nfe;
-    auto r = montador.Monta(dados, config, 1000, agora, nfe, relator);
+  if (parte == Parte::SoLeitura) {
     nfce::LeitorVenda leitor(banco->Db());
-    for (auto _ : state) {
-      if (parte == Parte::SoLeitura) {
-        benchmark::DoNotOptimize(leitor.Le(dados, config, relator));
-      } else {
-        for (auto& x : r.reescritas) {
-          x.muda = true;
-          x.DESCONTO += Currency::FromCents(1);
-        }
-        nfce::GravaItens(banco->Db(), r.reescritas, relator);
-      }
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(leitor.Le(dados, config, relator));
     return;
   }
   nfce::LeitorVenda leitor(banco->Db());
@@ -130,7 +118,6 @@ void Registra() {
       ->Repetitions(5)
       ->ReportAggregatesOnly(true);
   BENCHMARK_CAPTURE(BM_NotaDeVendaDe50Linhas, leitura, Parte::SoLeitura)->Unit(benchmark::kMillisecond);
-  BENCHMARK_CAPTURE(BM_NotaDeVendaDe50Linhas, linhas_gravadas, Parte::SoGravacao)->Unit(benchmark::kMillisecond);
   BENCHMARK_CAPTURE(BM_NotaDeVendaDe50Linhas_Floor, montar_e_escrever, Parte::Piso)->Unit(benchmark::kMillisecond);
 }
 
