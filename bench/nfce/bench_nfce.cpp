@@ -14,6 +14,7 @@
 #include "fiscal/document/XmlElementRules.h"
 #include "nfce/LeituraVenda.h"
 #include "nfce/MontaNFCe.h"
+#include "tests/support/VendaPelaConta.h"
 
 namespace bench_nfce {
 
@@ -30,22 +31,20 @@ enum class Parte { Tudo, SemEscrever, ComLinhasGravadas, SoLeitura, Piso };
 void BM_NotaDeVendaDe50Linhas(benchmark::State& state, Parte parte) {
   const bool escrever = parte != Parte::SemEscrever;
   auto banco = nfce::test::BancoDaVenda();
-  nfce::test::VendaTeste v;
-  Currency total;
+  // 50 lines, 5,00 off the order, paid in cash at the amount the sale's account asks (the promotions of item
+  // entry included), through the checkout's own completion.
+  testsupport::VendaDaConta v;
   for (int i = 1; i <= 50; ++i) {
-    nfce::test::LinhaTeste l;
+    testsupport::ItemDaConta l;
     l.produto = i;
-    l.quantidade = i % 7 == 0 ? "1.250" : std::to_string(1 + i % 3);
-    l.preco = std::to_string(2 + i % 9) + ".90";
-    total += Currency::ParsePlain(l.preco).Multiply(Currency::ParsePlain(l.quantidade)).RoundTo(2, Rounding::HalfEven);
-    v.linhas.push_back(l);
+    l.quantidade = i % 7 == 0 ? "1,250" : std::to_string(1 + i % 3);
+    l.preco = std::to_string(2 + i % 9) + ",90";
+    v.itens.push_back(l);
   }
-  v.descontoPedido = "5.00";
-  nfce::test::PagamentoTeste dinheiro;
-  dinheiro.valor = (total - Currency::FromUnits(5)).FormatPlain(2);
-  v.pagamentos.push_back(dinheiro);
+  v.descontoPedido = "5,00";
+  v.quando = db::AgoraLocal();
   nfce::DadosVenda dados;
-  dados.numeroPedido = nfce::test::GravaVenda(banco->Db(), v);
+  dados.numeroPedido = testsupport::GravaVendaPelaConta(banco->Db(), v).numero;
   nfce::MontadorNFCe montador(banco->Db());
   dados.cliente.documento = "123.456.789-09";
   nfce::ConfiguracaoEmissao config;
@@ -81,7 +80,7 @@ void BM_NotaDeVendaDe50Linhas(benchmark::State& state, Parte parte) {
     fiscal::TNFe nfe;
     if (parte == Parte::ComLinhasGravadas) {
       state.PauseTiming();
-      dados.numeroPedido = nfce::test::GravaVenda(banco->Db(), v);
+      dados.numeroPedido = testsupport::GravaVendaPelaConta(banco->Db(), v).numero;
       state.ResumeTiming();
       montador.Monta(dados, config, 1000, agora, nfe, relator);
     } else {
