@@ -14,6 +14,7 @@
 #include "fiscal/document/XmlElementRules.h"
 #include "nfce/LeituraVenda.h"
 #include "nfce/MontaNFCe.h"
+#include "tests/support/VendaPelaConta.h"
 
 namespace bench_nfce {
 
@@ -25,27 +26,25 @@ struct SemLog : nfce::Relator {
 
 // Piso: the floor, the order row and its 50 lines read by bare prepared statements and the same XML built
 // again with bare libxml2 calls and serialised.
-enum class Parte { Tudo, SemEscrever, ComLinhasGravadas, SoLeitura, SoGravacao, Piso };
+enum class Parte { Tudo, SemEscrever, ComLinhasGravadas, SoLeitura, Piso };
 
 void BM_NotaDeVendaDe50Linhas(benchmark::State& state, Parte parte) {
   const bool escrever = parte != Parte::SemEscrever;
   auto banco = nfce::test::BancoDaVenda();
-  nfce::test::VendaTeste v;
-  Currency total;
+  // 50 lines, 5,00 off the order, paid in cash at the amount the sale's account asks (the promotions of item
+  // entry included), through the checkout's own completion.
+  testsupport::VendaDaConta v;
   for (int i = 1; i <= 50; ++i) {
-    nfce::test::LinhaTeste l;
+    testsupport::ItemDaConta l;
     l.produto = i;
-    l.quantidade = i % 7 == 0 ? "1.250" : std::to_string(1 + i % 3);
-    l.preco = std::to_string(2 + i % 9) + ".90";
-    total += Currency::ParsePlain(l.preco).Multiply(Currency::ParsePlain(l.quantidade)).RoundTo(2, Rounding::HalfEven);
-    v.linhas.push_back(l);
+    l.quantidade = i % 7 == 0 ? "1,250" : std::to_string(1 + i % 3);
+    l.preco = std::to_string(2 + i % 9) + ",90";
+    v.itens.push_back(l);
   }
-  v.descontoPedido = "5.00";
-  nfce::test::PagamentoTeste dinheiro;
-  dinheiro.valor = (total - Currency::FromUnits(5)).FormatPlain(2);
-  v.pagamentos.push_back(dinheiro);
+  v.descontoPedido = "5,00";
+  v.quando = db::AgoraLocal();
   nfce::DadosVenda dados;
-  dados.numeroPedido = nfce::test::GravaVenda(banco->Db(), v);
+  dados.numeroPedido = testsupport::GravaVendaPelaConta(banco->Db(), v).numero;
   nfce::MontadorNFCe montador(banco->Db());
   dados.cliente.documento = "123.456.789-09";
   nfce::ConfiguracaoEmissao config;
@@ -71,21 +70,9 @@ void BM_NotaDeVendaDe50Linhas(benchmark::State& state, Parte parte) {
     xmlFreeDoc(modelo);
     return;
   }
-  if (parte == Parte::SoLeitura || parte == Parte::SoGravacao) {
-    fiscal::TNFe nfe;
-    auto r = montador.Monta(dados, config, 1000, agora, nfe, relator);
+  if (parte == Parte::SoLeitura) {
     nfce::LeitorVenda leitor(banco->Db());
-    for (auto _ : state) {
-      if (parte == Parte::SoLeitura) {
-        benchmark::DoNotOptimize(leitor.Le(dados, config, relator));
-      } else {
-        for (auto& x : r.reescritas) {
-          x.muda = true;
-          x.DESCONTO += Currency::FromCents(1);
-        }
-        nfce::GravaItens(banco->Db(), r.reescritas, relator);
-      }
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(leitor.Le(dados, config, relator));
     return;
   }
   nfce::LeitorVenda leitor(banco->Db());
@@ -93,7 +80,7 @@ void BM_NotaDeVendaDe50Linhas(benchmark::State& state, Parte parte) {
     fiscal::TNFe nfe;
     if (parte == Parte::ComLinhasGravadas) {
       state.PauseTiming();
-      dados.numeroPedido = nfce::test::GravaVenda(banco->Db(), v);
+      dados.numeroPedido = testsupport::GravaVendaPelaConta(banco->Db(), v).numero;
       state.ResumeTiming();
       montador.Monta(dados, config, 1000, agora, nfe, relator);
     } else {
@@ -130,7 +117,6 @@ void Registra() {
       ->Repetitions(5)
       ->ReportAggregatesOnly(true);
   BENCHMARK_CAPTURE(BM_NotaDeVendaDe50Linhas, leitura, Parte::SoLeitura)->Unit(benchmark::kMillisecond);
-  BENCHMARK_CAPTURE(BM_NotaDeVendaDe50Linhas, linhas_gravadas, Parte::SoGravacao)->Unit(benchmark::kMillisecond);
   BENCHMARK_CAPTURE(BM_NotaDeVendaDe50Linhas_Floor, montar_e_escrever, Parte::Piso)->Unit(benchmark::kMillisecond);
 }
 

@@ -1,13 +1,12 @@
 // One item per sale line: product data, barcode rules, CEST, the line's discount
-// and addition, the approximate tax and the line's taxes; and what the ITENS
-// row is rewritten with.
+// and addition, the approximate tax and the line's taxes.
 //
 // The completion stores every row with its share of the order's discounts and
 // additions (DESCONTO, ACRESCIMO) and what it charged; the build reads them as
-// stored and spreads nothing of its own, so every build of an order (the first,
-// a rebuild, a re-issue, a recovery) gives the same items and the same total.
-// Only an order stored without them (RestoDoPedido) has what its rows lack
-// spread once, and stored by the rewrite.
+// stored, spreads nothing and writes nothing, so every build of an order (the
+// first, a rebuild, a re-issue, a recovery) gives the same items and the same
+// total. An order whose rows do not carry the order's discount or fee (stored
+// before the completion spread them) makes no note.
 #include "fiscal/document/DocumentValidator.h"
 #include "nfce/MontaNFCeInterno.h"
 
@@ -20,29 +19,27 @@ namespace {
 // The line's value before its discount and addition: price x quantity in cents.
 Currency ValorBruto(const LinhaLida& l) { return TotalDaLinha(l.PRECO, l.QUANTIDADE); }
 
-// An order stored before its completion spread the order's discount and fee on its rows (the rows carry
-// less than the order's VL_DESCONTO_REAL and TX_SERVICO): what they lack, spread over the items by their value
-// after their own discount, as the completion spreads it; the rewrite then stores it, so a rebuild reads it
-// as stored. For an order the completion wrote nothing is missing. Discount and addition of each item, in turn.
-std::vector<Currency> RestoDoPedido(const VendaLida& v, const std::vector<const LinhaLida*>& vendidas) {
-  std::vector<Currency> pesos;
+// The rows must carry the whole of the order's discount (VL_DESCONTO_REAL) and fee (TX_SERVICO), as the
+// completion stores them: otherwise the items would add up to another total than the order charged, and
+// spreading it here would give each build its own figures. Such an order is refused, its rows untouched.
+void ConfereRateioDoPedido(const VendaLida& v) {
   Currency descontos, acrescimos;
-  for (const LinhaLida* l : vendidas) {
-    const Currency vale = Centavos(ValorBruto(*l) - l->DESCONTO);
-    pesos.push_back(vale > Currency() ? vale : Currency());
-    descontos += l->DESCONTO;
-    acrescimos += l->ACRESCIMO;
+  for (const LinhaLida& l : v.linhas) {
+    descontos += l.DESCONTO;
+    acrescimos += l.ACRESCIMO;
   }
   const Currency faltaDesconto = Centavos(v.pedido.VL_DESCONTO_REAL - descontos);
   const Currency faltaAcrescimo = Centavos(v.pedido.TX_SERVICO - acrescimos);
-  const std::vector<Currency> d = ReparteCentavos(pesos, faltaDesconto > Currency() ? faltaDesconto : Currency());
-  const std::vector<Currency> a = ReparteCentavos(pesos, faltaAcrescimo > Currency() ? faltaAcrescimo : Currency());
-  std::vector<Currency> r;
-  for (std::size_t i = 0; i < vendidas.size(); ++i) {
-    r.push_back(d[i]);
-    r.push_back(a[i]);
-  }
-  return r;
+  if (faltaDesconto <= Currency() && faltaAcrescimo <= Currency()) return;
+  const std::string pedido = std::to_string(v.pedido.NUMERO);
+  const std::string falta =
+      faltaDesconto > Currency()
+          ? "desconto do pedido R$ " + v.pedido.VL_DESCONTO_REAL.FormatBR(2) + ", nos itens R$ " + descontos.FormatBR(2)
+          : "taxa do pedido R$ " + v.pedido.TX_SERVICO.FormatBR(2) + ", nos itens R$ " + acrescimos.FormatBR(2);
+  throw ErroNFCe("Erro PDV 20324 - O pedido " + pedido +
+                     " foi gravado por uma versão anterior e seus itens não somam o total do pedido (" + falta +
+                     "): a NFC-e não foi montada e o pedido ficou como estava.",
+                 "Erro PDV 20324 - Procedure EnviarNFCe - pedido " + pedido + " sem o rateio nos itens: " + falta);
 }
 
 }  // namespace
@@ -53,7 +50,7 @@ void PreencheItens(const VendaLida& v, const DadosVenda& /*dados*/, bool reforma
   std::vector<const LinhaLida*> vendidas;
   for (const LinhaLida& l : v.linhas)
     if (!l.QUANTIDADE.IsZero()) vendidas.push_back(&l);
-  const std::vector<Currency> resto = RestoDoPedido(v, vendidas);
+  ConfereRateioDoPedido(v);
 
   int numItem = 0;
   for (const LinhaLida* lp : vendidas) {
@@ -92,8 +89,8 @@ void PreencheItens(const VendaLida& v, const DadosVenda& /*dados*/, bool reforma
     }
 
     // The line's discount and addition, as the completion stored them.
-    p.vDesc = Centavos(l.DESCONTO + resto[2 * (numItem - 1)]);
-    p.vOutro = Centavos(l.ACRESCIMO + resto[2 * (numItem - 1) + 1]);
+    p.vDesc = Centavos(l.DESCONTO);
+    p.vOutro = Centavos(l.ACRESCIMO);
 
     p.qCom = p.qTrib = l.QUANTIDADE;
     p.vUnCom = p.vUnTrib = l.PRECO.ToDouble();
@@ -118,15 +115,10 @@ void PreencheItens(const VendaLida& v, const DadosVenda& /*dados*/, bool reforma
       somas.tributos += Percentual(p.vProd - p.vDesc, perc);
     }
 
-    // The taxes read the line's value as the sale wrote it, whatever an earlier build rewrote.
+    // The taxes read the line's value before its discount and addition (price x quantity), as the note shows it.
     LinhaLida comoVendida = l;
     comoVendida.VALOR_TOTAL = bruto;
     PreencheImpostos(comoVendida, p.vDesc, reforma, simples, det, somas, r, relator);
-
-    ReescritaItem re{l.ID_ITENS, numItem, p.vDesc, p.vOutro, bruto - p.vDesc + p.vOutro};
-    re.muda =
-        re.SEQ != l.SEQ || re.DESCONTO != l.DESCONTO || re.ACRESCIMO != l.ACRESCIMO || re.VALOR_TOTAL != l.VALOR_TOTAL;
-    r.reescritas.push_back(re);
   }
   r.totalTributos = somas.tributos;
   r.percentualTributos =

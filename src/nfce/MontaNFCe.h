@@ -24,22 +24,13 @@
 
 namespace morvela::nfce {
 
-// What the ITENS row of a line is rewritten with so the stored order agrees with the note.
-struct ReescritaItem {
-  std::int32_t ID_ITENS = 0;
-  std::int32_t SEQ = 0;  // the item number in the note
-  Currency DESCONTO, ACRESCIMO, VALOR_TOTAL;
-  bool muda = true;  // differs from what the row holds
-};
-
 struct ResultadoNFCe {
   Currency totalTributos;       // approximate taxes of the items (T)
   Currency percentualTributos;  // their share of the order total (P)
   Currency valorRecebido;       // sum of the payments
-  Currency valorTroco;          // received minus the note's total (negative when short)
+  Currency valorTroco;          // the change the sale handed back (its cash rows' TROCO)
   std::string especie;          // payment kind of the first movement (E)
   Currency Total_IBS_Estadual, Total_IBS_Municipal, Total_IBS, Total_CBS;
-  std::vector<ReescritaItem> reescritas;
 };
 
 // Fills `nfe` (cleared first) from a sale already read. No database access.
@@ -47,11 +38,6 @@ struct ResultadoNFCe {
 // value cannot be used.
 ResultadoNFCe PreencheNFCe(const VendaLida& venda, const DadosVenda& dados, const ConfiguracaoEmissao& config,
                            std::int64_t numero, fiscal::TDateTime agora, fiscal::TNFe& nfe, Relator& relator);
-
-// Rewrites the order's lines that change (SEQ, DESCONTO, ACRESCIMO,
-// VALOR_TOTAL) by row, all in one unit of work; a failure is shown and logged
-// and nothing is changed. True when written.
-bool GravaItens(db::Database& db, const std::vector<ReescritaItem>& reescritas, Relator& relator);
 
 class LeitorVenda;
 
@@ -65,12 +51,11 @@ class MontadorNFCe {
                       fiscal::TDateTime agora, fiscal::TNFe& nfe, Relator& relator);
 
  private:
-  db::Database& db_;
   std::unique_ptr<LeitorVenda> leitor_;
 };
 
-// The whole build: read the sale, fill the note, rewrite the lines, check the
-// sums (ConfereTotais). Throws ErroNFCe when the note cannot be built or does
+// The whole build: read the sale as stored, fill the note, check the sums
+// (ConfereTotais); nothing of the sale is written. Throws ErroNFCe when the note cannot be built or does
 // not add up.
 ResultadoNFCe MontaNFCe(db::Database& db, const DadosVenda& dados, const ConfiguracaoEmissao& config,
                         std::int64_t numero, fiscal::TDateTime agora, fiscal::TNFe& nfe, Relator& relator);

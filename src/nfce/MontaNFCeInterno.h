@@ -22,9 +22,13 @@ void PreencheItens(const VendaLida& v, const DadosVenda& d, bool reforma, bool s
                    ResultadoNFCe& r, Relator& relator);
 void PreencheImpostos(const LinhaLida& l, Currency vDesc, bool reforma, bool simples, fiscal::TDetCollectionItem& det,
                       Somas& somas, ResultadoNFCe& r, Relator& relator);
-void PreenchePagamentos(const VendaLida& v, const ConfiguracaoEmissao& c, Currency totalNota, fiscal::TNFe& nfe,
-                        ResultadoNFCe& r, Relator& relator);
+void PreenchePagamentos(const VendaLida& v, const ConfiguracaoEmissao& c, fiscal::TNFe& nfe, ResultadoNFCe& r,
+                        Relator& relator);
 void PreencheTotais(bool reforma, const Somas& somas, const ResultadoNFCe& r, fiscal::TNFe& nfe);
+// The note's money, from the sale as stored: its items with their taxes, its totals and its payments with the
+// change. The build and the check before the sale commits (ConfereVendaParaNota) both fill them here.
+void PreencheValores(const VendaLida& v, const DadosVenda& d, const ConfiguracaoEmissao& c, bool reforma,
+                     fiscal::TNFe& nfe, ResultadoNFCe& r, Relator& relator);
 void PreencheInfCpl(const DadosVenda& d, const ConfiguracaoEmissao& c, const ResultadoNFCe& r, fiscal::TNFe& nfe);
 
 }  // namespace morvela::nfce::detail

@@ -1,5 +1,6 @@
 // One payment (detPag) per cash movement of the order, card data from the
-// movement's own card transaction, and the change.
+// movement's own card transaction, and the change the sale gave (the cash
+// rows' TROCO), never worked out again from the payments.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -87,8 +88,8 @@ constexpr std::array<Forma, 17> kFormas = {{
 
 }  // namespace
 
-void PreenchePagamentos(const VendaLida& v, const ConfiguracaoEmissao& c, Currency totalNota, TNFe& nfe,
-                        ResultadoNFCe& r, Relator& relator) {
+void PreenchePagamentos(const VendaLida& v, const ConfiguracaoEmissao& c, TNFe& nfe, ResultadoNFCe& r,
+                        Relator& relator) {
   r.valorRecebido = Currency::Zero();
   r.valorTroco = Currency::Zero();
   if (!v.movimentos.empty()) r.especie = v.movimentos.front().ESPECIE;
@@ -98,9 +99,10 @@ void PreenchePagamentos(const VendaLida& v, const ConfiguracaoEmissao& c, Curren
     try {
       auto forma =
           std::find_if(kFormas.begin(), kFormas.end(), [&](const Forma& f) { return f.codigo == m.codigo_tpag_xml; });
-      // The amount tendered with this means; the change of the sale is given once, in vTroco.
+      // The amount tendered with this means; the change the sale handed back is given once, in vTroco.
       pag.vPag = m.VALOR;
       r.valorRecebido += m.VALOR;
+      r.valorTroco += m.TROCO;
       if (forma == kFormas.end()) {
         // A kind without a known NF-e code still pays its share of the note.
         pag.tPag = TdfFormaPagamento::fpOutro;
@@ -138,8 +140,9 @@ void PreenchePagamentos(const VendaLida& v, const ConfiguracaoEmissao& c, Curren
       relator.Log(std::string("Erro PDV 7279 - Erro ao ler tabela caixa  ") + e.what());
     }
   }
-  r.valorTroco = r.valorRecebido - totalNota;
-  nfe.pag.vTroco = r.valorTroco >= Currency::Zero() ? r.valorTroco : Currency::Zero();
+  // What the sale stored as change: a card's withdrawal or its provider's surcharge is no change, and a
+  // payment that does not add up to the note stays visible to the note's check (payments less change = vNF).
+  nfe.pag.vTroco = r.valorTroco;
   nfe.Transp.modFrete = TdfModalidadeFrete::mfSemFrete;
 }
 

@@ -312,15 +312,19 @@ class NotaDaVenda : public ::testing::TestWithParam<Caso> {};
 TEST_P(NotaDaVenda, GruposEsperadosSchemaESomas) {
   const Caso& caso = GetParam();
   auto banco = BancoDaVenda();
-  const int numero = GravaVenda(banco->Db(), caso.venda);
   DadosVenda dados;
-  dados.numeroPedido = numero;
   dados.EdtNomeOper = "CAIXA";
   ConfiguracaoEmissao config;
   if (caso.ajuste) caso.ajuste(dados, config);
+  // The sale is rung for the emitter that issues its note.
+  VendaTeste venda = caso.venda;
+  venda.codigoEmpresa = config.Codigo_Empresa;
+  const int numero = GravaVenda(banco->Db(), venda);
+  dados.numeroPedido = numero;
   RelatorTeste relator;
   fiscal::TNFe nfe;
-  ResultadoNFCe r = MontaNFCe(banco->Db(), dados, config, 321, AgoraTeste(), nfe, relator);
+  const testsupport::ContasDaVendaGravada antes = testsupport::ContasDaVenda(banco->Db(), numero);
+  MontaNFCe(banco->Db(), dados, config, 321, AgoraTeste(), nfe, relator);
   const std::string xml = XmlDaNota(nfe);
 
   const bool reforma = ReformaEmVigor(config, AgoraTeste());
@@ -338,12 +342,14 @@ TEST_P(NotaDaVenda, GruposEsperadosSchemaESomas) {
       EXPECT_EQ(x.Texto(xpath), valor) << xpath << "\n" << xml;
   }
   EXPECT_EQ(x.Texto("//n:ide/n:nNF"), "321");
-  EXPECT_FALSE(r.reescritas.empty());
-  // What the sale charged is the note's total, and the order's rows add up to the order's.
+  // What the sale charged is the note's total, and the order's rows add up to the order's; the build read the
+  // rows as stored and wrote none of them.
   const testsupport::ContasDaVendaGravada contas = testsupport::ContasDaVenda(banco->Db(), numero);
+  EXPECT_EQ(contas.itensLiquidos, antes.itensLiquidos) << "the rows as stored";
   EXPECT_EQ(nfe.Total.ICMSTot.vNF, contas.caixa) << "vNF against what was paid less the change";
-  EXPECT_EQ(contas.itensLiquidos, contas.vlTotal) << "the rows net of discounts and fees against VL_TOTAL";
-  EXPECT_EQ(nfe.Total.ICMSTot.vNF, contas.vlTotal + nfe.Total.ICMSTot.vST) << "vNF against VL_TOTAL";
+  EXPECT_EQ(contas.itensLiquidos + contas.itensImposto, contas.vlTotal)
+      << "the rows net of discounts and fees, and the tax the note adds, against VL_TOTAL";
+  EXPECT_EQ(nfe.Total.ICMSTot.vNF, contas.vlTotal) << "vNF against VL_TOTAL";
 }
 
 INSTANTIATE_TEST_SUITE_P(Vendas, NotaDaVenda, ::testing::ValuesIn(Casos()),

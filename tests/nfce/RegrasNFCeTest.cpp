@@ -1,5 +1,6 @@
 // Rules of the NFC-e build that the groups of the note alone do not show: the
-// lines written back, the log, the XML recipients, the sum check and the card
+// lines read as stored (an order without its discount spread refused), the
+// check before the sale commits, the log, the XML recipients, the sum check and the card
 // brands.
 #include <gtest/gtest.h>
 
@@ -192,8 +193,10 @@ void PrintTo(const Adulteracao& a, std::ostream* os) { *os << a.nome; }
 
 TEST_P(ConferenciaDaNota, RecusaComOTotalNomeado) {
   auto banco = BancoDaVenda();
-  // 100,00 at 17 % and 100,00 with 8,20 of ICMS-ST: the note's 208,20 paid.
-  const int pedido = GravaVenda(banco->Db(), {{L(5001, "1", "100.00"), L(5006, "1", "100.00")}, {Pago("208.20")}});
+  // 100,00 at 17 % and 100,00 with 8,20 of ICMS-ST, rung for the emitter in the regular regime: the note's 208,20
+  // paid.
+  const int pedido =
+      GravaVenda(banco->Db(), {{L(5001, "1", "100.00"), L(5006, "1", "100.00")}, {Pago("208.20")}, "0", "0", "2"});
   DadosVenda d;
   d.numeroPedido = pedido;
   ConfiguracaoEmissao c = Producao();
@@ -242,13 +245,15 @@ INSTANTIATE_TEST_SUITE_P(
 // number taken goes back to the free numbers, the message names the product.
 TEST(EmissaoQueFalha, NadaGravadoENumeroDevolvido) {
   auto banco = BancoDaVenda();
+  VendaTeste v{{L(1, "1", "30.00"), L(5001, "1", "70.00")}, {Pago("90.00")}};
+  v.descontoPedido = "10.00";
+  v.codigoEmpresa = "2";
+  const int pedido = GravaVenda(banco->Db(), v);
+  // The product's tax data spoilt once the sale is stored (its register changed before the note is sent).
   db::Query q(banco->Db());
   q.SQL.Add("update PRODUTOS set ICMS_BC_MOD = 'X' where CODIGO = 5001");
   q.ExecSQL();
   banco->Db().CommitRetaining();
-  VendaTeste v{{L(1, "1", "30.00"), L(5001, "1", "70.00")}, {Pago("90.00")}};
-  v.descontoPedido = "10.00";
-  const int pedido = GravaVenda(banco->Db(), v);
   const auto antes = LinhasGravadas(banco->Db(), pedido);
   RelatorTeste relator;
   NumeracaoNFCe numeracao(banco->Db(), "PDV-A", relator);
@@ -279,6 +284,72 @@ TEST(EmissaoQueFalha, NadaGravadoENumeroDevolvido) {
   NumeracaoNFCe outro(banco->Db(), "PDV-B", relator);
   outro.Cria_Sequencia_NFCe("1");
   EXPECT_EQ(outro.TomaNumero().numero, numero.numero) << "the number of the failed emission is handed out again";
+}
+
+// An order stored before the completion spread the order's discount over its rows (its rows carry none of the
+// 10,00 its VL_DESCONTO_REAL names): the note is refused with the order named, every build alike, and the rows
+// stay as stored.
+TEST(PedidoDeVersaoAnterior, SemRateioNosItensNaoMontaNota) {
+  auto banco = BancoDaVenda();
+  VendaTeste v{{L(1, "1", "30.00"), L(5001, "1", "70.00")}, {Pago("90.00")}};
+  v.descontoPedido = "10.00";
+  const int pedido = GravaVenda(banco->Db(), v);
+  // The rows as the older completion left them: no share of the order's discount.
+  db::Query q(banco->Db());
+  q.SQL.Add("update ITENS set DESCONTO = 0, VALOR_TOTAL = PRECO * QUANTIDADE where NROPED = :N");
+  q.ParamByName("N").AsInteger(pedido);
+  q.ExecSQL();
+  banco->Db().CommitRetaining();
+  const auto antes = LinhasGravadas(banco->Db(), pedido);
+  DadosVenda d;
+  d.numeroPedido = pedido;
+  for (int vez = 1; vez <= 2; ++vez) {
+    SCOPED_TRACE(vez);
+    RelatorTeste relator;
+    fiscal::TNFe nfe;
+    try {
+      MontaNFCe(banco->Db(), d, Producao(), 20 + vez, AgoraTeste(), nfe, relator);
+      FAIL() << "the note was built";
+    } catch (const ErroNFCe& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("Erro PDV 20324 - O pedido " + std::to_string(pedido), 0), 0u) << e.what();
+      EXPECT_NE(std::string(e.what()).find("desconto do pedido R$ 10,00, nos itens R$ 0,00"), std::string::npos)
+          << e.what();
+    }
+    const auto linhas = LinhasGravadas(banco->Db(), pedido);
+    ASSERT_EQ(linhas.size(), antes.size());
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+      EXPECT_EQ(linhas[i].desconto, antes[i].desconto);
+      EXPECT_EQ(linhas[i].total, antes[i].total);
+    }
+  }
+}
+
+// A sale whose note could never be built for a reason in the sale itself (payments that, less the change the
+// sale gave, are not its total: short, or more without change) is refused by the completion with the build's
+// message before anything is committed: no cash row, no completed order, no money taken.
+TEST(VendaSemNotaPossivel, RecusadaAntesDoDinheiro) {
+  auto banco = BancoDaVenda();
+  for (const char* pago : {"90.00", "110.00"}) {
+    SCOPED_TRACE(pago);
+    VendaTeste v{{L(1, "1", "30.00"), L(5001, "1", "70.00")}, {Pago(pago)}};
+    try {
+      GravaVenda(banco->Db(), v);
+      FAIL() << "the sale was completed";
+    } catch (const sale::completion::FalhaConclusao& e) {
+      EXPECT_EQ(e.Etapa(), sale::completion::EtapaConclusao::ConfereNota);
+      const std::string esperado = "Erro PDV 9604 - A NFC-e não confere: pagamentos (vPag - vTroco) R$ " +
+                                   C(pago).FormatBR(2) + " difere de R$ 100,00";
+      EXPECT_EQ(std::string(e.what()).rfind(esperado, 0), 0u) << e.what();
+    }
+  }
+  auto conta = [&](const char* sql) {
+    db::Query c(banco->Db());
+    c.SQL.Add(sql);
+    c.Open();
+    return c.Fields(0).AsInteger();
+  };
+  EXPECT_EQ(conta("select count(*) from CAIXA"), 0) << "no money taken";
+  EXPECT_EQ(conta("select count(*) from PEDIDOS where FATURADO = 'S'"), 0) << "no order completed";
 }
 
 TEST(BandeiraDoCartao, NomesSemDiferencaDeCaixa) {

@@ -130,6 +130,7 @@ int GravaVenda(db::Database& db, const VendaTeste& v) {
   venda.troco = troco.FormatBRNoGrouping();
   venda.descontoPedido = TextoBR(v.descontoPedido);
   venda.taxaServico = TextoBR(v.taxaServico);
+  venda.codigoEmpresa = v.codigoEmpresa;
   // Today, as the sale screen completes it.
   venda.quando = db::AgoraLocal();
   return testsupport::GravaVendaPelaConclusao(db, venda).numero;

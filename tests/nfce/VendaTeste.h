@@ -39,6 +39,7 @@ struct VendaTeste {
   std::vector<PagamentoTeste> pagamentos;
   std::string descontoPedido = "0";  // the payment screen's discount on the order
   std::string taxaServico = "0";     // the payment screen's service fee
+  std::string codigoEmpresa = "1";   // the emitter the sale is rung for (its regime decides the tax it adds)
 };
 
 // The sale rung up and paid through the checkout's own completion ([F4]); returns NUMERO.

@@ -20,12 +20,14 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "customers/prazo/TitulosVenda.h"
+#include "nfce/EmissaoNFCe.h"
 #include "payment/record/VendaClass.h"
 #include "payment/tef/TransacoesTEF.h"
 #include "platform/db/Database.h"
@@ -60,6 +62,8 @@ struct CartaoDaVendaGravada {
   std::string saque = "0";  // cash handed to the customer on the card (the card is charged for it too)
   // The provider's surcharge added to the card's charge (no withdrawal): taken on the card, no payment of the sale.
   std::string acrescimo = "0";
+  // The provider's discount on the card: it lowers the amount due (the payment screen's Desconto_Total).
+  std::string desconto = "0";
 };
 
 struct PagamentoDaVendaGravada {
@@ -96,6 +100,7 @@ struct VendaGravada {
   std::string contasReceber = "0";
   std::string pdv = "001";
   std::string codOperador = "1";
+  std::string codigoEmpresa = "1";  // TEMPRESA of the emitter (Codigo_Empresa)
   db::DateTime quando = db::MakeDateTime(std::chrono::year{2026} / 3 / 10, std::chrono::hours{12});
   // The terminal's settings as the completion reads them, changed for this sale (e.g. TIPO_TEF).
   std::function<void(sale::completion::ConfiguracaoConclusao&)> configuracao;
@@ -129,6 +134,14 @@ struct TelaPromocaoMuda : sale::items::TelaPromocao {
   }
   void Mensagem(const std::string& texto) override { throw std::runtime_error(texto); }
   void Log(const std::string&) override {}
+};
+
+// The terminal issues notes, as the program's does: the completion checks the sale's note before it commits. The
+// note itself is the test's to send afterwards (the builder stops at the commit).
+struct EmissaoDepoisDoTeste : nfce::EmissaoNFCe {
+  nfce::ResultadoEmissao EnviarNFCe(const nfce::DadosVenda&) override {
+    throw std::logic_error("o construtor da venda não emite a nota");
+  }
 };
 
 // A payment kind as the payment screen loads it from ESPECIE.
@@ -199,6 +212,7 @@ inline void LancaCartao(sale::completion::PagamentoConcluido& p, const payment::
   t.ValorVenda = f.VALOR;
   t.ValorCartao = f.VALOR + saque + acrescimo;
   t.Saque = saque;
+  t.Desconto = Currency::ParseBR(cartao.desconto);
   t.NSU = cartao.nsu;
   t.Rede = cartao.rede;
   t.CNPJCredenciadora = cartao.cnpjCredenciadora;
@@ -234,6 +248,7 @@ inline VendaGravadaResultado GravaVendaPelaConclusao(db::Database& banco, const 
   v.codOperador = venda.codOperador;
   v.pdv = venda.pdv;
   v.nomeComputador = "CAIXA01";
+  v.codigoEmpresa = venda.codigoEmpresa;
   v.semCupomNFCE = venda.semNFCe;
   v.usaCashback = venda.usaCashback;
   v.temTeleEntrega = static_cast<bool>(venda.gravaTeleEntrega);
@@ -253,6 +268,7 @@ inline VendaGravadaResultado GravaVendaPelaConclusao(db::Database& banco, const 
   if (venda.configuracao) venda.configuracao(config);
   sale::completion::GanchosConclusao ganchos;
   ganchos.GravaTeleEntrega = venda.gravaTeleEntrega;
+  ganchos.Emissao = std::make_shared<detalhe::EmissaoDepoisDoTeste>();
   detalhe::TelaPromocaoMuda tela;
   const sale::completion::ItensParaPagamento itens = sale::completion::PreparaItensParaPagamento(
       banco, config, v, [&] { return sale::items::TesteDePromocao(banco, r.numero, venda.quando, tela); }, ganchos);

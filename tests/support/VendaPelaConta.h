@@ -36,9 +36,13 @@ struct ItemDaConta {
 
 struct VendaDaConta {
   std::vector<ItemDaConta> itens;
-  // What the payment screen takes off the order: its discount, an exchange voucher or the card provider's.
+  // What the payment screen takes off the order, each kind as the screen takes it: the order discount ([F5]/[F6]),
+  // an exchange voucher ([F7]) and the card provider's discount (CartaoDaVendaGravada::desconto of a card in
+  // `outras`); the completion receives their sum.
   std::string descontoPedido = "0";
-  bool cobraServico = false;  // COBRA_SERVICO with PERC_SERVICO
+  std::string valeTroca = "0";
+  std::string teleEntrega = "0";  // the delivery fee the sale charges (COBRA_TELE)
+  bool cobraServico = false;      // COBRA_SERVICO with PERC_SERVICO
   std::string percServico = "10";
   bool orcamento = false;                       // the sale came from a quote
   std::string acrescimoOrcamento = "0";         // the quote's own addition
@@ -100,8 +104,9 @@ inline VendaDaContaResultado GravaVendaPelaConta(db::Database& banco, const Vend
   config.cobraServico = venda.cobraServico;
   config.percServico = Currency::ParseBR(venda.percServico);
   config.usaCardapio = venda.comanda.has_value();
-  config.cobraTele = false;
-  const sale::completion::GanchosConclusao ganchos;
+  config.cobraTele = !Currency::ParseBR(venda.teleEntrega).IsZero();
+  sale::completion::GanchosConclusao ganchos;
+  ganchos.Emissao = std::make_shared<detalhe::EmissaoDepoisDoTeste>();
   detalhe::TelaPromocaoMuda tela;
   const sale::completion::ItensParaPagamento itens = sale::completion::PreparaItensParaPagamento(
       banco, config, v, [&] { return sale::items::TesteDePromocao(banco, r.numero, venda.quando, tela); }, ganchos);
@@ -112,10 +117,13 @@ inline VendaDaContaResultado GravaVendaPelaConta(db::Database& banco, const Vend
   valores.descontoNosItens = venda.orcamento;
   valores.servicoComandas = servicoComandas;
   valores.semNFCe = venda.semNFCe;
+  valores.teleEntrega = Currency::ParseBR(venda.teleEntrega);
   const sale::completion::ContaDaVenda conta(
       config, itens.itens, valores,
       venda.semNFCe ? nfce::ImpostoSomado() : nfce::ImpostoSomado::DoPedido(banco, r.numero, v.codigoEmpresa));
-  const Currency desconto = Currency::ParseBR(venda.descontoPedido);
+  Currency desconto = Currency::ParseBR(venda.descontoPedido) + Currency::ParseBR(venda.valeTroca);
+  for (const PagamentoDaVendaGravada& pg : venda.outras)
+    if (pg.tef) desconto += Currency::ParseBR(pg.cartao.desconto);
   r.aPagar = conta.APagar(desconto, conta.TaxaServico() + conta.TeleEntrega());
 
   sale::completion::PagamentoConcluido p;
@@ -141,6 +149,7 @@ inline VendaDaContaResultado GravaVendaPelaConta(db::Database& banco, const Vend
   p.troco = r.troco;
   p.descontoTotal = desconto;
   p.txServico = conta.TaxaServico();
+  p.teleEntrega = conta.TeleEntrega();
   r.recebido = sale::completion::Recebido(p);
   r.gravacao = db::RunInUnitOfWork(
       banco, [&] { return sale::completion::GravaConclusao(banco, config, v, p, ganchos, venda.quando); });

@@ -7,7 +7,7 @@
 // with exactly one authorised note or one offline note:
 //
 //   numbered   the number is the attempt's (marked used) ............ "numerada"
-//   built      the note is built and the order's lines rewritten ..... "montada"
+//   built      the note is built from the order as stored ........... "montada"
 //   renumbered after a number another note holds, the new number ..... "renumerada"
 //   signed     the signed note is kept before it is sent ............ "assinada"
 //   sent       the authority answered; nothing stored yet ........... "enviada"

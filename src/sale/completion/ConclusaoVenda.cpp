@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "nfce/ConferenciaDaVenda.h"
 #include "nfce/ImpostoSomado.h"
 #include "payment/tef/RegrasTEF.h"
 #include "platform/db/LeituraCampos.h"
@@ -37,6 +38,7 @@ const char* NomeEtapa(EtapaConclusao e) {
     case EtapaConclusao::BaixaFinanceiro: return "BaixaFinanceiro";
     case EtapaConclusao::LimpaComanda: return "LimpaComanda";
     case EtapaConclusao::TeleEntrega: return "TeleEntrega";
+    case EtapaConclusao::ConfereNota: return "ConfereNota";
     case EtapaConclusao::EncerraDiario: return "EncerraDiario";
     case EtapaConclusao::Confirmada: return "Confirmada";
     case EtapaConclusao::EstoqueRetaguarda: return "EstoqueRetaguarda";
@@ -489,6 +491,15 @@ ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusa
     // The delivery is recorded with the goods as they were then; it carries what the order charges, fee
     // included, from the order's own commit (the slip printed after the note writes the same figure).
     GravaTotalDaEntrega(banco, numero, r.valorTotal);
+  });
+
+  // A note that could never be built for a reason in the sale itself (an item's tax data, totals or payments that
+  // do not add up) refuses the sale before its money commits, with the build's own message; what the authority or
+  // the network refuse stays for the emission after the commit (offline contingency). A terminal without an
+  // emitter issues no note, so there is none to check.
+  Etapa(g, EtapaConclusao::ConfereNota, "", [&] {
+    if (v.semCupomNFCE || SoRecebimentoDeContas(v) || !g.Emissao) return;
+    nfce::ConfereVendaParaNota(banco, numero, v.codigoEmpresa);
   });
 
   Etapa(g, EtapaConclusao::EncerraDiario, "Erro PDV 20114 - Ocorreu um erro ao encerrar o diário da venda aberta! ",

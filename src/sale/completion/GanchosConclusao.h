@@ -33,6 +33,7 @@ enum class EtapaConclusao {
   BaixaFinanceiro,    // the receivables the sale paid
   LimpaComanda,       // the table or tab the sale closed
   TeleEntrega,        // the delivery recorded for the order (its TELE_ENTREGA row, with the order's total)
+  ConfereNota,        // the note's build checks what only the sale decides (items, totals, payments)
   EncerraDiario,      // the open-sale journal ends
   Confirmada,         // committed: the sale is completed
   EstoqueRetaguarda,  // the back office's stock (AtualizaSaldo_VOXA)

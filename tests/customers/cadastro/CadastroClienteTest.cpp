@@ -8,6 +8,7 @@
 
 #include "platform/db/Query.h"
 #include "tests/db/support/TestDatabase.h"
+#include "tests/support/VendaGravadaPelaConclusao.h"
 
 // This file's cases and helpers, apart from those of the other files compiled in its batch.
 namespace cadastro_cliente_test {
@@ -292,32 +293,36 @@ TEST_F(CadastroClienteTest, NavegacaoECancelamento) {
 }
 
 TEST_F(CadastroClienteTest, HistoricoDeComprasDoClienteMaisNovoPrimeiroEFiltroPorData) {
-  Executa("insert into PRODUTOS (CODIGO, DESCRICAO) values (501, 'CAFE')");
-  Executa("insert into PEDIDOS (NUMERO, DATAPED, CODCLIENTE) values (100, '2026-11-01', 7)");
-  Executa("insert into PEDIDOS (NUMERO, DATAPED, CODCLIENTE) values (101, '2026-12-10', 7)");
-  Executa("insert into PEDIDOS (NUMERO, DATAPED, CODCLIENTE) values (102, '2026-12-10', 8)");
-  Executa(
-      "insert into ITENS (ID_ITENS, NROPED, SEQ, CODPRODUTO, QUANTIDADE, PRECO, DESCONTO, VALOR_TOTAL) "
-      "values (1, 100, 1, 501, 2, 10, 0, 20)");
-  Executa(
-      "insert into ITENS (ID_ITENS, NROPED, SEQ, CODPRODUTO, QUANTIDADE, PRECO, DESCONTO, VALOR_TOTAL) "
-      "values (2, 101, 1, 501, 1.5, 10, 0.5, 14.5)");
-  Executa(
-      "insert into ITENS (ID_ITENS, NROPED, SEQ, CODPRODUTO, QUANTIDADE, PRECO, DESCONTO, VALOR_TOTAL) "
-      "values (3, 102, 1, 501, 1, 10, 0, 10)");
+  Executa("insert into PRODUTOS (CODIGO, DESCRICAO, PRECOVENDA) values (501, 'CAFE', 10)");
+  t->Db().CommitRetaining();
+  // The customers' purchases, made by the checkout's completion: 7 buys 2 x 10,00 in November and 1,5 x 10,00
+  // less 0,50 in December, 8 buys 1 x 10,00 the same December day.
+  auto compra = [&](const char* cliente, const char* quantidade, const char* desconto, const char* pago,
+                    std::chrono::year_month_day dia) {
+    testsupport::VendaGravada v;
+    v.itens = {{501, quantidade, "", desconto}};
+    v.pagamentos = {{1, "DINHEIRO", 1, pago}};
+    v.cliente = cliente;
+    v.quando = db::MakeDateTime(dia, std::chrono::hours{12});
+    return testsupport::GravaVendaPelaConclusao(t->Db(), v).numero;
+  };
+  using std::chrono::year;
+  const int novembro = compra("7", "2", "0", "20,00", year{2026} / 11 / 1);
+  const int dezembro = compra("7", "1,5", "0,50", "14,50", year{2026} / 12 / 10);
+  compra("8", "1", "0", "10,00", year{2026} / 12 / 10);
   t->Db().CommitRetaining();
   m->Cancela();
   ASSERT_TRUE(m->VaiPara(7));
   const auto todos = m->Historico();
   ASSERT_EQ(todos.size(), 2u);
-  EXPECT_EQ(todos[0].NroPed, 101);
+  EXPECT_EQ(todos[0].NroPed, dezembro);
   EXPECT_EQ(todos[0].Descricao, "CAFE");
   EXPECT_EQ(todos[0].ValorTotal, Currency::FromCents(1450));
-  EXPECT_EQ(todos[1].NroPed, 100);
+  EXPECT_EQ(todos[1].NroPed, novembro);
   const db::Date de{std::chrono::year(2026), std::chrono::month(12), std::chrono::day(10)};
   const auto filtrados = m->Historico(de, de);
   ASSERT_EQ(filtrados.size(), 1u) << "both dates are included";
-  EXPECT_EQ(filtrados[0].NroPed, 101);
+  EXPECT_EQ(filtrados[0].NroPed, dezembro);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/db/Query.h"
 #include "platform/types/ValorDigitado.h"
 #include "tests/db/support/TestDatabase.h"
+#include "tests/support/VendaGravadaPelaConclusao.h"
 
 // This file's cases and helpers, apart from those of the other files compiled in its batch.
 namespace modelo_tele_entrega_test {
@@ -215,11 +216,14 @@ TEST_F(ModeloTeleEntregaTest, GravarRefusesWithoutPaymentKindOrDocument) {
 }
 
 TEST_F(ModeloTeleEntregaTest, TheChosenCustomerWithRegionIsRecordedOnTheModelOnly) {
-  ExecutaModelo(db(), "INSERT INTO PEDIDOS (NUMERO, CODCLIENTE, DATAPED) VALUES (90, 7, '2026-03-01')");
   ExecutaModelo(db(), "INSERT INTO PRODUTOS (CODIGO, DESCRICAO, PRECOVENDA) VALUES (11, 'PIZZA GRANDE', 40)");
-  ExecutaModelo(
-      db(),
-      "INSERT INTO ITENS (NROPED, SEQ, CODPRODUTO, QUANTIDADE, PRECO, VALOR_TOTAL) VALUES (90, 1, 11, 1, 40, 40)");
+  // Her earlier purchase, made by the checkout's completion: one PIZZA GRANDE paid in cash.
+  testsupport::VendaGravada anterior;
+  anterior.itens = {{11, "1"}};
+  anterior.pagamentos = {{1, "DINHEIRO", 1, "40,00"}};
+  anterior.cliente = "7";
+  anterior.quando = db::MakeDateTime(std::chrono::year{2026} / 3 / 1, std::chrono::hours{12});
+  testsupport::GravaVendaPelaConclusao(db(), anterior);
   escolhido = 7;
   ModeloTeleEntrega& m = Abre();
   ASSERT_TRUE(m.Novo());

@@ -112,6 +112,8 @@ class TituloVendaCrash : public ::testing::Test {
   int PreparaVenda() {
     t_ = dbtest::TestDatabase::Terminal();
     Executa(db(), "INSERT INTO CLIENTES (CODIGO, NOME, LIMITE) VALUES (7, 'ANA', 500)");
+    Executa(db(), "INSERT INTO PRODUTOS (CODIGO, DESCRICAO) VALUES (1, 'P1')");
+    Executa(db(), "INSERT INTO PRODUTOS (CODIGO, DESCRICAO) VALUES (2, 'P2')");
     VendaTeste v(db());
     return v.Abre({Linha(1, "2", "12,00"), Linha(2, "1", "2,00")});
   }

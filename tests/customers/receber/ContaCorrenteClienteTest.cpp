@@ -4,6 +4,7 @@
 #include "customers/receber/ContaCorrenteCliente.h"
 
 #include "ReceberFixture.h"
+#include "tests/support/VendaGravadaPelaConclusao.h"
 
 // This file's cases and helpers, apart from those of the other files compiled in its batch.
 namespace conta_corrente_cliente_test {
@@ -220,18 +221,17 @@ TEST_F(Conta, ACustomerInCreditHasNothingToReceiveAndASearchedCpfIsMaskedInTheLo
 
 TEST_F(Conta, ThePurchaseDetailShowsTheOrdersItemsAndPaymentsAndAnInterestEntryHasNone) {
   Executa(db(), "INSERT INTO CLIENTES (CODIGO, NOME, TIPOPESSOA) VALUES (11, 'EVA ROCHA', 'F')");
-  Executa(db(), "INSERT INTO PRODUTOS (CODIGO, DESCRICAO) VALUES (5, 'CAFE 500G')");
-  Executa(db(), "INSERT INTO PEDIDOS (NUMERO, CODCLIENTE) VALUES (77, 11)");
-  Executa(
-      db(),
-      "INSERT INTO ITENS (NROPED, SEQ, CODPRODUTO, QUANTIDADE, PRECO, VALOR_TOTAL) VALUES (77, 1, 5, 2, 9.90, 19.80)");
+  Executa(db(), "INSERT INTO PRODUTOS (CODIGO, DESCRICAO, PRECOVENDA) VALUES (5, 'CAFE 500G', 9.90)");
   Executa(db(), "INSERT INTO ESPECIE (CODIGO, ESPECIE) VALUES (8, 'CREDIARIO')");
-  Executa(db(),
-          "INSERT INTO CAIXA (CODIGO, DATA_MOV, COD_OPERADOR, COD_FORMA_PAG, VALOR, COD_PEDIDO) "
-          "VALUES (1, '2026-03-01', 1, 8, 19.80, 77)");
-  Executa(db(),
-          "INSERT INTO TITULOS (COD_CONTROLE, CODCLIENTE, TP_LANCAMENTO, VL_TOTAL, VL_JUROS, NROPED, FLG_CANCELA, "
-          "STATUS_PAG, DT_LANCAMENTO) VALUES (401, 11, 'V', 19.80, 0, 77, 'N', '0', '2026-03-01')");
+  // The purchase on account, made by the checkout's completion: 2 x 9,90 on the customer's account, its title.
+  testsupport::VendaGravada venda;
+  venda.itens = {{5, "2"}};
+  venda.pagamentos = {{8, "CREDIARIO", 99, "19,80"}};
+  venda.cliente = "11";
+  venda.aPrazo = true;
+  venda.valorPrazo = "19,80";
+  venda.quando = db::MakeDateTime(std::chrono::year{2026} / 3 / 1, std::chrono::hours{12});
+  testsupport::GravaVendaPelaConclusao(db(), venda);
   Executa(db(),
           "INSERT INTO TITULOS (COD_CONTROLE, CODCLIENTE, TP_LANCAMENTO, VL_TOTAL, VL_JUROS, FLG_CANCELA, "
           "STATUS_PAG, DT_LANCAMENTO) VALUES (402, 11, 'J', 0, 1.50, 'N', '0', '2026-03-02')");

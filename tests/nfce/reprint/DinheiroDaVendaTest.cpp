@@ -1,14 +1,14 @@
 // One set of figures for every sale on every road of its note: the sale is made by the checkout's own
 // completion (the promotion test of item entry before it), paid at the amount its account asks (line discounts,
-// an order discount, both, an exchange voucher on lines that carry discounts, a card provider's discount, the
-// service fee, a quote with its own addition and the fee, an ICMS-ST item with and without a discount, a weighed
-// line, each promotion kind, the wholesale price, a quote's lines under both, a card withdrawal and a provider's
-// surcharge), and then the amount due = the payments less the change = the cash rows less the change =
-// PEDIDOS.VL_TOTAL = the sum of its rows as stored = the note's vNF, whose change is only the cash handed back, on
-// the first emission, the [F12] and [F3] rebuilds after a refused send, the re-issue after a number the authority
-// holds (539), the offline note sent by [F5] and the emission killed (SIGKILL) and resumed at the next start; each
-// road's note passes the whole check (schema, signature, its sums) and carries the figures of the first build, and
-// the reprinted DANFCe prints the total. An [F10] order of each shape stores the same figures, and both layouts
+// an order discount, both, an exchange voucher alone and on lines that carry discounts, a card provider's discount
+// on a card paid through TEF, the service fee, the delivery fee, a quote with its own addition and the fee, an ICMS-ST
+// item with and without a discount, a weighed line, each promotion kind, the wholesale price, a quote's lines under
+// both, a card withdrawal and a provider's surcharge), and then the amount due = the payments less the change = the
+// cash rows less the change = PEDIDOS.VL_TOTAL = the sum of its rows as stored = the note's vNF, whose change is only
+// the cash handed back, on the first emission, the [F12] and [F3] rebuilds after a refused send, the re-issue after a
+// number the authority holds (539), the offline note sent by [F5] and the emission killed (SIGKILL) and resumed at the
+// next start; each road's note passes the whole check (schema, signature, its sums) and carries the figures of the
+// first build, and its DANFCe prints the total. An [F10] order of each shape stores the same figures, and both layouts
 // of its order receipt (the receipt printer's and the report), printed as the program prints them after the sale,
 // and the reprinted one print the amount charged, with lines that add up to it.
 #include <gtest/gtest.h>
@@ -72,18 +72,36 @@ std::vector<Forma> Formas() {
   f.push_back({"DescontoDoPedido", Venda(cheios, "10,00"), "90,00"});
   // The screen allows one kind or the other; the completion spreads the mix all the same.
   f.push_back({"DescontoNasLinhasEDoPedido", Venda(comDesconto, "5,00"), "89,50"});
-  // A quote's lines with their own discounts and a voucher of 15,00 on top, paid with 100,00 in cash.
+  // An exchange voucher ([F7]) of 15,00, paid with 100,00 in cash.
   {
-    testsupport::VendaDaConta v = Venda(comDesconto, "15,00");
+    testsupport::VendaDaConta v = Venda(cheios);
+    v.valeTroca = "15,00";
+    v.entregue = "100,00";
+    f.push_back({"ValeTroca", v, "85,00"});
+  }
+  // A quote's lines with their own discounts and the voucher on top (the screen takes one kind; the completion
+  // spreads the mix all the same), paid with 100,00 in cash.
+  {
+    testsupport::VendaDaConta v = Venda(comDesconto);
+    v.valeTroca = "15,00";
     v.orcamento = true;
     v.entregue = "100,00";
     f.push_back({"ValeTrocaSobreDescontoNasLinhas", v, "79,50"});
   }
-  // The card provider's discount on odd amounts, the card paying part.
+  // The card provider's discount of 0,37 on odd amounts, the card (through TEF) paying part.
   {
-    testsupport::VendaDaConta v = Venda({{5001, "3", "3,33"}, {5007, "7", "1,99"}}, "0,37");
-    v.outras = {{3, "CARTAO CREDITO", 3, "10,00"}};
+    testsupport::VendaDaConta v = Venda({{5001, "3", "3,33"}, {5007, "7", "1,99"}});
+    testsupport::PagamentoDaVendaGravada cartao{3, "CARTAO CREDITO", 3, "10,00", true};
+    cartao.cartao = {"03", "112233", "VISA", "01027058000191"};
+    cartao.cartao.desconto = "0,37";
+    v.outras = {cartao};
     f.push_back({"DescontoTEF", v, "23,55"});
+  }
+  // A delivery with its fee of 7,50 (COBRA_TELE), spread over the lines.
+  {
+    testsupport::VendaDaConta v = Venda(cheios);
+    v.teleEntrega = "7,50";
+    f.push_back({"TaxaDeEntrega", v, "107,50"});
   }
   {
     testsupport::VendaDaConta v = Venda(cheios);
@@ -297,7 +315,7 @@ class ContaNaNota : public EmissaoContraODuplo {
       }
       case Caminho::RetomadaAposMontar:
       case Caminho::RetomadaAposResposta: {
-        // The checkout is killed (SIGKILL) with the note built and its lines rewritten, or once the authority
+        // The checkout is killed (SIGKILL) with the note built, or once the authority
         // has answered and nothing is stored yet; the next start resumes the emission.
         const char* passo = caminho == Caminho::RetomadaAposMontar ? "montada" : "enviada";
         ASSERT_TRUE(
@@ -388,11 +406,8 @@ TEST_P(DinheiroDaVenda, UmaSoFiguraEmTodoCaminho) {
   EXPECT_EQ(ConfereNota(referencia), "");
   ConfereFiguras(Db(), referencia, cobrado);
   ConfereTroco(referencia);
-  if (c.caminho == Caminho::Primeira) return;
-  if (c.caminho == Caminho::Reimpressao) {
-    EXPECT_EQ(TotalReimpresso(referencia), cobrado) << "the reprinted DANFCe";
-    return;
-  }
+  EXPECT_EQ(TotalReimpresso(referencia), cobrado) << "the DANFCe";
+  if (c.caminho == Caminho::Primeira || c.caminho == Caminho::Reimpressao) return;
 
   const int pedido = Vende(c.forma);
   Emite(c.caminho, pedido, primeira.numeroNota);
@@ -401,6 +416,7 @@ TEST_P(DinheiroDaVenda, UmaSoFiguraEmTodoCaminho) {
   EXPECT_EQ(ConfereNota(pedido), "");
   ConfereFiguras(Db(), pedido, cobrado);
   ConfereTroco(pedido);
+  EXPECT_EQ(TotalReimpresso(pedido), cobrado) << "the DANFCe of the note the road issued";
   EXPECT_EQ(Figuras(pedido), Figuras(referencia));
 }
 

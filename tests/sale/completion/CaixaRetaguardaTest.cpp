@@ -125,12 +125,24 @@ TEST_F(CaixaRetaguarda, AFailedSentMarkIsNotPushedTwice) {
 // Every row reaches the back office as a credit row; the withdrawal's cash-out is one of minus its
 // amount, so the order's rows there add up to the sale's 50,00.
 TEST_F(CaixaRetaguarda, EveryRowIsACreditRowAndTheWithdrawalCountsAgainst) {
-  const int numero = VendaPaga({"70,00"});
-  // The cash-out row of a TEF withdrawal beside the sale's credit row.
-  Executa(db(),
-          "insert into CAIXA (DATA_MOV, COD_OPERADOR, DESC_TIPO, TIPO, COD_FORMA_PAG, VALOR, COD_PEDIDO, "
-          "CX_ENVIADO, HISTORICO) values ('2026-03-04', 1, 'CUPOM', 'S', 1, 20, " +
-              std::to_string(numero) + ", 1, 'SAQUE TEF')");
+  // A sale of 50,00 paid by a debit card through TEF charged 70,00, 20,00 of it handed out as a withdrawal: the
+  // completion writes the card's row and the withdrawal's cash-out row.
+  VendaTeste v(db());
+  const int numero = v.Abre({Linha(1, "1", "50,00")});
+  PagamentoConcluido p;
+  p.formas = {Forma(4, "CARTAO DEBITO", 4, "50,00")};
+  payment::TransacaoCartao cartao;
+  cartao.TipoPagamento = "04";
+  cartao.TPag = 4;
+  cartao.ValorVenda = C("50,00");
+  cartao.ValorCartao = C("70,00");
+  cartao.Saque = C("20,00");
+  cartao.NSU = "445566";
+  cartao.Confirmada = true;
+  p.transacoesTEF = {cartao};
+  ConfiguracaoConclusao c;
+  c.usaVoxa = true;
+  db::RunInUnitOfWork(db(), [&] { GravaConclusao(db(), c, v.Dados(), p, {}, Quando()); });
   EXPECT_EQ(Envia().enviados, 2);
   EXPECT_EQ(Valor(bo(), "select DCX_TIPO from DEBITOSCAIXA where DCX_VALOR = -20"), "C");
   EXPECT_EQ(Valor(bo(), "select DCX_TIPO from DEBITOSCAIXA where DCX_VALOR = 70"), "C");

@@ -58,6 +58,7 @@ const Queda kQuedasConclusao[] = {
     {EtapaConclusao::BaixaFinanceiro, Estado::Antes},
     {EtapaConclusao::LimpaComanda, Estado::Antes},
     {EtapaConclusao::TeleEntrega, Estado::Antes},
+    {EtapaConclusao::ConfereNota, Estado::Antes},
     {EtapaConclusao::EncerraDiario, Estado::Antes},
     {EtapaConclusao::Confirmada, Estado::Antes},
     {EtapaConclusao::EstoqueRetaguarda, Estado::Concluida},
@@ -77,7 +78,7 @@ ConfiguracaoConclusao Configuracao() {
 PagamentoConcluido Pagamento() {
   PagamentoConcluido p;
   p.formas = {Forma(101, "TEF", 99, "20,00"), Forma(1, "Dinheiro", 1, "30,00")};
-  p.troco = C("4,00");
+  p.troco = C("0,00");  // 20,00 on the card and 30,00 in cash: the sale's 50,00
   p.transacaoTEF = true;
   payment::TPagamento cartao;
   cartao.TipoPagamento = "04";
@@ -139,6 +140,7 @@ class ConclusaoCrash : public ::testing::Test {
     t_ = dbtest::TestDatabase::Terminal();
     Executa(db(), "INSERT INTO CLIENTES (CODIGO, NOME, USA_CASHBACK, VALOR_CASHBACK) VALUES (7, 'ANA', 'S', 3)");
     Executa(db(), "INSERT INTO PRODUTOS (CODIGO, DESCRICAO, SALDO) VALUES (1, 'P1', 10)");
+    Executa(db(), "INSERT INTO PRODUTOS (CODIGO, DESCRICAO) VALUES (2, 'P2')");
     Executa(db(), "INSERT INTO ORCAMENTO (ID_ORCAMENTO, FATURADO) VALUES (30, 'N')");
     VendaTeste v(db());
     sale::items::LinhaItem a = Linha(1, "2", "12,00");
