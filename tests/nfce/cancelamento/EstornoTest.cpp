@@ -109,6 +109,13 @@ class Estorno : public ::testing::Test {
       c.insumosNoCupom = insumosNoCupom_;
       stock::AtualizaSaldo_Deposito(db(), n, c);
     };
+    if (comVales) {
+      // The vouchers come from the back office: the program only reads and marks them.
+      Executa(db(), "INSERT INTO TROCA (ID_TROCA, VL_VALE, VALE, VALE_RECEBIDO) VALUES ('501', 15, 'S', 'N')");
+      Executa(
+          db(),
+          "INSERT INTO VALE_PRESENTE (ID_VALE_PRESENTE, VL_VALE_PRESENTE, VALE_RECEBIDO) VALUES ('1002', 20, NULL)");
+    }
     db::RunInUnitOfWork(db(), [&] {
       if (comVales) {
         payment::MarcaValeTrocaRecebido(db(), "501", numero);
@@ -516,10 +523,10 @@ TEST_F(Estorno, TheVouchersACancelledSaleTookAreFreeAgainAndOnlyThey) {
           "VALUES ('1005', 9, 'S', '2026-12-01', 999999)");
   const int n = VendaCompleta(true, {}, "P", true);
   const std::string N = std::to_string(n);
-  ASSERT_EQ(Vales(db()), "501:S:" + N + " 505:S:999999 /1002:S:2026-03-04:" + N + " 1005:S:2026-12-01:999999 ");
+  ASSERT_EQ(Vales(db()), "501:S:" + N + " 505:S:999999 /1002:S:04/03/2026:" + N + " 1005:S:01/12/2026:999999 ");
   for (int vez = 0; vez < 2; ++vez) {
     EXPECT_EQ(Cancela(n), vez == 0 ? nc::DesfechoEstorno::Estornado : nc::DesfechoEstorno::JaCancelado);
-    EXPECT_EQ(Vales(db()), "501:N:- 505:S:999999 /1002:N:-:- 1005:S:2026-12-01:999999 ") << vez;
+    EXPECT_EQ(Vales(db()), "501:N:- 505:S:999999 /1002:N:-:- 1005:S:01/12/2026:999999 ") << vez;
   }
   EXPECT_EQ(payment::ConfereValeTroca(db(), "501").resultado, payment::ResultadoVale::Aceito);
   EXPECT_EQ(payment::ConfereValePresente(db(), "1002").resultado, payment::ResultadoVale::Aceito);
@@ -574,7 +581,7 @@ TEST_P(EstornoInterrompido, TheCancellationIsWholeOrNotThereAndTheRetryDoesItOnc
            Valor(db(), "select VALOR_CASHBACK from CLIENTES where CODIGO = 7") + "|" + Orcamentos(db()) + "|" +
            Vales(db());
   };
-  const std::string antes = "ENVIADA |0|0|0|0|3.50|30:S:" + N + " |501:S:" + N + " /1002:S:2026-03-04:" + N + " ";
+  const std::string antes = "ENVIADA |0|0|0|0|3.50|30:S:" + N + " |501:S:" + N + " /1002:S:04/03/2026:" + N + " ";
   const std::string depois = "CANCELADA |3|1|2|2|3.00|30:N:- |501:N:- /1002:N:-:- ";
   ASSERT_EQ(estado(), antes);
   ASSERT_TRUE(testsupport::FilhoComOBancoMorreComSigkill(db(), t_->Params(), kBancoEstorno, "EstornoCrashFilho.*",
