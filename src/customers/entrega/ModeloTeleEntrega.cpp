@@ -301,7 +301,7 @@ bool ModeloTeleEntrega::DefineTaxa(const std::string& texto, OrigemTaxa origem) 
   const ValorDigitado lido = LeValorDigitado(t);
   if (!t.empty() && lido.leitura == LeituraValor::CasasDemais) {
     // A third decimal is refused as in every money field, never rounded; the fee stays as it was.
-    if (origem != OrigemTaxa::Gravacao) mostra(kValorCasasDemais);
+    mostra(kValorCasasDemais);
     return false;
   }
   const Currency v = lido.valor;
@@ -310,7 +310,7 @@ bool ModeloTeleEntrega::DefineTaxa(const std::string& texto, OrigemTaxa origem) 
     if (origem == OrigemTaxa::Enter)
       falha("Erro 574 - Falha Ocorreu um erro no Edt_valor_teleKeyDown !",
             "Erro 574 - Falha Ocorreu um erro no Edt_valor_teleKeyDown ", erro);
-    else if (origem == OrigemTaxa::Saida)
+    else  // leaving the field, or saving what it holds
       falha("Erro 554 - Falha Ocorreu um erro no Edt_valor_teleExit !",
             "Erro 554 - Falha Ocorreu um erro no Edt_valor_teleExit ", erro);
     return false;
@@ -407,6 +407,11 @@ bool ModeloTeleEntrega::CadastrarCliente() {
   }
   documento_ = c.Documento;
   return true;
+}
+
+bool ModeloTeleEntrega::GravarComDigitados(const std::string& taxa, const std::string& dinheiro) {
+  if (!DefineTaxa(taxa, OrigemTaxa::Gravacao) || !DefineDinheiro(dinheiro)) return false;
+  return Gravar();
 }
 
 bool ModeloTeleEntrega::Gravar() {

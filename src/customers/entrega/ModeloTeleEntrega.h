@@ -111,6 +111,9 @@ class ModeloTeleEntrega {
   bool CadastrarCliente();
   // "Gravar": false when refused (no payment kind, no CPF/CNPJ).
   bool Gravar();
+  // "Gravar" with what is still typed in the fee and the cash amount: either refused (its message shown) leaves the
+  // delivery unsaved, so it is never stored with an amount other than the one on screen.
+  bool GravarComDigitados(const std::string& taxa, const std::string& dinheiro);
   void Editar();
   void Cancelar();
   // "Sair - Esc": with an empty name everything the sale screen reads is cleared.

@@ -391,9 +391,7 @@ void TFRM_TELE_ENTREGA::EditarClick() {
 
 void TFRM_TELE_ENTREGA::GravarClick() {
   // What is still being typed in an amount counts.
-  modelo_.DefineTaxa(Edt_valor_tele->text().toStdString());
-  modelo_.DefineDinheiro(Edt_valor_dinheiro->text().toStdString());
-  modelo_.Gravar();
+  modelo_.GravarComDigitados(Edt_valor_tele->text().toStdString(), Edt_valor_dinheiro->text().toStdString());
   Renderiza();
   focaPedido();
 }

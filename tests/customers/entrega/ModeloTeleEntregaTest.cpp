@@ -215,6 +215,35 @@ TEST_F(ModeloTeleEntregaTest, GravarRefusesWithoutPaymentKindOrDocument) {
   EXPECT_EQ(ValorModelo(db(), "select count(*) from TELE_ENTREGA"), "0");
 }
 
+// [F5] "Gravar" takes what is still typed in the fee and the cash amount: a text either field refuses is said and
+// leaves the delivery unsaved, never saved with the amount that was there before.
+TEST_F(ModeloTeleEntregaTest, AnAmountRefusedOnTheWayToGravarSavesNothing) {
+  ModeloTeleEntrega& m = Abre();
+  ASSERT_TRUE(m.Novo());
+  m.Campos().Nome = "JOSE";
+  m.Campos().Documento = "11144477735";
+  m.SelecionaEspecie(Indice(0));
+  m.SelecionaRegiao(Indice(0));  // CENTRO, 7,50
+  struct Caso {
+    const char *taxa, *dinheiro, *mensagem;
+  };
+  for (const Caso& c : {Caso{"5,555", "", kValorCasasDemais}, Caso{"5,00", "12,345", kValorCasasDemais},
+                        Caso{"abc", "", "Erro 554 - Falha Ocorreu um erro no Edt_valor_teleExit !"}}) {
+    mensagens.clear();
+    EXPECT_FALSE(m.GravarComDigitados(c.taxa, c.dinheiro)) << c.taxa << " / " << c.dinheiro;
+    ASSERT_EQ(mensagens.size(), 1u) << c.taxa << " / " << c.dinheiro;
+    EXPECT_EQ(mensagens[0].rfind(c.mensagem, 0), 0u) << mensagens[0];
+    EXPECT_FALSE(m.Registrada()) << c.taxa << " / " << c.dinheiro;
+    EXPECT_EQ(m.Estado(), EstadoTeleEntrega::Novo);
+  }
+  mensagens.clear();
+  ASSERT_TRUE(m.GravarComDigitados("5,00", "20,00"));
+  EXPECT_TRUE(mensagens.empty());
+  ASSERT_TRUE(m.Registrada());
+  EXPECT_EQ(m.Registrada()->linha.VALOR_TELE, CM("5,00"));
+  EXPECT_EQ(m.Registrada()->dinheiro, CM("20,00"));
+}
+
 TEST_F(ModeloTeleEntregaTest, TheChosenCustomerWithRegionIsRecordedOnTheModelOnly) {
   ExecutaModelo(db(), "INSERT INTO PRODUTOS (CODIGO, DESCRICAO, PRECOVENDA) VALUES (11, 'PIZZA GRANDE', 40)");
   // Her earlier purchase, made by the checkout's completion: one PIZZA GRANDE paid in cash.
@@ -411,10 +440,11 @@ TEST_F(ModeloTeleEntregaTest, ATypedFeeThatIsNoAmountAndAnAddressOutsideTheRegis
   mensagens.clear();
   EXPECT_FALSE(m.DefineTaxa("doze", ModeloTeleEntrega::OrigemTaxa::Enter));
   EXPECT_FALSE(m.DefineTaxa("doze", ModeloTeleEntrega::OrigemTaxa::Saida));
-  EXPECT_FALSE(m.DefineTaxa("doze"));  // on the way to "Gravar": refused without a box
-  ASSERT_EQ(mensagens.size(), 2u);
+  EXPECT_FALSE(m.DefineTaxa("doze"));  // on the way to "Gravar": refused, said, and the save does not go on
+  ASSERT_EQ(mensagens.size(), 3u);
   EXPECT_EQ(mensagens[0].rfind("Erro 574 - Falha Ocorreu um erro no Edt_valor_teleKeyDown !", 0), 0u) << mensagens[0];
   EXPECT_EQ(mensagens[1].rfind("Erro 554 - Falha Ocorreu um erro no Edt_valor_teleExit !", 0), 0u) << mensagens[1];
+  EXPECT_EQ(mensagens[2].rfind("Erro 554 - Falha Ocorreu um erro no Edt_valor_teleExit !", 0), 0u) << mensagens[2];
   EXPECT_EQ(m.Total_tele(), CM("12,00"));  // the region's fee stands
 
   mensagens.clear();
