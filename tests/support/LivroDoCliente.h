@@ -123,10 +123,10 @@ struct ReciboGravado {
 
 // The receipt `r` rung into a new sale as the receipt screens hand it over (the line, the customer, the amount
 // and the titles the settlement reads), paid with `formas` and `troco` and completed. Titles mode or current
-// account follows TBCONFIGURACOES TIPO_CR, as in the program.
+// account follows TBCONFIGURACOES TIPO_CR, as in the program. `desconto`: the payment screen's discount.
 inline ReciboGravado RecebeNaVenda(db::Database& banco, const customers::receber::Recebimento& r,
                                    const std::vector<FormaDoLivro>& formas, const std::string& troco,
-                                   db::DateTime quando) {
+                                   db::DateTime quando, const std::string& desconto = "0") {
   sale::VendaAberta aberta(banco);
   detalhe_livro::Operador(aberta);
   ReciboGravado g;
@@ -143,6 +143,7 @@ inline ReciboGravado RecebeNaVenda(db::Database& banco, const customers::receber
   sale::completion::PagamentoConcluido p;
   for (const FormaDoLivro& f : formas) p.formas.push_back(detalhe_livro::Forma(f));
   p.troco = Currency::ParseBR(troco);
+  p.descontoTotal = Currency::ParseBR(desconto);
   p.cliente.codigo = std::to_string(r.cliente.CODIGO);
   p.cliente.nome = r.cliente.NOME;
   g.gravacao =

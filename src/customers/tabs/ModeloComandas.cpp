@@ -385,12 +385,35 @@ bool ModeloComandas::Libera() {
   const std::int32_t id = atual_->ID_MESA;
   // The table and its items leave together: a failure of either leaves both as they were.
   bool mesaApagada = false;
+  std::string recusa;
   try {
     db::RunInUnitOfWork(banco_, [&] {
+      // Money taken in advance stays in the drawer: freeing the table would leave it paying no bill, so a table
+      // with an advance is closed through its bill, which deducts it.
+      db::Query antecipado(banco_);
+      antecipado.SQL.Add("select NUM_MESA, coalesce(VALOR_ANTECIPADO, 0) as ANTECIPADO from MESA where ID_MESA = :PID");
+      antecipado.ParamByName("PID").AsInteger(id);
+      antecipado.Open();
+      const bool existe = !antecipado.Eof();
+      if (existe && db::Dinheiro(antecipado, "ANTECIPADO") > Currency()) {
+        recusa = "Erro PDV 22423 - Liberar - A mesa/comanda " + std::to_string(db::Inteiro(antecipado, "NUM_MESA")) +
+                 " tem R$ " + db::Dinheiro(antecipado, "ANTECIPADO").FormatBR(2) +
+                 " antecipados: feche a conta pelo \"Selecionar\", que desconta o valor antecipado. Nada foi "
+                 "apagado.";
+        return;
+      }
+      antecipado.Close();
       db::Query q(banco_);
-      q.SQL.Add("delete from MESA where ID_MESA = :PID");
+      // Only while no advance is on it: one another terminal records meanwhile keeps the table.
+      q.SQL.Add("delete from MESA where ID_MESA = :PID and coalesce(VALOR_ANTECIPADO, 0) = 0");
       q.ParamByName("PID").AsInteger(id);
       q.ExecSQL();
+      if (existe && q.RowsAffected() == 0) {
+        recusa = "Erro PDV 22423 - Liberar - A mesa/comanda " + std::to_string(atual_->NUM_MESA) +
+                 " recebeu um valor antecipado em outro terminal: feche a conta pelo \"Selecionar\". Nada foi "
+                 "apagado.";
+        return;
+      }
       mesaApagada = true;
       db::Query itens(banco_);
       itens.SQL.Add("delete from MESA_ITENS where FK_MESA = :PID");
@@ -406,6 +429,10 @@ bool ModeloComandas::Libera() {
       mensagem(std::string(agora ? "Erro PDV 74 - Ocorreu um erro ao apagar a tabela Mesa_Itens!"
                                  : "Erro PDV 72 - Ocorreu um erro ao apagar a tabela Mesa_Itens!") +
                e.what());
+  }
+  if (!recusa.empty()) {
+    mensagem(recusa);
+    return false;
   }
   Pesquisa();
   return true;

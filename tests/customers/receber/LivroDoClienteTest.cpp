@@ -1,9 +1,9 @@
 // A customer's books against the money, on a real terminal database, every row made by the program's own
 // writers (the register, the sale on account, the receipt screens' models, the completion, the cancellation): a
 // receipt in each receivables mode with amounts of three decimals and cancelled again, where the cash taken is
-// what the account records and the balance falls by exactly that (and comes back whole); the one open balance
-// the receipt screen, the sale on account and the limit warning all read; interest after moving through the
-// list; deleting a customer with and without a balance.
+// what the account records and the balance falls by exactly that (and comes back whole), or with a discount,
+// refused with nothing charged; the one open balance the receipt screen, the sale on account and the limit
+// warning all read; interest after moving through the list; deleting a customer with and without a balance.
 #include <gtest/gtest.h>
 
 #include "customers/cadastro/CadastroClientesDb.h"
@@ -147,7 +147,7 @@ class LivroDoCliente : public ::testing::Test {
   std::unique_ptr<dbtest::TestDatabase> t;
 };
 
-enum class Depois { Fica, Cancelada };
+enum class Depois { Fica, Cancelada, ComDesconto };
 
 struct CasoRecebimento {
   const char* nome;
@@ -166,6 +166,8 @@ const CasoRecebimento kRecebimentos[] = {
     {"conta corrente: recebimento cancelado", "C", "1,255", "40,005", Depois::Cancelada},
     {"títulos: juros de quatro casas", "T", "", "", Depois::Fica},
     {"títulos: recebimento cancelado", "T", "", "", Depois::Cancelada},
+    {"conta corrente: recebimento com desconto", "C", "1,255", "40,005", Depois::ComDesconto},
+    {"títulos: recebimento com desconto", "T", "", "", Depois::ComDesconto},
 };
 
 TEST_F(LivroDoCliente, TheCashTakenIsWhatTheAccountRecordsAndACancelledReceiptGivesTheDebtBack) {
@@ -195,6 +197,21 @@ TEST_F(LivroDoCliente, TheCashTakenIsWhatTheAccountRecordsAndACancelledReceiptGi
 
     // Paid in cash with 10,00 handed back.
     const Currency cobrado = customers::receber::LinhaPagamentoBoleto(0, r.valor).TOTAL;
+    if (caso.depois == Depois::ComDesconto) {
+      // A receipt settles what is owed: a discount is refused whole, nothing charged and the titles as they were.
+      const Currency caixaAntes = Moeda("select count(*) from CAIXA");
+      const Currency titulosAntes = Moeda("select sum(SALDO) + count(*) from TITULOS");
+      try {
+        testsupport::RecebeNaVenda(db(), r, {{1, "DINHEIRO", 1, cobrado.FormatBRNoGrouping()}}, "0", Em(20), "5,00");
+        ADD_FAILURE() << "a receipt took a discount";
+      } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("Erro PDV 20125"), std::string::npos) << e.what();
+      }
+      EXPECT_EQ(Moeda("select count(*) from CAIXA"), caixaAntes) << "nothing charged";
+      EXPECT_EQ(Moeda("select sum(SALDO) + count(*) from TITULOS"), titulosAntes);
+      EXPECT_EQ(UmSaldo(cliente, modo), antes) << "the debt is whole";
+      continue;
+    }
     const testsupport::ReciboGravado g = testsupport::RecebeNaVenda(
         db(), r, {{1, "DINHEIRO", 1, (cobrado + C("10,00")).FormatBRNoGrouping()}}, "10,00", Em(20));
     ASSERT_EQ(g.cobrado, cobrado);

@@ -452,6 +452,51 @@ TEST_F(Comandas, AnItemIsNotDeletedBelowTheTablesAdvance) {
   }
 }
 
+// "Liberar" on a table that took money in advance is refused: the advance's cash row stays in the drawer, so the
+// table stays with every item until its bill deducts it; a table with no advance is freed whole.
+TEST_F(Comandas, FreeingATableWithAnAdvanceIsRefused) {
+  struct Caso {
+    const char* nome;
+    const char* antecipado;  // "": no advance
+    bool liberada;
+  };
+  const Caso casos[] = {{"with an advance", "20,00", false}, {"without an advance", "", true}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    t_ = dbtest::TestDatabase::Terminal();
+    Executa(db(), "INSERT INTO MESA (ID_MESA, NUM_MESA, STATUS) VALUES (1, 12, 'A')");
+    Item(10, 1, 1, "3", "8,00", "N");
+    Item(12, 1, 2, "1", "36,00", "N");
+    if (*c.antecipado) {
+      customers::tabs::Adiantamento a;
+      a.numMesa = 12;
+      a.formaPagamento = 1;
+      a.operador = 2;
+      a.terminal = 1;
+      a.hostName = "CAIXA01";
+      a.dia = std::chrono::year(2026) / 3 / 10;
+      a.valor = Currency::ParseBR(c.antecipado);
+      customers::tabs::RegistraAdiantamento(db(), a);
+    }
+    const long caixa = Conta(db(), "CAIXA");
+    interacao.administrador = true;
+    sim = true;
+    ModeloComandas& m = Abre(12);
+    mensagens.clear();
+    EXPECT_EQ(m.Libera(), c.liberada);
+    EXPECT_EQ(Conta(db(), "MESA where ID_MESA = 1"), c.liberada ? 0 : 1);
+    EXPECT_EQ(Conta(db(), "MESA_ITENS where FK_MESA = 1"), c.liberada ? 0 : 2);
+    EXPECT_EQ(Conta(db(), "CAIXA"), caixa);
+    if (!c.liberada) {
+      ASSERT_FALSE(mensagens.empty());
+      EXPECT_EQ(mensagens.back(),
+                "Erro PDV 22423 - Liberar - A mesa/comanda 12 tem R$ 20,00 antecipados: feche a conta pelo "
+                "\"Selecionar\", que desconta o valor antecipado. Nada foi apagado.");
+      EXPECT_EQ(m.Valores().SubTotal_Pago, C("20,00")) << "the bill still deducts the advance";
+    }
+  }
+}
+
 TEST_F(Comandas, ConsumptionReport) {
   config.cobraServico = true;
   config.percServico = C("10");
