@@ -71,20 +71,32 @@ TEST_F(Dialogos, MenuComSimComecaNoSegundoEEnterCancela) {
   EXPECT_EQ(selecionado, 1);
 }
 
-// The card provider's yes-or-no menu is the program's confirmation, defaulting to "Não": "Sim" chooses the first
-// option, "Não" leaves the menu cancelled (as Enter on that menu did); any other menu stays a menu.
-TEST_F(Dialogos, MenuSimNaoDoTEFEAConfirmacao) {
+// The card provider's yes-or-no menu keeps its three answers (Sim 0, Não 1, cancelled -1) and answers to S and N as
+// every confirmation does, wherever the focus is; Enter and Esc cancel; any other menu takes no letter.
+TEST_F(Dialogos, MenuSimNaoDoTEFRespondeASeN) {
   TelaTEFQt tela(nullptr, [] {});
-  for (bool sim : {true, false}) {
-    script.answerConfirm(sim);
-    EXPECT_EQ(tela.Menu("Confirma a transação?", {"Sim", "Não"}, 0, false, true), sim ? 0 : -1);
+  struct Caso {
+    Qt::Key tecla;
+    bool noBotao;  // the key pressed with the focus on the "F4 - Confirmar" button instead of the list
+    int resposta;
+  };
+  for (const Caso& c : {Caso{Qt::Key_S, false, 0}, Caso{Qt::Key_N, false, 1}, Caso{Qt::Key_S, true, 0},
+                        Caso{Qt::Key_N, true, 1}, Caso{Qt::Key_Return, false, -1}, Caso{Qt::Key_Escape, false, -1}}) {
+    script.onModal([&](QDialog& d) {
+      auto& menu = dynamic_cast<TFormMenuTEF&>(d);
+      QWidget* alvo = c.noBotao ? static_cast<QWidget*>(menu.btOK) : menu.lbOpcoes;
+      QTest::keyClick(alvo, c.tecla);
+    });
+    EXPECT_EQ(tela.Menu("Imprimir via do cliente?", {"Sim", "Não"}, 0, false, true), c.resposta)
+        << static_cast<int>(c.tecla) << " " << c.noBotao;
   }
-  ASSERT_EQ(script.calls().size(), 2u);
-  EXPECT_EQ(script.calls()[0].kind, ui::DialogCall::Kind::Confirm);
-  EXPECT_EQ(script.calls()[0].text, QString::fromUtf8("Confirma a transação?"));
-  script.onModal(
-      [](QDialog& d) { EXPECT_NE(dynamic_cast<TFormMenuTEF*>(&d), nullptr) << d.metaObject()->className(); });
-  tela.Menu("Selecione", {"Sim", "Não", "Talvez"}, 0, false, true);
+  // Another menu: a letter is only the list's own search, and Enter confirms the option selected.
+  script.onModal([](QDialog& d) {
+    auto& menu = dynamic_cast<TFormMenuTEF&>(d);
+    QTest::keyClick(menu.lbOpcoes, Qt::Key_N);
+    QTest::keyClick(menu.lbOpcoes, Qt::Key_Return);
+  });
+  EXPECT_EQ(tela.Menu("Selecione", {"Crédito", "Nunca", "Talvez"}, 0, false, true), 1);
 }
 
 TEST_F(Dialogos, MenuDigitoEscolheEConfirma) {

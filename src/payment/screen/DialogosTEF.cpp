@@ -144,6 +144,11 @@ void TFormMenuTEF::setOpcoes(const QStringList& opcoes) {
   lbOpcoes->addItems(opcoes);
 }
 
+bool TFormMenuTEF::SimOuNao() const {
+  return lbOpcoes->count() == 2 && lbOpcoes->item(0)->text() == "Sim" &&
+         lbOpcoes->item(1)->text() == QString::fromUtf8("Não");
+}
+
 int TFormMenuTEF::ItemSelecionado() {
   const int i = lbOpcoes->currentRow();
   shell::GeraLog(ui::toStdString(QString("Selecionado item index: %1").arg(i)));
@@ -183,6 +188,16 @@ bool TFormMenuTEF::previewKey(QKeyEvent& e) {
     case Qt::Key_Escape: btCancel->click(); return true;
     case Qt::Key_Return:
     case Qt::Key_Enter: (btCancel->isDefault() ? btCancel : btOK)->click(); return true;
+    case Qt::Key_S:
+    case Qt::Key_N: {
+      // A yes-or-no question answers to S and N as every confirmation of the program does: the letter chooses its
+      // option and confirms it ("Não" is an answer the provider reads, not a cancellation).
+      const int linha = e.key() == Qt::Key_S ? 0 : 1;
+      if (!SimOuNao()) return false;
+      lbOpcoes->setCurrentRow(linha);
+      btOK->click();
+      return true;
+    }
     default: return false;
   }
 }

@@ -69,6 +69,8 @@ class TFormMenuTEF : public ui::Form {
   void setItemSelecionado(int i);
   bool UsaTeclasDeAtalho = false;
   bool Cancelamento_TEF = false;
+  // The options are exactly "Sim" and "Não": S and N choose and confirm them.
+  bool SimOuNao() const;
 
  protected:
   void showEvent(QShowEvent* e) override;

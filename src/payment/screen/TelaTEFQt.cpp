@@ -45,10 +45,6 @@ void TelaTEFQt::MensagemTemporizada(const std::string& texto, int ms) {
 
 int TelaTEFQt::Menu(const std::string& titulo, const std::vector<std::string>& opcoes, int selecionado, bool atalhos,
                     bool voltar) {
-  // A yes-or-no question is the program's confirmation (S and N answer it); Enter answers "Não", which leaves the
-  // menu as cancelled, as Enter on the menu's "Sim" / "Não" did.
-  if (opcoes.size() == 2 && opcoes[0] == "Sim" && opcoes[1] == "Não")
-    return ui::Confirma(ui::toQString(titulo), ui::RespostaPadrao::Nao) ? 0 : -1;
   TFormMenuTEF dialogo(dono_);
   return PerguntaNoMenu(dialogo, titulo, opcoes, selecionado, atalhos, voltar);
 }
