@@ -18,6 +18,7 @@
 #include "platform/files/BaseFolder.h"
 #include "platform/ui/Dialogs.h"
 #include "sale/VendaNaTela.h"
+#include "sale/lifecycle/DiarioVenda.h"
 #include "shell/startup/ShellLog.h"
 
 namespace morvela::app {
@@ -106,9 +107,10 @@ void LigaTEF(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario
       consulta.showModal();
     };
     // A card the administration cancelled is given back: its sale's TEF row says so.
-    setup.Operacao().CartaoCancelado = [&banco](const std::string& rede, const std::string& nsu) {
+    setup.Operacao().CartaoCancelado = [&banco, f](const std::string& rede, const std::string& nsu) {
       try {
-        const int n = payment::MarcaCartaoCanceladoNoProvedor(banco, rede, nsu);
+        const int n =
+            payment::MarcaCartaoCanceladoNoProvedor(banco, sale::NumeroTerminal(f->Venda.Terminal.pdv), rede, nsu);
         shell::registrarLog(
             QString::fromStdString("21514 - Configurações TEF - Cartão cancelado pela administração: NSU " + nsu + " " +
                                    rede + " - linhas TEF estornadas: " + std::to_string(n)));

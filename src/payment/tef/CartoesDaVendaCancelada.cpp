@@ -133,24 +133,33 @@ std::vector<std::int32_t> PedidosComCartoesAEstornar(db::Database& banco, int pd
   return r;
 }
 
-int MarcaCartaoCanceladoNoProvedor(db::Database& banco, const std::string& rede, const std::string& nsu) {
+int MarcaCartaoCanceladoNoProvedor(db::Database& banco, int pdv, const std::string& rede, const std::string& nsu) {
   if (nsu.empty()) return 0;
-  std::uint64_t linhas = 0;
+  int linhas = 0;
   db::RunInUnitOfWork(banco, [&] {
+    // Networks hand an NSU out again in time, and every terminal has its own: the card the administration of this
+    // terminal cancelled is this terminal's newest still charged row of that NSU and network, never an older sale's
+    // or another terminal's.
+    db::Query l(banco);
+    l.SQL.Add("select first 1 ID_TEF from TEF where NSU = :NSU and REDE = :REDE and PDV = :PDV");
+    l.SQL.Add("  and coalesce(CNF, '') <> 'EST' order by DATA_INCLUSAO desc, HORA_INCLUSAO desc, ID_TEF desc");
+    l.ParamByName("NSU").AsString(nsu);
+    l.ParamByName("REDE").AsString(rede.substr(0, 20));
+    l.ParamByName("PDV").AsInteger(pdv);
+    l.Open();
+    if (l.Eof()) return;
+    const std::int32_t id = l.FieldByName("ID_TEF").AsInteger();
     db::Query m(banco);
-    m.SQL.Add("delete from TEF_A_ESTORNAR A where exists (select 1 from TEF T where T.ID_TEF = A.ID_TEF");
-    m.SQL.Add("  and T.NSU = :NSU and T.REDE = :REDE)");
-    m.ParamByName("NSU").AsString(nsu);
-    m.ParamByName("REDE").AsString(rede.substr(0, 20));
+    m.SQL.Add("delete from TEF_A_ESTORNAR where ID_TEF = :ID");
+    m.ParamByName("ID").AsInteger(id);
     m.ExecSQL();
     db::Query q(banco);
-    q.SQL.Add("update TEF set CNF = 'EST' where NSU = :NSU and REDE = :REDE and coalesce(CNF, '') <> 'EST'");
-    q.ParamByName("NSU").AsString(nsu);
-    q.ParamByName("REDE").AsString(rede.substr(0, 20));
+    q.SQL.Add("update TEF set CNF = 'EST' where ID_TEF = :ID");
+    q.ParamByName("ID").AsInteger(id);
     q.ExecSQL();
-    linhas = q.RowsAffected();
+    linhas = static_cast<int>(q.RowsAffected());
   });
-  return static_cast<int>(linhas);
+  return linhas;
 }
 
 CancelaCartao CancelamentoNaBibliotecaTEF(config::TefIniSettings configuracao, std::string pastaTrocaPadrao,

@@ -69,10 +69,11 @@ std::vector<EstornoDoCartao> EstornaCartoesDoPedido(db::Database& banco, std::in
 // marks of cards given back meanwhile (the administrative cancellation) are dropped.
 std::vector<std::int32_t> PedidosComCartoesAEstornar(db::Database& banco, int pdv);
 
-// A card its provider cancelled outside a sale's cancellation (the TEF administration): the TEF rows of network
-// `rede` and NSU `nsu` marked "EST", so no report counts it and no cancellation gives it back again, and their
-// marks to give back gone; the rows marked (0: none of this terminal's sales had that card).
-int MarcaCartaoCanceladoNoProvedor(db::Database& banco, const std::string& rede, const std::string& nsu);
+// A card its provider cancelled outside a sale's cancellation (the TEF administration of terminal `pdv`): the
+// terminal's newest still charged TEF row of network `rede` and NSU `nsu` marked "EST", so no report counts it and
+// no cancellation gives it back again, and its mark to give back gone; the rows marked (0: none of this terminal's
+// sales had that card still charged).
+int MarcaCartaoCanceladoNoProvedor(db::Database& banco, int pdv, const std::string& rede, const std::string& nsu);
 
 // The TEF library's cancellation of a card with the terminal's TEF settings (the exchange folder `pastaTrocaPadrao`
 // when the settings name none); its lines go to `log`. `tempos` shortens the waits (tests).

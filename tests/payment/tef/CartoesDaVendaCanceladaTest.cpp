@@ -230,7 +230,7 @@ TEST_P(CartoesDaVendaCancelada, AStopAfterTheBooksLeavesTheCardForTheNextStartTo
     ASSERT_EQ(cobrados.size(), 1u);
     std::string motivo;
     ASSERT_TRUE(provedor(cobrados[0], motivo)) << motivo;
-    EXPECT_EQ(payment::MarcaCartaoCanceladoNoProvedor(db(), cobrados[0].rede, cobrados[0].nsu), 1);
+    EXPECT_EQ(payment::MarcaCartaoCanceladoNoProvedor(db(), pdv, cobrados[0].rede, cobrados[0].nsu), 1);
     EXPECT_EQ(CobradoNoProvedor(), 0);
     EXPECT_EQ(Valor("select CNF from TEF where NUM_PED = " + n), "EST");
     EXPECT_TRUE(Estorna(pedido).empty()) << "a card the administration gave back is not given back again";
@@ -254,6 +254,42 @@ INSTANTIATE_TEST_SUITE_P(Provedor, CartoesDaVendaCancelada,
                          ::testing::Values(CasoEstorno{"provedor_estorna", false}, CasoEstorno{"provedor_recusa", true},
                                            CasoEstorno{"provedor_fora_na_primeira_partida", false, true}),
                          [](const auto& i) { return std::string(i.param.nome); });
+
+// The administration of a terminal cancels a card by its NSU and network, which repeat in time and across terminals:
+// only this terminal's newest still charged card of that NSU is marked given back; an older sale's card of the same
+// NSU and another terminal's stay charged, for their own sales' cancellation to give back.
+TEST(CartaoCanceladoPelaAdministracao, SoOCartaoMaisNovoDesteTerminalComAqueleNSU) {
+  auto t = dbtest::TestDatabase::Terminal();
+  demo::SeedDemoData(t->Db());
+  const auto venda = [&](const char* pdv, int dia) {
+    testsupport::VendaGravada v;
+    v.itens = {{3, "1", "7,70", "0", true}};
+    testsupport::CartaoDaVendaGravada c;
+    c.nsu = "100201";
+    c.rede = "REDE X";
+    v.pagamentos = {{3, "Cartão Crédito", 3, "7,70", true, c}};
+    v.semNFCe = true;
+    v.pdv = pdv;
+    v.quando = db::MakeDateTime(std::chrono::year{2026} / 3 / dia, std::chrono::hours{12});
+    return testsupport::GravaVendaPelaConclusao(t->Db(), v).numero;
+  };
+  const int antiga = venda("001", 10), outroTerminal = venda("002", 12), nova = venda("001", 11);
+  const auto cnf = [&](int pedido) {
+    db::Query q(t->Db());
+    q.SQL.Add("select CNF from TEF where NUM_PED = :P");
+    q.ParamByName("P").AsInteger(pedido);
+    q.Open();
+    return q.Eof() || q.Fields(0).IsNull() ? std::string() : q.Fields(0).AsString();
+  };
+  ASSERT_NE(cnf(nova), "EST");
+  EXPECT_EQ(payment::MarcaCartaoCanceladoNoProvedor(t->Db(), 1, "REDE X", "100201"), 1);
+  EXPECT_EQ(cnf(nova), "EST");
+  EXPECT_NE(cnf(antiga), "EST");
+  EXPECT_NE(cnf(outroTerminal), "EST");
+  // Another network's card of that NSU, or an NSU this terminal never charged: nothing.
+  EXPECT_EQ(payment::MarcaCartaoCanceladoNoProvedor(t->Db(), 1, "REDE Y", "100201"), 0);
+  EXPECT_EQ(payment::MarcaCartaoCanceladoNoProvedor(t->Db(), 3, "REDE X", "100201"), 0);
+}
 
 }  // namespace
 }  // namespace cartoes_da_venda_cancelada_test
