@@ -15,6 +15,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ini/SharedIniFile.h"
 #include "platform/types/Digits.h"
+#include "shell/util/funx/Funx.h"
 
 namespace morvela::config {
 namespace {
@@ -211,10 +212,10 @@ void Leitura_Arquivo_PDV(PdvIniSettings& s, TConfiguracoesNFe& c, PdvIniView& vi
     s.cbxVelocidade.ItemIndex = IndiceDe(s.cbxVelocidade.Items, r.Texto("CONFIG", "Baud", "9600"));
   }
   auto faixa = [&](const char* chave) {
-    long long v = r.Inteiro("CONFIG", chave, 5);
-    if (v < 1 || v > 50) {
+    long long v = r.Inteiro("CONFIG", chave, funx::kLinhasCopiasPadrao);
+    if (!funx::LinhasOuCopiasValidas(v)) {
       r.Invalido("CONFIG", chave, std::to_string(v) + " fora da faixa 1 a 50");
-      v = 5;
+      v = funx::kLinhasCopiasPadrao;
     }
     return std::to_string(v);
   };

@@ -8,6 +8,7 @@
 #include "config/IniValues.h"
 #include "config/NumerosDoPdv.h"
 #include "config/TabelaConfiguracoes.h"
+#include "shell/util/funx/Funx.h"
 
 namespace morvela::config::painel {
 namespace {
@@ -126,6 +127,13 @@ bool PainelConfiguracoes::Gravar() {
   if (!TentativasValidas(Aparado(pdv.edtTentativas)))
     return Falha(EtapaGravacao::Nenhuma, "Erro PDV 22531 - Gravar Configuração - Tentativas: \"" + pdv.edtTentativas +
                                              "\" não é um número de 0 a 99; nada foi gravado.");
+  for (auto [nome, valor] :
+       {std::pair{"Linhas entre Cupons", &pdv.edtLinhasEntreCupom}, std::pair{"Cópias", &pdv.EdtCopias}}) {
+    const auto v = ParseInteiro(Aparado(*valor));
+    if (!v || !funx::LinhasOuCopiasValidas(*v))
+      return Falha(EtapaGravacao::Nenhuma, std::string("Erro PDV 22532 - Gravar Configuração - ") + nome + ": \"" +
+                                               *valor + "\" não é um número de 1 a 50; nada foi gravado.");
+  }
   // A date setting that names no day is refused before anything is saved.
   if (!LeDataConfiguracao(c.Dt_Reforma_Trib))
     return Falha(EtapaGravacao::Nenhuma, "Erro PDV 22526 - Gravar Configuração - Data Reforma Tributária: " +

@@ -180,8 +180,9 @@ TEST_F(PainelModelo, ADateThatNamesNoDayIsRefusedAndNothingIsWritten) {
   EXPECT_NE(pasta_.Read("Config.ini").find("DATA_REFORMA=29/02/2028"), std::string::npos);
 }
 
-// A terminal number, a DANFCe measure, a proxy or mail port or the authorisation's attempts outside its field's rule (a
-// pasted text passes the key filter) is refused before anything is saved, naming the setting: no row, no file changes.
+// A terminal number, a DANFCe measure, a proxy or mail port, the authorisation's attempts or the receipt's lines and
+// copies outside its field's rule (a pasted text passes the key filter) is refused before anything is saved, naming the
+// setting: no row, no file changes.
 TEST_F(PainelModelo, AWholeNumberSettingOutsideItsRuleIsRefusedAndNothingIsWritten) {
   const std::string configAntes = pasta_.Read("Config.ini");
   const std::string pdvAntes = pasta_.Read("PDV.ini");
@@ -227,6 +228,7 @@ TEST_F(PainelModelo, AWholeNumberSettingOutsideItsRuleIsRefusedAndNothingIsWritt
   }
   const std::string porta = " não é uma porta de 1 a 65535; nada foi gravado.";
   const std::string tentativas = " não é um número de 0 a 99; nada foi gravado.";
+  const std::string faixa = " não é um número de 1 a 50; nada foi gravado.";
   const struct {
     std::string PdvIniSettings::*campo;
     const char* valor;
@@ -246,6 +248,14 @@ TEST_F(PainelModelo, AWholeNumberSettingOutsideItsRuleIsRefusedAndNothingIsWritt
       {&PdvIniSettings::edtTentativas, "100",
        "Erro PDV 22531 - Gravar Configuração - Tentativas: \"100\"" + tentativas},
       {&PdvIniSettings::edtTentativas, "x", "Erro PDV 22531 - Gravar Configuração - Tentativas: \"x\"" + tentativas},
+      {&PdvIniSettings::edtLinhasEntreCupom, "0",
+       "Erro PDV 22532 - Gravar Configuração - Linhas entre Cupons: \"0\"" + faixa},
+      {&PdvIniSettings::edtLinhasEntreCupom, "51",
+       "Erro PDV 22532 - Gravar Configuração - Linhas entre Cupons: \"51\"" + faixa},
+      {&PdvIniSettings::edtLinhasEntreCupom, "",
+       "Erro PDV 22532 - Gravar Configuração - Linhas entre Cupons: \"\"" + faixa},
+      {&PdvIniSettings::EdtCopias, "-2", "Erro PDV 22532 - Gravar Configuração - Cópias: \"-2\"" + faixa},
+      {&PdvIniSettings::EdtCopias, "1,5", "Erro PDV 22532 - Gravar Configuração - Cópias: \"1,5\"" + faixa},
   };
   s_.pdvIni.EdPDV = "7";
   s_.pdvIni.Edt_Largura_Bobina = "280";
@@ -264,11 +274,13 @@ TEST_F(PainelModelo, AWholeNumberSettingOutsideItsRuleIsRefusedAndNothingIsWritt
   s_.pdvIni.edtProxyPorta = "3128";
   s_.pdvIni.edtSmtpPort = "587";
   s_.pdvIni.edtTentativas = "12";
+  s_.pdvIni.EdtCopias = "50";
   ASSERT_TRUE(painel_->Gravar()) << Mensagens();
   const std::string gravado = pasta_.Read("PDV.ini");
   EXPECT_NE(gravado.find("Largura_Bobina=280"), std::string::npos);
   EXPECT_NE(gravado.find("Port=587"), std::string::npos);
   EXPECT_NE(gravado.find("Tentativas=12"), std::string::npos);
+  EXPECT_NE(gravado.find("Copias=50"), std::string::npos);
 }
 
 TEST_F(PainelModelo, ARowThatCannotBeSavedStopsTheSaveAndLeavesBothFilesAsTheyWere) {
