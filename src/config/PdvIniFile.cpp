@@ -209,7 +209,14 @@ void Leitura_Arquivo_PDV(PdvIniSettings& s, TConfiguracoesNFe& c, PdvIniView& vi
     const auto portas = view.PortasUSB();
     const std::string porta = r.Texto("CONFIG", "Porta", "");
     s.cbxPorta_NFCe = {portas, IndiceDe(portas, porta), porta};
-    s.cbxVelocidade.ItemIndex = IndiceDe(s.cbxVelocidade.Items, r.Texto("CONFIG", "Baud", "9600"));
+    const std::string baud = r.Texto("CONFIG", "Baud", "9600");
+    s.cbxVelocidade.ItemIndex = IndiceDe(s.cbxVelocidade.Items, baud);
+    // A speed the list does not offer is named; the panel then shows none chosen.
+    if (s.cbxVelocidade.ItemIndex < 0 && !baud.empty()) {
+      std::string lista;
+      for (const auto& v : s.cbxVelocidade.Items) lista += (lista.empty() ? "" : ", ") + v;
+      r.Invalido("CONFIG", "Baud", "\"" + baud + "\" não está na lista (" + lista + ")");
+    }
   }
   auto faixa = [&](const char* chave) {
     long long v = r.Inteiro("CONFIG", chave, funx::kLinhasCopiasPadrao);

@@ -225,10 +225,11 @@ TEST_F(PdvIni, AProxyPortOutOfRangeIsRefusedWhenRead) {
   }
 }
 
-// The mail server's port follows the proxy's rule; the authorisation's attempts are 0 to 99 (0 takes the tree's 5).
+// The mail server's port follows the proxy's rule; the authorisation's attempts are 0 to 99 (0 takes the tree's 5);
+// the printer's speed is one of its list.
 // A bad one is named in the notice, the tree keeps its value and the file is not rewritten. (The attempts' lines
 // go on the base's [WebService].)
-TEST_F(PdvIni, AMailPortOrAttemptsOutsideTheirRuleAreRefusedWhenRead) {
+TEST_F(PdvIni, AMailPortAttemptsOrPrinterSpeedOutsideTheirRuleAreRefusedWhenRead) {
   struct Caso {
     const char* linha;
     const char* porta;       // edtSmtpPort read
@@ -242,6 +243,8 @@ TEST_F(PdvIni, AMailPortOrAttemptsOutsideTheirRuleAreRefusedWhenRead) {
            Caso{"[Email]\nPort=0\n", "", "5", 5, "[Email] Port: \"0\" não é uma porta de 1 a 65535"},
            Caso{"[Email]\nPort=70000\n", "", "5", 5, "[Email] Port: \"70000\" não é uma porta de 1 a 65535"},
            Caso{"[Email]\nPort=smtp\n", "", "5", 5, "[Email] Port: \"smtp\" não é uma porta de 1 a 65535"},
+           Caso{"[CONFIG]\nBaud=115200\n", "", "5", 5, ""},
+           Caso{"[CONFIG]\nBaud=4800\n", "", "5", 5, "[CONFIG] Baud: \"4800\" não está na lista (9600, 115200)"},
            Caso{"Tentativas=12\n", "", "12", 12, ""},
            Caso{"Tentativas=0\n", "", "0", 5, ""},
            Caso{"Tentativas=-3\n", "", "5", 5, "[WebService] Tentativas: \"-3\" não é um número de 0 a 99"},
