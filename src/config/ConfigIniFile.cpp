@@ -5,12 +5,16 @@
 #include <algorithm>
 
 #include "config/IniValues.h"
+#include "platform/devices/ScaleModels.h"
+#include "platform/devices/SerialSettings.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/BaseFolder.h"
 #include "platform/files/WindowsPath.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ini/SharedIniFile.h"
+#include "platform/types/Digits.h"
 #include "platform/types/TextEncoding.h"
+#include "shell/connection/DatabaseSettings.h"
 
 namespace morvela::config {
 namespace {
@@ -115,7 +119,12 @@ void leitura_Arquivo_Config(ConfigIniSettings& s, std::string& edtLogoMarca, Con
   s.SERVIDOR_VOXA = r.Texto("BANCOS", "Servidor_VOXA", s.SERVIDOR_VOXA);
   s.BANCO_DADOS_CARDAPIO = r.Texto("BANCOS", "BANCO_CARDAPIO", s.BANCO_DADOS_CARDAPIO);
   s.SERVIDOR_CARDAPIO = r.Texto("BANCOS", "SERVIDOR_CARDAPIO", s.SERVIDOR_CARDAPIO);
-  s.Porta_PDV = r.Texto("BANCOS", "PORTA_PDV", "3050");
+  {
+    // The data module's own reading of the port, so both connections take the same one.
+    shell::PortaBanco porta = shell::lerPortaBanco(*ini);
+    if (!porta.falha.empty()) r.Invalido("BANCOS", "PORTA_PDV", porta.falha);
+    s.Porta_PDV = std::move(porta.porta);
+  }
   s.Preview = r.Texto("IMPRESSAO", "PREVIEW", s.Preview);
   s.Preview_Fechamento = r.Texto("IMPRESSAO", "PREVIEW_FECHAMENTO", s.Preview_Fechamento);
   s.Preview_LanCaixa = r.Texto("IMPRESSAO", "PREVIEW_LANCAIXA", s.Preview_LanCaixa);
@@ -129,30 +138,48 @@ void leitura_Arquivo_Config(ConfigIniSettings& s, std::string& edtLogoMarca, Con
   // 4.
   s.chk_desabilta_TEF = s.USA_TEF == "1";
 
-  // 5. Scale: each index that is not a whole number leaves its combo as it was.
+  // 5. Scale: each index that is not a whole number, or names no item of its list (-1 is none chosen), is named
+  // and leaves its combo as it was.
   struct IndiceBalanca {
     const char* chave;
     std::string ConfigIniSettings::*campo;
     int ConfigIniSettings::*combo;
+    int itens;
   };
   static const IndiceBalanca kBalanca[] = {
-      {"MODELO_BALANCA", &ConfigIniSettings::Codigo_modelo_balanca, &ConfigIniSettings::cmbBalanca},
-      {"PORTA_SERIAL", &ConfigIniSettings::Codigo_Porta_Serial, &ConfigIniSettings::cmbportaserial},
-      {"BAUD_RATE", &ConfigIniSettings::Codigo_Baud_Rate, &ConfigIniSettings::cmbBaudRate},
-      {"DATA_BITS", &ConfigIniSettings::Codigo_Data_Bits, &ConfigIniSettings::cmbDataBits},
-      {"PARIDADE", &ConfigIniSettings::Codigo_Paridade, &ConfigIniSettings::cmbParity},
-      {"STOP_BITS", &ConfigIniSettings::Codigo_Stop_Bits, &ConfigIniSettings::cmbstopbits},
-      {"HANDSHAKING", &ConfigIniSettings::Codigo_HandShaking, &ConfigIniSettings::cmbHandShaking},
+      {"MODELO_BALANCA", &ConfigIniSettings::Codigo_modelo_balanca, &ConfigIniSettings::cmbBalanca,
+       devices::kScaleModelCount},
+      {"PORTA_SERIAL", &ConfigIniSettings::Codigo_Porta_Serial, &ConfigIniSettings::cmbportaserial,
+       devices::kSerialPortItemCount},
+      {"BAUD_RATE", &ConfigIniSettings::Codigo_Baud_Rate, &ConfigIniSettings::cmbBaudRate,
+       static_cast<int>(devices::kBaudRateItems.size())},
+      {"DATA_BITS", &ConfigIniSettings::Codigo_Data_Bits, &ConfigIniSettings::cmbDataBits,
+       static_cast<int>(devices::kDataBitsItems.size())},
+      {"PARIDADE", &ConfigIniSettings::Codigo_Paridade, &ConfigIniSettings::cmbParity,
+       static_cast<int>(devices::kParityItems.size())},
+      {"STOP_BITS", &ConfigIniSettings::Codigo_Stop_Bits, &ConfigIniSettings::cmbstopbits,
+       static_cast<int>(devices::kStopBitsItems.size())},
+      {"HANDSHAKING", &ConfigIniSettings::Codigo_HandShaking, &ConfigIniSettings::cmbHandShaking,
+       static_cast<int>(devices::kHandshakeItems.size())},
   };
   if (s.Usa_Bal_Checkout == "1") {
     s.chk_balanca = true;
     for (const auto& k : kBalanca) s.*k.campo = r.Texto("BALANCA", k.chave, s.*k.campo);
     s.edttimeout = r.Texto("BALANCA", "TIME_OUT", s.edttimeout);
+    // Milliseconds, digits only as the panel's edit takes them; anything else is named and the default waits.
+    if (!s.edttimeout.empty() && !text::AllDigits(s.edttimeout)) {
+      r.Invalido("BALANCA", "TIME_OUT", "\"" + s.edttimeout + "\" não é um número de milissegundos");
+      s.edttimeout = "2000";
+    }
     for (const auto& k : kBalanca) {
-      if (auto v = ParseInteiro(s.*k.campo))
-        s.*k.combo = static_cast<int>(*v);
-      else
+      const auto v = ParseInteiro(s.*k.campo);
+      if (!v)
         r.Invalido("BALANCA", k.chave, "\"" + s.*k.campo + "\" não é um número inteiro");
+      else if (*v < -1 || *v >= k.itens)
+        r.Invalido("BALANCA", k.chave,
+                   "\"" + s.*k.campo + "\" fora da lista (0 a " + std::to_string(k.itens - 1) + ")");
+      else
+        s.*k.combo = static_cast<int>(*v);
     }
   } else {
     s.chk_balanca = false;

@@ -1,13 +1,16 @@
 #pragma once
 // PDV.ini's whole-number settings the panel takes as digits only: the terminal number ([Geral] NumPDV, one to
 // three digits, as the panel pads it and the note's text carries it) and the DANFCe's paper width and margins
-// ([CONFIG] Largura_Bobina, Margem_*: digits, a size the report can hold), and the proxy's port. Checked where they
-// are saved and read, so a bad one is named once instead of failing every note.
+// ([CONFIG] Largura_Bobina, Margem_*: digits, a size the report can hold), the proxy's and the e-mail server's ports,
+// and the authorisation's query attempts ([WebService] Tentativas). Checked where they are saved and read, so a bad
+// one is named once instead of failing every note.
 //
 // Include as: #include "config/NumerosDoPdv.h"
 
 #include <algorithm>
 #include <string_view>
+
+#include "platform/types/PortaRede.h"
 
 namespace morvela::config {
 
@@ -22,13 +25,11 @@ inline bool NumeroPdvValido(std::string_view t) { return SoDigitos(t, kDigitosPd
 // An empty measure is allowed: the DANFCe then takes its default.
 inline bool MedidaValida(std::string_view t) { return t.empty() || SoDigitos(t, kDigitosMedida); }
 
-// A network port ([Proxy] Porta): 1 to 65535; empty when none is set.
-inline bool PortaValida(std::string_view t) {
-  if (t.empty()) return true;
-  if (!SoDigitos(t, 5)) return false;
-  unsigned long v = 0;
-  for (char c : t) v = v * 10 + static_cast<unsigned long>(c - '0');
-  return v >= 1 && v <= 65535;
-}
+// A network port ([Proxy] Porta, [Email] Port): 1 to 65535; empty when none is set.
+inline bool PortaValida(std::string_view t) { return t.empty() || text::PortaRedeValida(t); }
+
+// The times the authorisation's answer is asked again while the lot is still being processed ([WebService]
+// Tentativas): each waits at least a second while the sale waits, so up to 99; 0 (as empty) takes the default, 5.
+inline bool TentativasValidas(std::string_view t) { return t.empty() || SoDigitos(t, 2); }
 
 }  // namespace morvela::config

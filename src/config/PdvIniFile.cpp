@@ -15,6 +15,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ini/SharedIniFile.h"
 #include "platform/types/Digits.h"
+#include "shell/util/funx/Funx.h"
 
 namespace morvela::config {
 namespace {
@@ -208,13 +209,20 @@ void Leitura_Arquivo_PDV(PdvIniSettings& s, TConfiguracoesNFe& c, PdvIniView& vi
     const auto portas = view.PortasUSB();
     const std::string porta = r.Texto("CONFIG", "Porta", "");
     s.cbxPorta_NFCe = {portas, IndiceDe(portas, porta), porta};
-    s.cbxVelocidade.ItemIndex = IndiceDe(s.cbxVelocidade.Items, r.Texto("CONFIG", "Baud", "9600"));
+    const std::string baud = r.Texto("CONFIG", "Baud", "9600");
+    s.cbxVelocidade.ItemIndex = IndiceDe(s.cbxVelocidade.Items, baud);
+    // A speed the list does not offer is named; the panel then shows none chosen.
+    if (s.cbxVelocidade.ItemIndex < 0 && !baud.empty()) {
+      std::string lista;
+      for (const auto& v : s.cbxVelocidade.Items) lista += (lista.empty() ? "" : ", ") + v;
+      r.Invalido("CONFIG", "Baud", "\"" + baud + "\" não está na lista (" + lista + ")");
+    }
   }
   auto faixa = [&](const char* chave) {
-    long long v = r.Inteiro("CONFIG", chave, 5);
-    if (v < 1 || v > 50) {
+    long long v = r.Inteiro("CONFIG", chave, funx::kLinhasCopiasPadrao);
+    if (!funx::LinhasOuCopiasValidas(v)) {
       r.Invalido("CONFIG", chave, std::to_string(v) + " fora da faixa 1 a 50");
-      v = 5;
+      v = funx::kLinhasCopiasPadrao;
     }
     return std::to_string(v);
   };
@@ -325,12 +333,13 @@ void Leitura_Arquivo_PDV(PdvIniSettings& s, TConfiguracoesNFe& c, PdvIniView& vi
   // 7. Wait, interval and attempts.
   AplicarTempo(r, "Aguardar", s.edtAguardar, ws.AguardarConsultaRet(), &TWebServicesConf::SetAguardarConsultaRet, ws);
   AplicarTempo(r, "Intervalo", s.edtIntervalo, ws.IntervaloTentativas(), &TWebServicesConf::SetIntervaloTentativas, ws);
+  // Attempts outside 0 to 99 (each waits while the sale waits) are named here and the tree's value stays.
   if (s.edtTentativas.empty()) {
     s.edtTentativas = std::to_string(ws.Tentativas());
-  } else if (auto v = ParseInteiro(s.edtTentativas); v && *v >= -2147483648LL && *v <= 2147483647LL) {
-    ws.SetTentativas(static_cast<int>(*v));
+  } else if (TentativasValidas(s.edtTentativas)) {
+    ws.SetTentativas(std::stoi(s.edtTentativas));
   } else {
-    r.Invalido("WebService", "Tentativas", "\"" + s.edtTentativas + "\" não é um número inteiro");
+    r.Invalido("WebService", "Tentativas", "\"" + s.edtTentativas + "\" não é um número de 0 a 99");
     s.edtTentativas = std::to_string(ws.Tentativas());
   }
 
@@ -374,6 +383,11 @@ void Leitura_Arquivo_PDV(PdvIniSettings& s, TConfiguracoesNFe& c, PdvIniView& vi
   fb.Log("Leitura_Arquivo_PDV 10");
   s.edtSmtpHost = r.Texto("Email", "Host", "");
   s.edtSmtpPort = r.Texto("Email", "Port", "");
+  // As the proxy's: no port a mail server can listen on is named here and left unset.
+  if (!PortaValida(s.edtSmtpPort)) {
+    r.Invalido("Email", "Port", "\"" + s.edtSmtpPort + "\" não é uma porta de 1 a 65535");
+    s.edtSmtpPort.clear();
+  }
   s.edtSmtpUser = r.Texto("Email", "User", "");
   s.edtSmtpPass = r.Protegido("Email", "Pass");
   s.edtEmailAssunto = r.Texto("Email", "Assunto", "");

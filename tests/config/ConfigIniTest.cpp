@@ -184,6 +184,64 @@ TEST_F(ConfigIni, OneBadValueDoesNotStopTheRest) {
   EXPECT_TRUE(Contem(fb.logs, "[GradeItens] Largura"));
 }
 
+// The database port, the scale's list indices and its time-out outside their rules: each named with its file and
+// key in the reading's notice, the setting left as a missing key leaves it, and the file kept as the shop wrote it.
+TEST_F(ConfigIni, ANumberSettingOutsideItsRuleIsNamedAndLeftUnset) {
+  const std::string balanca = "[BALANCA]\nUSA_BALANCA_CHECKOUT=1\n";
+  struct Caso {
+    std::string linhas;
+    std::string porta;  // Porta_PDV read
+    int modelo;         // cmbBalanca read
+    int paridade;       // cmbParity read
+    std::string tempo;  // edttimeout read
+    std::string aviso;  // "" none
+  };
+  for (const Caso& k : {
+           Caso{"PORTA_PDV=3051\n", "3051", -1, -1, "2000", ""},
+           Caso{"PORTA_PDV=\n", "3050", -1, -1, "2000", ""},
+           Caso{"PORTA_PDV=0\n", "3050", -1, -1, "2000",
+                "[BANCOS] PORTA_PDV: \"0\" não é uma porta de 1 a 65535; usada a porta 3050"},
+           Caso{"PORTA_PDV=65536\n", "3050", -1, -1, "2000",
+                "[BANCOS] PORTA_PDV: \"65536\" não é uma porta de 1 a 65535; usada a porta 3050"},
+           Caso{"PORTA_PDV=gds_db\n", "3050", -1, -1, "2000",
+                "[BANCOS] PORTA_PDV: \"gds_db\" não é uma porta de 1 a 65535; usada a porta 3050"},
+           Caso{"PORTA_PDV=-3050\n", "3050", -1, -1, "2000",
+                "[BANCOS] PORTA_PDV: \"-3050\" não é uma porta de 1 a 65535; usada a porta 3050"},
+           Caso{balanca + "MODELO_BALANCA=39\nPARIDADE=4\nTIME_OUT=3000\n", "3050", 39, 4, "3000", ""},
+           Caso{balanca + "MODELO_BALANCA=-1\nPARIDADE=-1\n", "3050", -1, -1, "2000", ""},
+           Caso{balanca + "MODELO_BALANCA=40\nPARIDADE=0\n", "3050", -1, 0, "2000",
+                "[BALANCA] MODELO_BALANCA: \"40\" fora da lista (0 a 39)"},
+           Caso{balanca + "MODELO_BALANCA=1\nPARIDADE=5\n", "3050", 1, -1, "2000",
+                "[BALANCA] PARIDADE: \"5\" fora da lista (0 a 4)"},
+           Caso{balanca + "MODELO_BALANCA=1\nPARIDADE=-2\n", "3050", 1, -1, "2000",
+                "[BALANCA] PARIDADE: \"-2\" fora da lista (0 a 4)"},
+           Caso{balanca + "MODELO_BALANCA=1\nPARIDADE=0\nTIME_OUT=2s\n", "3050", 1, 0, "2000",
+                "[BALANCA] TIME_OUT: \"2s\" não é um número de milissegundos"},
+       }) {
+    SCOPED_TRACE(k.linhas);
+    ConfigIniSettings lido;
+    ConfigFeedbackRecorder rec;
+    // The port's lines go on [BANCOS]; the scale's other indices are valid, so only the key of the case is named.
+    std::string conteudo = "[BANCOS]\nDATA_REFORMA=01/10/2025\n" + k.linhas;
+    if (k.linhas.rfind("[BALANCA]", 0) == 0)
+      conteudo += "PORTA_SERIAL=0\nBAUD_RATE=0\nDATA_BITS=3\nSTOP_BITS=0\nHANDSHAKING=0\n";
+    tmp.Write("Config.ini", conteudo);
+    leitura_Arquivo_Config(lido, logo, tela, rec, CaminhoConfigIni());
+    EXPECT_EQ(lido.Porta_PDV, k.porta);
+    EXPECT_EQ(lido.cmbBalanca, k.modelo);
+    EXPECT_EQ(lido.cmbParity, k.paridade);
+    EXPECT_EQ(lido.edttimeout, k.tempo);
+    if (k.aviso.empty()) {
+      EXPECT_TRUE(rec.mensagens.empty());
+    } else {
+      ASSERT_EQ(rec.mensagens.size(), 1u);
+      EXPECT_EQ(rec.mensagens[0], "Falha na leitura do arquivo Config.ini\nFalha: " + k.aviso);
+      EXPECT_TRUE(Contem(rec.logs, k.aviso));
+    }
+    EXPECT_EQ(tmp.Read("Config.ini"), conteudo);
+  }
+}
+
 TEST_F(ConfigIni, LogoThatCannotBeLoaded) {
   struct Caso {
     const char* resvid;

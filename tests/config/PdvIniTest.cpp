@@ -225,6 +225,55 @@ TEST_F(PdvIni, AProxyPortOutOfRangeIsRefusedWhenRead) {
   }
 }
 
+// The mail server's port follows the proxy's rule; the authorisation's attempts are 0 to 99 (0 takes the tree's 5);
+// the printer's speed is one of its list.
+// A bad one is named in the notice, the tree keeps its value and the file is not rewritten. (The attempts' lines
+// go on the base's [WebService].)
+TEST_F(PdvIni, AMailPortAttemptsOrPrinterSpeedOutsideTheirRuleAreRefusedWhenRead) {
+  struct Caso {
+    const char* linha;
+    const char* porta;       // edtSmtpPort read
+    const char* tentativas;  // edtTentativas read
+    int naArvore;            // the tree's attempts
+    const char* aviso;       // "" none
+  };
+  for (const Caso& k : {
+           Caso{"[Email]\nPort=587\n", "587", "5", 5, ""},
+           Caso{"[Email]\nPort=\n", "", "5", 5, ""},
+           Caso{"[Email]\nPort=0\n", "", "5", 5, "[Email] Port: \"0\" não é uma porta de 1 a 65535"},
+           Caso{"[Email]\nPort=70000\n", "", "5", 5, "[Email] Port: \"70000\" não é uma porta de 1 a 65535"},
+           Caso{"[Email]\nPort=smtp\n", "", "5", 5, "[Email] Port: \"smtp\" não é uma porta de 1 a 65535"},
+           Caso{"[CONFIG]\nBaud=115200\n", "", "5", 5, ""},
+           Caso{"[CONFIG]\nBaud=4800\n", "", "5", 5, "[CONFIG] Baud: \"4800\" não está na lista (9600, 115200)"},
+           Caso{"Tentativas=12\n", "", "12", 12, ""},
+           Caso{"Tentativas=0\n", "", "0", 5, ""},
+           Caso{"Tentativas=-3\n", "", "5", 5, "[WebService] Tentativas: \"-3\" não é um número de 0 a 99"},
+           Caso{"Tentativas=100\n", "", "5", 5, "[WebService] Tentativas: \"100\" não é um número de 0 a 99"},
+           Caso{"Tentativas=2147483647\n", "", "5", 5,
+                "[WebService] Tentativas: \"2147483647\" não é um número de 0 a 99"},
+           Caso{"Tentativas=1,5\n", "", "5", 5, "[WebService] Tentativas: \"1,5\" não é um número de 0 a 99"},
+       }) {
+    SCOPED_TRACE(k.linha);
+    TConfiguracoesNFe arvore;
+    PdvIniSettings novo;
+    ConfigFeedbackRecorder rec;
+    const std::string conteudo = std::string(kCompleto) + k.linha;
+    tmp.Write("PDV.ini", conteudo);
+    Leitura_Arquivo_PDV(novo, arvore, view, rec, CaminhoPdvIni(), opcoes);
+    EXPECT_EQ(novo.edtSmtpPort, k.porta);
+    EXPECT_EQ(novo.edtTentativas, k.tentativas);
+    EXPECT_EQ(arvore.WebServices().Tentativas(), k.naArvore);
+    const std::string aviso = k.aviso;
+    if (aviso.empty()) {
+      EXPECT_TRUE(rec.mensagens.empty());
+    } else {
+      ASSERT_EQ(rec.mensagens.size(), 1u);
+      EXPECT_EQ(rec.mensagens[0], "Falha na leitura do arquivo PDV.ini\nFalha: " + aviso);
+    }
+    EXPECT_EQ(tmp.Read("PDV.ini"), conteudo);
+  }
+}
+
 TEST_F(PdvIni, DefaultsOfMissingKeys) {
   Ler("[WebService]\nAmbiente=1\n");
   EXPECT_TRUE(s.cbxAtualizarXML);

@@ -104,6 +104,43 @@ TEST_F(DataModuleTest, UnreachableDatabaseShowsTheFormAndBothConnectionsUseTheNe
   EXPECT_EQ(f.ReadString("BANCOS", "DATA_REFORMA", ""), "01/10/2025");
 }
 
+// PORTA_PDV is read once for the data module and the settings: a port 1 to 65535, or the default with the reason.
+TEST_F(DataModuleTest, ADatabasePortOutsideOneTo65535IsNamedAndTheDefaultIsUsed) {
+  struct Caso {
+    const char* linha;  // "" no key
+    const char* porta;
+    const char* falha;
+  };
+  for (const Caso& k :
+       {Caso{"", "3050", ""}, Caso{"PORTA_PDV=3051\r\n", "3051", ""}, Caso{"PORTA_PDV=\r\n", "3050", ""},
+        Caso{"PORTA_PDV=0\r\n", "3050", "\"0\" não é uma porta de 1 a 65535; usada a porta 3050"},
+        Caso{"PORTA_PDV=65536\r\n", "3050", "\"65536\" não é uma porta de 1 a 65535; usada a porta 3050"},
+        Caso{"PORTA_PDV=30a0\r\n", "3050", "\"30a0\" não é uma porta de 1 a 65535; usada a porta 3050"},
+        Caso{"PORTA_PDV=-1\r\n", "3050", "\"-1\" não é uma porta de 1 a 65535; usada a porta 3050"}}) {
+    SCOPED_TRACE(k.linha);
+    const std::string conteudo = "[BANCOS]\r\nPDV=" + missing() + "\r\n" + k.linha;
+    home.writeConfig(conteudo);
+    const shell::ConfiguracaoBanco cfg = shell::lerConfiguracaoBanco(home.configIni());
+    EXPECT_EQ(cfg.Porta_PDV.toStdString(), k.porta);
+    EXPECT_EQ(cfg.falhaPorta, k.falha);
+    EXPECT_EQ(home.readConfig(), conteudo);
+  }
+}
+
+// A refused port is named with its file and key in the failure it may explain; the default port is the one tried.
+TEST_F(DataModuleTest, ARefusedPortIsNamedWhenTheServerIsNotFound) {
+  home.writeConfig("[BANCOS]\r\nPDV=" + missing() + "\r\nSERVIDOR_PDV=127.0.0.1\r\nPORTA_PDV=99999\r\n");
+  script.onModal([](QDialog& f) { f.findChild<QPushButton*>("btn_Sair")->click(); });
+  TDataModule2 dm(home.configIni());
+  dm.DataModuleCreate();
+  EXPECT_FALSE(dm.conectado);
+  EXPECT_EQ(dm.Porta_PDV, "3050");
+  ASSERT_FALSE(script.messages().isEmpty());
+  EXPECT_TRUE(script.messages()[0].startsWith(kNotFound + QStringLiteral("127.0.0.1/3050:")));
+  EXPECT_TRUE(script.messages()[0].endsWith(QString::fromUtf8(
+      "\nConfig.ini [BANCOS] PORTA_PDV: \"99999\" não é uma porta de 1 a 65535; usada a porta 3050")));
+}
+
 TEST_F(DataModuleTest, LeavingTheFormEndsWithoutRetry) {
   home.writeConfig("[BANCOS]\r\nPDV=" + missing() + "\r\n");
   script.onModal([](QDialog& f) { f.findChild<QPushButton*>("btn_Sair")->click(); });

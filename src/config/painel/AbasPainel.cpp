@@ -216,7 +216,7 @@ void TfrmPainelConfiguracoes::montaAbas() {
   a.Marca("cbxExibirErroSchema", "Exibir Erro Schema", pdv.cbxExibirErroSchema);
   a.Marca("cbxRetirarAcentos", "Retirar Acentos dos XMLs enviados", pdv.cbxRetirarAcentos);
   a.Texto("edtAguardar", "Aguardar", pdv.edtAguardar);
-  a.Texto("edtTentativas", "Tentativas", pdv.edtTentativas);
+  a.Texto("edtTentativas", "Tentativas", pdv.edtTentativas)->setMaxLength(2);
   a.Texto("edtIntervalo", "Intervalo", pdv.edtIntervalo);
   a.Inteiro("seTimeOut", "TimeOut", tab.seTimeOut);
   a.Grupo("gbProxy", "Proxy");
@@ -229,7 +229,7 @@ void TfrmPainelConfiguracoes::montaAbas() {
   // Email
   a.Aba(t[3]);
   a.Texto("edtSmtpHost", "Host SMTP", pdv.edtSmtpHost);
-  a.Texto("edtSmtpPort", "Porta", pdv.edtSmtpPort);
+  a.Texto("edtSmtpPort", "Porta", pdv.edtSmtpPort)->setMaxLength(5);
   a.Texto("edtSmtpUser", "Usuário", pdv.edtSmtpUser);
   a.Texto("edtSmtpPass", "Senha", pdv.edtSmtpPass, true);
   a.Texto("edtEmailAssunto", "Assunto do email enviado", pdv.edtEmailAssunto);

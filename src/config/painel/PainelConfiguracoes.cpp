@@ -8,6 +8,7 @@
 #include "config/IniValues.h"
 #include "config/NumerosDoPdv.h"
 #include "config/TabelaConfiguracoes.h"
+#include "shell/util/funx/Funx.h"
 
 namespace morvela::config::painel {
 namespace {
@@ -120,6 +121,19 @@ bool PainelConfiguracoes::Gravar() {
   if (!PortaValida(Aparado(pdv.edtProxyPorta)))
     return Falha(EtapaGravacao::Nenhuma, "Erro PDV 22529 - Gravar Configuração - Porta do Proxy: \"" +
                                              pdv.edtProxyPorta + "\" não é uma porta de 1 a 65535; nada foi gravado.");
+  if (!PortaValida(Aparado(pdv.edtSmtpPort)))
+    return Falha(EtapaGravacao::Nenhuma, "Erro PDV 22530 - Gravar Configuração - Porta do E-mail: \"" +
+                                             pdv.edtSmtpPort + "\" não é uma porta de 1 a 65535; nada foi gravado.");
+  if (!TentativasValidas(Aparado(pdv.edtTentativas)))
+    return Falha(EtapaGravacao::Nenhuma, "Erro PDV 22531 - Gravar Configuração - Tentativas: \"" + pdv.edtTentativas +
+                                             "\" não é um número de 0 a 99; nada foi gravado.");
+  for (auto [nome, valor] :
+       {std::pair{"Linhas entre Cupons", &pdv.edtLinhasEntreCupom}, std::pair{"Cópias", &pdv.EdtCopias}}) {
+    const auto v = ParseInteiro(Aparado(*valor));
+    if (!v || !funx::LinhasOuCopiasValidas(*v))
+      return Falha(EtapaGravacao::Nenhuma, std::string("Erro PDV 22532 - Gravar Configuração - ") + nome + ": \"" +
+                                               *valor + "\" não é um número de 1 a 50; nada foi gravado.");
+  }
   // A date setting that names no day is refused before anything is saved.
   if (!LeDataConfiguracao(c.Dt_Reforma_Trib))
     return Falha(EtapaGravacao::Nenhuma, "Erro PDV 22526 - Gravar Configuração - Data Reforma Tributária: " +

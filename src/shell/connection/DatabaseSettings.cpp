@@ -2,6 +2,7 @@
 
 #include "platform/ini/IniFile.h"
 #include "platform/ini/SharedIniFile.h"
+#include "platform/types/PortaRede.h"
 #include "shell/util/log/DailyLog.h"
 
 namespace morvela::shell {
@@ -12,13 +13,28 @@ QString ler(const ini::TIniFile& f, const char* secao, const char* chave, const 
 }
 }  // namespace
 
+PortaBanco lerPortaBanco(const ini::TIniFile& f) {
+  PortaBanco p;
+  const std::string texto = f.ReadString("BANCOS", "PORTA_PDV", "");
+  if (texto.empty()) return p;
+  if (text::PortaRedeValida(texto))
+    p.porta = texto;
+  else
+    p.falha = "\"" + texto + "\" não é uma porta de 1 a 65535; usada a porta " + kPortaBancoPadrao;
+  return p;
+}
+
 ConfiguracaoBanco lerConfiguracaoBanco(const std::filesystem::path& configIni) {
   const std::shared_ptr<ini::TIniFile> arquivo = ini::SharedIniFile(configIni);
   ini::TIniFile& f = *arquivo;
   ConfiguracaoBanco c;
   c.DESTINO = ler(f, "BANCOS", "PDV");
   c.SERVIDOR_PDV = ler(f, "BANCOS", "SERVIDOR_PDV");
-  c.Porta_PDV = ler(f, "Bancos", "Porta_PDV", "3050");
+  {
+    PortaBanco porta = lerPortaBanco(f);
+    c.Porta_PDV = QString::fromStdString(porta.porta);
+    c.falhaPorta = std::move(porta.falha);
+  }
   c.ENDERECO_IMPRESSORA = ler(f, "IMPRESSORAS", "ENDERECOIMP_ORCAMENTO");
   c.PREVIEW_IMP = ler(f, "IMPRESSAO", "PREVIEW_ORCAMENTO");
   c.usuario = ler(f, "BANCOS", "USUARIO_BANCO", "SYSDBA");

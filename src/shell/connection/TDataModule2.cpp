@@ -37,6 +37,8 @@ void TDataModule2::DataModuleCreate() {
     ui::dialogs().message(texto, {}, ui::MessageKind::Error);
     GeraLog((QStringLiteral("TDataModule2.DataModuleCreate / ") + texto).toStdString());
   }
+  if (!cfg_.falhaPorta.empty())
+    GeraLog("TDataModule2.DataModuleCreate / Config.ini [BANCOS] PORTA_PDV: " + cfg_.falhaPorta);
   DESTINO = cfg_.DESTINO;
   SERVIDOR_PDV = cfg_.SERVIDOR_PDV;
   Porta_PDV = cfg_.Porta_PDV;
@@ -119,8 +121,11 @@ void TDataModule2::mostrarFalha(const QString& localizacao, const QString& erro)
     GeraLog((QStringLiteral("TDataModule2.DataModuleCreate / ") + texto + QStringLiteral(" / ") + erro).toStdString());
     return;
   }
-  const QString texto = QStringLiteral("Servidor năo encontrado - Favor Verificar Caminho ou Rede - ") + localizacao +
-                        QStringLiteral("\nFalha: ") + erro;
+  QString texto = QStringLiteral("Servidor năo encontrado - Favor Verificar Caminho ou Rede - ") + localizacao +
+                  QStringLiteral("\nFalha: ") + erro;
+  // A port the file named but no server can listen on is told with the failure it may explain.
+  if (!cfg_.falhaPorta.empty())
+    texto += QStringLiteral("\nConfig.ini [BANCOS] PORTA_PDV: ") + QString::fromStdString(cfg_.falhaPorta);
   ui::dialogs().message(texto, {}, ui::MessageKind::Error);
   GeraLog((QStringLiteral("TDataModule2.DataModuleCreate / ") + texto).toStdString());
 }

@@ -180,8 +180,9 @@ TEST_F(PainelModelo, ADateThatNamesNoDayIsRefusedAndNothingIsWritten) {
   EXPECT_NE(pasta_.Read("Config.ini").find("DATA_REFORMA=29/02/2028"), std::string::npos);
 }
 
-// A terminal number, a DANFCe measure or a proxy port outside its field's rule (a pasted text passes the key filter)
-// is refused before anything is saved, naming the setting: no row, no file changes.
+// A terminal number, a DANFCe measure, a proxy or mail port, the authorisation's attempts or the receipt's lines and
+// copies outside its field's rule (a pasted text passes the key filter) is refused before anything is saved, naming the
+// setting: no row, no file changes.
 TEST_F(PainelModelo, AWholeNumberSettingOutsideItsRuleIsRefusedAndNothingIsWritten) {
   const std::string configAntes = pasta_.Read("Config.ini");
   const std::string pdvAntes = pasta_.Read("PDV.ini");
@@ -225,24 +226,61 @@ TEST_F(PainelModelo, AWholeNumberSettingOutsideItsRuleIsRefusedAndNothingIsWritt
     EXPECT_EQ(pasta_.Read("Config.ini"), configAntes);
     EXPECT_EQ(Coluna("NSU"), nsuAntes);
   }
-  for (const char* porta : {"0", "65536", "80a", "-1"}) {
-    SCOPED_TRACE(porta);
-    fb_.mensagens.clear();
-    s_.pdvIni.EdPDV = "7";
-    s_.pdvIni.Edt_Largura_Bobina = "280";
-    s_.pdvIni.edtProxyPorta = porta;
-    EXPECT_FALSE(painel_->Gravar());
-    EXPECT_EQ(fb_.mensagens,
-              (std::vector<std::string>{"Erro PDV 22529 - Gravar Configuração - Porta do Proxy: \"" +
-                                        std::string(porta) + "\" não é uma porta de 1 a 65535; nada foi gravado."}));
-    EXPECT_EQ(pasta_.Read("PDV.ini"), pdvAntes);
-    EXPECT_EQ(Coluna("NSU"), nsuAntes);
-  }
-  s_.pdvIni.edtProxyPorta = "3128";
+  const std::string porta = " não é uma porta de 1 a 65535; nada foi gravado.";
+  const std::string tentativas = " não é um número de 0 a 99; nada foi gravado.";
+  const std::string faixa = " não é um número de 1 a 50; nada foi gravado.";
+  const struct {
+    std::string PdvIniSettings::*campo;
+    const char* valor;
+    std::string mensagem;
+  } campos[] = {
+      {&PdvIniSettings::edtProxyPorta, "0", "Erro PDV 22529 - Gravar Configuração - Porta do Proxy: \"0\"" + porta},
+      {&PdvIniSettings::edtProxyPorta, "65536",
+       "Erro PDV 22529 - Gravar Configuração - Porta do Proxy: \"65536\"" + porta},
+      {&PdvIniSettings::edtProxyPorta, "80a", "Erro PDV 22529 - Gravar Configuração - Porta do Proxy: \"80a\"" + porta},
+      {&PdvIniSettings::edtProxyPorta, "-1", "Erro PDV 22529 - Gravar Configuração - Porta do Proxy: \"-1\"" + porta},
+      {&PdvIniSettings::edtSmtpPort, "0", "Erro PDV 22530 - Gravar Configuração - Porta do E-mail: \"0\"" + porta},
+      {&PdvIniSettings::edtSmtpPort, "99999",
+       "Erro PDV 22530 - Gravar Configuração - Porta do E-mail: \"99999\"" + porta},
+      {&PdvIniSettings::edtSmtpPort, "5 8 7",
+       "Erro PDV 22530 - Gravar Configuração - Porta do E-mail: \"5 8 7\"" + porta},
+      {&PdvIniSettings::edtTentativas, "-1", "Erro PDV 22531 - Gravar Configuração - Tentativas: \"-1\"" + tentativas},
+      {&PdvIniSettings::edtTentativas, "100",
+       "Erro PDV 22531 - Gravar Configuração - Tentativas: \"100\"" + tentativas},
+      {&PdvIniSettings::edtTentativas, "x", "Erro PDV 22531 - Gravar Configuração - Tentativas: \"x\"" + tentativas},
+      {&PdvIniSettings::edtLinhasEntreCupom, "0",
+       "Erro PDV 22532 - Gravar Configuração - Linhas entre Cupons: \"0\"" + faixa},
+      {&PdvIniSettings::edtLinhasEntreCupom, "51",
+       "Erro PDV 22532 - Gravar Configuração - Linhas entre Cupons: \"51\"" + faixa},
+      {&PdvIniSettings::edtLinhasEntreCupom, "",
+       "Erro PDV 22532 - Gravar Configuração - Linhas entre Cupons: \"\"" + faixa},
+      {&PdvIniSettings::EdtCopias, "-2", "Erro PDV 22532 - Gravar Configuração - Cópias: \"-2\"" + faixa},
+      {&PdvIniSettings::EdtCopias, "1,5", "Erro PDV 22532 - Gravar Configuração - Cópias: \"1,5\"" + faixa},
+  };
   s_.pdvIni.EdPDV = "7";
   s_.pdvIni.Edt_Largura_Bobina = "280";
+  for (const auto& c : campos) {
+    SCOPED_TRACE(c.mensagem);
+    fb_.mensagens.clear();
+    const std::string antes = s_.pdvIni.*c.campo;
+    s_.pdvIni.*c.campo = c.valor;
+    EXPECT_FALSE(painel_->Gravar());
+    EXPECT_EQ(fb_.mensagens, (std::vector<std::string>{c.mensagem}));
+    EXPECT_EQ(pasta_.Read("PDV.ini"), pdvAntes);
+    EXPECT_EQ(pasta_.Read("Config.ini"), configAntes);
+    EXPECT_EQ(Coluna("NSU"), nsuAntes);
+    s_.pdvIni.*c.campo = antes;
+  }
+  s_.pdvIni.edtProxyPorta = "3128";
+  s_.pdvIni.edtSmtpPort = "587";
+  s_.pdvIni.edtTentativas = "12";
+  s_.pdvIni.EdtCopias = "50";
   ASSERT_TRUE(painel_->Gravar()) << Mensagens();
-  EXPECT_NE(pasta_.Read("PDV.ini").find("Largura_Bobina=280"), std::string::npos);
+  const std::string gravado = pasta_.Read("PDV.ini");
+  EXPECT_NE(gravado.find("Largura_Bobina=280"), std::string::npos);
+  EXPECT_NE(gravado.find("Port=587"), std::string::npos);
+  EXPECT_NE(gravado.find("Tentativas=12"), std::string::npos);
+  EXPECT_NE(gravado.find("Copias=50"), std::string::npos);
 }
 
 TEST_F(PainelModelo, ARowThatCannotBeSavedStopsTheSaveAndLeavesBothFilesAsTheyWere) {

@@ -171,6 +171,15 @@ TEST(Funx, PrinterSettings) {
   EXPECT_EQ(ImpressoraPDV().Linhas_Impressora, 3);
   EXPECT_EQ(ImpressoraPDV().Copias_Impressora, 1);
 
+  // Lines or copies outside 1 to 50 (a hand edit) are the default, as the settings' reading takes them.
+  for (const char* valor : {"0", "51", "-3", "999999999", "x"}) {
+    std::ofstream(dir / "pdv.ini") << "[CONFIG]\r\nLinhas=" << valor << "\r\nCopias=" << valor << "\r\n";
+    ConfigImpressora lido;
+    LeConfigImpressora(dir / "pdv.ini", lido);
+    EXPECT_EQ(lido.Linhas_Impressora, 5) << valor;
+    EXPECT_EQ(lido.Copias_Impressora, 5) << valor;
+  }
+
   std::ofstream(dir / "pdv.ini") << "[CONFIG]\r\nModelo=14\r\n";
   LeConfigImpressora(dir / "pdv.ini", c);
   EXPECT_EQ(c.Modelo_Impressora, "ppTexto") << "out of range keeps the previous model";

@@ -18,8 +18,12 @@ void LeConfigImpressora(const std::filesystem::path& pdvIni, ConfigImpressora& i
   if (modelo >= 0 && modelo < static_cast<int>(kModelosImpressora.size()))
     into.Modelo_Impressora = std::string(kModelosImpressora[static_cast<std::size_t>(modelo)]);
   into.Porta_Impressora = ini.ReadString("CONFIG", "Porta", "COM1");
-  into.Linhas_Impressora = ini.ReadInteger("CONFIG", "Linhas", 5);
-  into.Copias_Impressora = ini.ReadInteger("CONFIG", "Copias", 5);
+  auto faixa = [&](const char* chave) {
+    const int v = ini.ReadInteger("CONFIG", chave, kLinhasCopiasPadrao);
+    return LinhasOuCopiasValidas(v) ? v : kLinhasCopiasPadrao;
+  };
+  into.Linhas_Impressora = faixa("Linhas");
+  into.Copias_Impressora = faixa("Copias");
 }
 
 void LeConfigImpressora() {

@@ -103,10 +103,16 @@ struct ConfigImpressora {
   int Copias_Impressora = 0;
 };
 
+// PDV.ini [CONFIG] Linhas (blank lines after a receipt) and Copias (copies of a printout): 1 to 50, else the default.
+// The one rule of the printouts' reading below and of the settings' reading and save.
+inline constexpr int kLinhasCopiasPadrao = 5;
+inline constexpr bool LinhasOuCopiasValidas(long long v) { return v >= 1 && v <= 50; }
+
 // The program's receipt-printer settings (set by LeConfigImpressora()).
 ConfigImpressora& ImpressoraPDV();
 // Reads `Modelo` (0), `Porta` ("COM1"), `Linhas` (5), `Copias` (5) of [CONFIG];
-// the model name keeps its previous value when `Modelo` is outside 0..13.
+// the model name keeps its previous value when `Modelo` is outside 0..13, and `Linhas` or `Copias` outside
+// 1..50 reads as 5 (the settings' reading names it).
 void LeConfigImpressora(const std::filesystem::path& pdvIni, ConfigImpressora& into);
 // The same from PDV.ini in the base folder into ImpressoraPDV().
 void LeConfigImpressora();
