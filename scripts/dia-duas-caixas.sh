@@ -3,9 +3,10 @@
 # Firebird server of its own on loopback, started first and stopped afterwards whatever happens. SIZE is "10m"
 # (rounds of 30 sales per terminal, MORVELA_DUAS_CAIXAS_VENDAS, until ten minutes passed) or a number of sales per
 # terminal (two rounds of that many: one ending with both closing reports, one starting with both terminals
-# receiving the same titles); default 10m. One line per terminal and round: "duas caixas, rodada R, PDV 00N (LOGIN,
-# semente S, fechamento|títulos): V vendas, A ações, X violações, Y recusas (plan FILE)", each refusal ("refused:
-# the program's message"), the supervisor's line "across both: X violações", then the sums per terminal.
+# receiving the same titles); default 10m. Either terminal is killed now and then (SIGKILL, started again on its
+# home). One line per terminal and round: "duas caixas, rodada R, PDV 00N (LOGIN, semente S, fechamento|títulos):
+# V vendas, A ações, K kills, X violações, Y recusas (plan FILE)", each refusal ("refused: the program's message"),
+# the supervisor's line "across both: X violações", then the sums per terminal.
 # MORVELA_DUAS_CAIXAS_SEMENTE sets the first seed; MORVELA_DIA_EXCLUIR leaves action kinds out (default: the known
 # faults of the day of one terminal).
 set -euo pipefail

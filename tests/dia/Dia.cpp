@@ -90,7 +90,8 @@ std::vector<Orcamento> OrcamentosDaCasa(const testsupport::CasaDemo& casa) {
   return r;
 }
 
-// What the other terminal may have taken since: the vouchers, the cashback, the titles, the quotes, the table.
+}  // namespace
+
 void RenovaDaCasa(Loja& loja, const testsupport::CasaDemo& casa) {
   Loja agora = LojaDaCasa(casa, {});
   loja.valesPresente = agora.valesPresente;
@@ -101,8 +102,6 @@ void RenovaDaCasa(Loja& loja, const testsupport::CasaDemo& casa) {
   for (const auto& o : OrcamentosDaCasa(casa)) loja.orcamentos[o.id] = o;
   loja.mesa = MesaDaCasa(casa);
 }
-
-}  // namespace
 
 // The products of the home's database as they are now.
 std::vector<Produto> ProdutosDaCasa(const testsupport::CasaDemo& casa) {
@@ -201,8 +200,7 @@ ResultadoDoDia JogaODia(const Plano& plano, const OpcoesDoDia& opcoes) {
   const std::function<void(Loja&)> renova =
       compartilhado ? std::function<void(Loja&)>([&casa](Loja& loja) { RenovaDaCasa(loja, casa); }) : nullptr;
   if (TemKill(plano)) {
-    // A day of two terminals plays no kill (its plans are made without): its lives would need the other's doubles.
-    JogaAsVidas(casa, pt, conferente, provedor, troca, autoridade);
+    JogaAsVidas(casa, pt, conferente, provedor, troca, autoridade, opcoes);
   } else {
     Duplos duplos;
     duplos.autoridade = [&](const std::string& estado) { PoeAutoridade(autoridade.duplo, estado); };

@@ -95,7 +95,7 @@ long long CashbackDa(const VendaJogada& v) {
 // What a terminal found, for its supervisor: one fact per line, tab-separated.
 void GravaResultado(const ResultadoDoDia& r, const fs::path& arquivo) {
   std::ofstream f(arquivo.string() + ".tmp", std::ios::binary | std::ios::trunc);
-  f << "VENDAS\t" << r.vendas << "\nACOES\t" << r.acoes << "\n";
+  f << "VENDAS\t" << r.vendas << "\nACOES\t" << r.acoes << "\nKILLS\t" << r.kills << "\n";
   for (const auto& v : r.violacoes)
     f << "VIOLACAO\t" << v.venda << "\t" << UmaLinha(v.regra) << "\t" << UmaLinha(v.esperado) << "\t"
       << UmaLinha(v.achado) << "\n";
@@ -134,6 +134,8 @@ bool LeResultado(const fs::path& arquivo, ResultadoDoDia& r) {
       r.vendas = static_cast<int>(inteiro(1));
     } else if (k == "ACOES") {
       r.acoes = static_cast<int>(inteiro(1));
+    } else if (k == "KILLS") {
+      r.kills = static_cast<int>(inteiro(1));
     } else if (k == "VIOLACAO" && c.size() >= 5) {
       r.violacoes.push_back({static_cast<int>(inteiro(1)), DeUmaLinha(c[2]), DeUmaLinha(c[3]), DeUmaLinha(c[4])});
     } else if (k == "REGISTRO" && c.size() >= 2) {

@@ -1,8 +1,10 @@
 // The random shop day on two terminals at once, on one Firebird server (tests/dia/DuasCaixas.h): PDV 001 (CAIXA)
 // and PDV 002 (CAIXA2), each a child process playing its own seeded plan, each checking its own sales, and the
 // supervisor checking across both at the end (order and note numbers, stock, cash rows, titles, table lines,
-// vouchers and cashback each taken once). It needs the server: it runs in the server pass of `make test`
-// (MORVELA_TEST_DB_SERVER and MORVELA_TEST_DB_PASSWORD), and is skipped without it.
+// vouchers and cashback each taken once). Either terminal's plan holds kills as the day of one terminal's does (a
+// SIGKILL at an action boundary, or with a card at the provider or a note at the authority), that terminal then
+// started again on its own home with the sale it lost answered either way. It needs the server: it runs in the server
+// pass of `make test` (MORVELA_TEST_DB_SERVER and MORVELA_TEST_DB_PASSWORD), and is skipped without it.
 //
 // A start-up case comes first: a second terminal with the number of one that runs is refused at its start, naming
 // the number, and the running one sells untouched. `make test` then plays two short rounds: a day of 4 sales each
@@ -39,8 +41,7 @@ std::string Variavel(const char* nome, const std::string& padrao) {
   return v && *v ? std::string(v) : padrao;
 }
 
-// The action kinds left out (MORVELA_DIA_EXCLUIR names them): none while the day of one terminal knows no fault. A
-// day of two terminals plays no kill (its plans are made without).
+// The action kinds left out (MORVELA_DIA_EXCLUIR names them): none while the day of one terminal knows no fault.
 constexpr const char* kExcluidas = "";
 
 // MARIA's titles received first, in cash: both terminals try it at the same moment.
@@ -116,7 +117,8 @@ TEST(DuasCaixas, DoisTerminaisNoMesmoServidorSeguemAsRegrasDoDinheiro) {
   const auto semente = static_cast<std::uint32_t>(std::stoul(Variavel("MORVELA_DUAS_CAIXAS_SEMENTE", "1")));
   const auto inicio = std::chrono::steady_clock::now();
   const auto fim = inicio + std::chrono::minutes(minutos);
-  int somaVendas[2] = {0, 0}, somaAcoes[2] = {0, 0}, somaViolacoes[2] = {0, 0}, somaRecusas[2] = {0, 0};
+  int somaVendas[2] = {0, 0}, somaAcoes[2] = {0, 0}, somaKills[2] = {0, 0}, somaViolacoes[2] = {0, 0},
+      somaRecusas[2] = {0, 0};
   int doSupervisor = 0;
   for (int rodada = 0;; ++rodada) {
     if (minutos > 0 ? std::chrono::steady_clock::now() >= fim : rodada >= 2) break;
@@ -130,7 +132,9 @@ TEST(DuasCaixas, DoisTerminaisNoMesmoServidorSeguemAsRegrasDoDinheiro) {
     std::vector<Plano> planos;
     for (std::uint32_t ss : {s, s + 1000}) {
       OpcoesPlano o{ss, vendas, produtos, orcamentos, mesa, semCaixa, taxaEntrega};
-      o.killsPorCento = 0;  // both terminals live in one process each: no kill
+      // Each terminal is killed now and then (its lives restarted on its own home), and at least once in a round
+      // that ends with the closing reports.
+      o.umKill = !titulos;
       Plano p = titulos ? Recebimento() : Plano{};
       const Plano gerado = GeraPlano(o);
       p.insert(p.end(), gerado.begin(), gerado.end());
@@ -143,12 +147,13 @@ TEST(DuasCaixas, DoisTerminaisNoMesmoServidorSeguemAsRegrasDoDinheiro) {
       const auto& c = r.caixas[i];
       somaVendas[i] += c.vendas;
       somaAcoes[i] += c.acoes;
+      somaKills[i] += c.kills;
       somaViolacoes[i] += static_cast<int>(c.violacoes.size());
       somaRecusas[i] += static_cast<int>(c.recusas.size());
       std::cout << "duas caixas, rodada " << rodada + 1 << ", PDV 00" << caixas[i].pdv << " (" << caixas[i].login
                 << ", semente " << (i == 0 ? s : s + 1000) << (titulos ? ", títulos" : ", fechamento")
-                << "): " << c.vendas << " vendas, " << c.acoes << " ações, " << c.violacoes.size() << " violações, "
-                << c.recusas.size() << " recusas (plan "
+                << "): " << c.vendas << " vendas, " << c.acoes << " ações, " << c.kills << " kills, "
+                << c.violacoes.size() << " violações, " << c.recusas.size() << " recusas (plan "
                 << (r.pasta / ("plano-00" + std::to_string(i + 1) + ".txt")).string() << ")\n";
       for (const auto& m : c.recusas) std::cout << "  refused: " << m << "\n";
       EXPECT_TRUE(c.violacoes.empty()) << "round " << rodada + 1 << ", PDV 00" << caixas[i].pdv << " ("
@@ -165,7 +170,7 @@ TEST(DuasCaixas, DoisTerminaisNoMesmoServidorSeguemAsRegrasDoDinheiro) {
   }
   for (int i = 0; i < 2; ++i)
     std::cout << "duas caixas, PDV 00" << i + 1 << ": " << somaVendas[i] << " vendas, " << somaAcoes[i] << " ações, "
-              << somaViolacoes[i] << " violações, " << somaRecusas[i] << " recusas\n";
+              << somaKills[i] << " kills, " << somaViolacoes[i] << " violações, " << somaRecusas[i] << " recusas\n";
   std::cout << "duas caixas: " << doSupervisor << " violações across both in "
             << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - inicio).count()
             << " s\n";

@@ -87,7 +87,7 @@ bool RecusadaPeloOutroTerminal(const std::string& mensagem) {
 
 void Passa(Fita& f, Partida& p) {
   f(p.plano)(p.desde.bloco)(p.desde.acao)(p.desde.venda)(p.loja)(p.r.vendas)(p.r.acoes)(p.r.violacoes)(p.r.registro);
-  f(p.ultimoPedido)(p.acoes)(p.vida);
+  f(p.r.pedidos)(p.r.recusas)(p.ultimoPedido)(p.acoes)(p.vida);
 }
 
 // What the card provider holds: the cents of its confirmed cards, and how many approvals wait for a confirmation.

@@ -65,9 +65,16 @@ void Vive(const testsupport::CasaDemo& casa, Partida& pt, Conferente& conferente
           const AoMatar& aoMatar, const std::filesystem::path& instancia, const OpcoesDoDia& opcoes = {},
           const std::function<void(Loja&)>& renova = nullptr);
 
-// The day of a plan with kills, its lives in child processes (Vidas.cpp).
+// The day of a plan with kills, its lives in child processes (Vidas.cpp). Each life plays with `opcoes` (the
+// operator's login, the terminal's number and database, the shop read again when another terminal shares it); the
+// first life waits before the plan with `opcoes.antesDeJogar`, run here.
 void JogaAsVidas(const testsupport::CasaDemo& casa, Partida& pt, Conferente& conferente, tefdouble::TefDouble& provedor,
-                 const std::filesystem::path& troca, testsupport::AutoridadeDaCasa& autoridade);
+                 const std::filesystem::path& troca, testsupport::AutoridadeDaCasa& autoridade,
+                 const OpcoesDoDia& opcoes);
+
+// What another terminal on the database may have taken since: the vouchers, the cashback, the titles, the quotes,
+// the table, read again into `loja` (Dia.cpp).
+void RenovaDaCasa(Loja& loja, const testsupport::CasaDemo& casa);
 
 // The products of the home's database as they are now (Dia.cpp).
 std::vector<Produto> ProdutosDaCasa(const testsupport::CasaDemo& casa);

@@ -29,15 +29,52 @@ namespace morvela::dia {
 namespace {
 
 // The state file between two lives: the life that wrote it and how it ended (0: not yet, 1: killed at its KILL,
-// 2: at the plan's end), the home, the day as it stands and the checker.
+// 2: at the plan's end), the home, the terminal's settings (its operator, its number when another terminal shares
+// the database, that database), the day as it stands and the checker.
 struct Estado {
   int vida = 0, fase = 0;
   std::string home;
+  std::string login, senha;
+  int pdv = 0;
+  bool temBanco = false;
+  std::string local, usuario, senhaDoBanco;
 };
+
+Estado EstadoDe(int vida, int fase, const std::string& home, const OpcoesDoDia& o) {
+  Estado e{vida, fase, home, o.login, o.senha, o.pdv, o.banco.has_value(), "", "", ""};
+  if (o.banco) {
+    e.local = o.banco->location;
+    e.usuario = o.banco->user;
+    e.senhaDoBanco = o.banco->password;
+  }
+  return e;
+}
+
+void PassaEstado(Fita& f, Estado& e) {
+  f(e.vida)(e.fase)(e.home)(e.login)(e.senha)(e.pdv)(e.temBanco)(e.local)(e.usuario)(e.senhaDoBanco);
+}
+
+// The terminal's settings as the life before had them (the wait before the plan is the first life's only).
+OpcoesDoDia OpcoesDe(const Estado& e) {
+  OpcoesDoDia o;
+  o.home = e.home;
+  o.login = e.login;
+  o.senha = e.senha;
+  o.pdv = e.pdv;
+  if (e.temBanco) {
+    db::ConnectionParams p;
+    p.location = e.local;
+    p.user = e.usuario;
+    p.password = e.senhaDoBanco;
+    o.banco = p;
+  }
+  return o;
+}
 
 void GravaEstado(const std::filesystem::path& arquivo, Estado e, Partida& pt, Conferente& c) {
   Fita f = Fita::ParaGravar();
-  f(e.vida)(e.fase)(e.home)(pt)(c);
+  PassaEstado(f, e);
+  f(pt)(c);
   f.Grava(arquivo);
 }
 
@@ -49,9 +86,14 @@ std::string Situacao(int status) {
 
 constexpr const char* kVariavelVida = "MORVELA_DIA_VIDA";
 
+// A file or folder of the lives beside the home, named after it: two terminals' homes stand in one folder.
+std::filesystem::path DaVida(const testsupport::CasaDemo& casa, const std::string& nome) {
+  return casa.home.parent_path() / (casa.home.filename().string() + "-" + nome);
+}
+
 // Where a life's own output goes (its test program's lines, the program's warnings), out of the day's.
 std::filesystem::path SaidaDaVida(const testsupport::CasaDemo& casa, int vida) {
-  return casa.home.parent_path() / ("vida-" + std::to_string(vida) + ".log");
+  return DaVida(casa, "vida-" + std::to_string(vida) + ".log");
 }
 
 // The last lines of a file, for a failure's reader.
@@ -69,9 +111,10 @@ std::string FimDoArquivo(const std::filesystem::path& arquivo) {
 // The day of a plan with kills: each life of the program a child process (DiaVida.UmaVidaDoPrograma), started from
 // the state the life before left, on the same home and the same doubles, until a life reaches the plan's end.
 void JogaAsVidas(const testsupport::CasaDemo& casa, Partida& pt, Conferente& conferente, tefdouble::TefDouble& provedor,
-                 const std::filesystem::path& troca, testsupport::AutoridadeDaCasa& autoridade) {
-  const std::filesystem::path arquivo = casa.home.parent_path() / "vida.estado";
-  GravaEstado(arquivo, {0, 0, casa.home.string()}, pt, conferente);
+                 const std::filesystem::path& troca, testsupport::AutoridadeDaCasa& autoridade,
+                 const OpcoesDoDia& opcoes) {
+  const std::filesystem::path arquivo = DaVida(casa, "vida.estado");
+  GravaEstado(arquivo, EstadoDe(0, 0, casa.home.string(), opcoes), pt, conferente);
   // A kill while a card or a note is out: asked by the life, done here once the request is with the double
   // (the card provider, the tax authority), whose answer is held until the program is dead.
   pid_t filho = -1;
@@ -119,11 +162,14 @@ void JogaAsVidas(const testsupport::CasaDemo& casa, Partida& pt, Conferente& con
     } else if (verbo == "CARTOES") {
       const auto [cobrado, pendentes] = CartoesDoProvedor(provedor);
       return std::to_string(cobrado) + " " + std::to_string(pendentes);
+    } else if (verbo == "ANTES") {
+      // The first life stands at its sale form: the caller's wait (for the other terminal) is done here.
+      if (opcoes.antesDeJogar) opcoes.antesDeJogar();
     }
     return "ok";
   };
   // Qt's runtime folder for the lives (one of the user's own, so Qt says nothing of it).
-  const std::filesystem::path runtime = casa.home.parent_path() / "runtime";
+  const std::filesystem::path runtime = DaVida(casa, "runtime");
   std::filesystem::create_directories(runtime);
   std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
   int kills = 0;
@@ -193,7 +239,7 @@ void JogaAsVidas(const testsupport::CasaDemo& casa, Partida& pt, Conferente& con
     }
     auto fita = Fita::Le(arquivo);
     Estado e;
-    if (fita) (*fita)(e.vida)(e.fase)(e.home);
+    if (fita) PassaEstado(*fita, e);
     if (!fita || e.vida != vida) {
       pt.r.violacoes.push_back({0, "the life " + std::to_string(vida) + " of the program",
                                 "killed at its KILL or played to the plan's end",
@@ -222,14 +268,17 @@ bool VidaDoFilho() {
   auto fita = Fita::Le(arquivo);
   if (!fita) return true;  // no state: the supervisor sees the life end without one
   Estado e;
-  (*fita)(e.vida)(e.fase)(e.home);
+  PassaEstado(*fita, e);
   Partida pt;
   (*fita)(pt);
   pt.vida = vida - 1;  // the kills before this life
+  OpcoesDoDia opcoes = OpcoesDe(e);
   testsupport::CasaDemo casa(e.home);
+  casa.banco = opcoes.banco;
   Conferente conferente(casa);
   (*fita)(conferente);
   if (!fita->Inteira()) return true;
+  if (opcoes.pdv > 0) conferente.Compartilhado(opcoes.pdv);
   Duplos duplos;
   duplos.autoridade = [&](const std::string& estado) { canal.Pede("SEFAZ " + estado); };
   duplos.cartao = [&](const tefdouble::Roteiro& r) {
@@ -248,18 +297,23 @@ bool VidaDoFilho() {
     std::istringstream(canal.Pede("CARTOES")) >> r.first >> r.second;
     return r;
   };
-  const auto instancia = casa.home.parent_path() / ("instancia-" + std::to_string(vida));
+  // The first life waits before the plan as its caller asks (the supervisor does the waiting); another terminal on
+  // the database: what it may take first read again from the database.
+  if (vida == 1) opcoes.antesDeJogar = [&] { canal.Pede("ANTES"); };
+  const std::function<void(Loja&)> renova =
+      opcoes.pdv > 0 ? std::function<void(Loja&)>([&casa](Loja& loja) { RenovaDaCasa(loja, casa); }) : nullptr;
+  const auto instancia = DaVida(casa, "instancia-" + std::to_string(vida));
   Vive(
       casa, pt, conferente, duplos,
       [&](Partida& p, Conferente& c, const std::string& onde) {
-        GravaEstado(arquivo, {vida, 1, e.home}, p, c);
+        GravaEstado(arquivo, EstadoDe(vida, 1, e.home, opcoes), p, c);
         if (!onde.empty())
           canal.Pede("MATA " + onde);
         else
           std::raise(SIGKILL);
       },
-      instancia);
-  GravaEstado(arquivo, {vida, 2, e.home}, pt, conferente);
+      instancia, opcoes, renova);
+  GravaEstado(arquivo, EstadoDe(vida, 2, e.home, opcoes), pt, conferente);
   return true;
 }
 
