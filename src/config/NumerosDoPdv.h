@@ -1,6 +1,6 @@
 #pragma once
-// PDV.ini's whole-number settings the panel takes as digits only: the terminal number ([Geral] NumPDV, one to
-// three digits, as the panel pads it and the note's text carries it) and the DANFCe's paper width and margins
+// PDV.ini's whole-number settings the panel takes as digits only: the terminal number ([Geral] NumPDV, 1 to
+// 999, as the panel pads it to three digits and the note's text carries it) and the DANFCe's paper width and margins
 // ([CONFIG] Largura_Bobina, Margem_*: digits, a size the report can hold), the proxy's and the e-mail server's ports,
 // and the authorisation's query attempts ([WebService] Tentativas). Checked where they are saved and read, so a bad
 // one is named once instead of failing every note.
@@ -21,7 +21,12 @@ inline bool SoDigitos(std::string_view t, std::size_t maximo) {
   return !t.empty() && t.size() <= maximo &&
          std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
-inline bool NumeroPdvValido(std::string_view t) { return SoDigitos(t, kDigitosPdv); }
+// Leading zeros are the panel's padding ("0002" is terminal 2); terminal 0 is none.
+inline bool NumeroPdvValido(std::string_view t) {
+  const std::size_t zeros = std::min(t.find_first_not_of('0'), t.size());
+  const std::string_view numero = t.substr(zeros);
+  return SoDigitos(t, t.size()) && SoDigitos(numero, kDigitosPdv);
+}
 // An empty measure is allowed: the DANFCe then takes its default.
 inline bool MedidaValida(std::string_view t) { return t.empty() || SoDigitos(t, kDigitosMedida); }
 

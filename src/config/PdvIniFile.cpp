@@ -180,7 +180,7 @@ void Leitura_Arquivo_PDV(PdvIniSettings& s, TConfiguracoesNFe& c, PdvIniView& vi
   s.EdPDV = r.Texto("Geral", "NumPDV", "");
   // Not a terminal number: named here and left unset, as a missing one (the panel asks for it).
   if (!s.EdPDV.empty() && !NumeroPdvValido(s.EdPDV)) {
-    r.Invalido("Geral", "NumPDV", "\"" + s.EdPDV + "\" não é um número de 1 a 3 dígitos");
+    r.Invalido("Geral", "NumPDV", "\"" + s.EdPDV + "\" não é um número de terminal de 1 a 999");
     s.EdPDV.clear();
   }
   s.ckSalvar = r.Booleano("Geral", "Salvar", true);

@@ -110,7 +110,7 @@ bool PainelConfiguracoes::Gravar() {
   // panel's key filter).
   if (!NumeroPdvValido(Aparado(pdv.EdPDV)))
     return Falha(EtapaGravacao::Nenhuma, "Erro PDV 22527 - Gravar Configuração - Nº PDV: \"" + pdv.EdPDV +
-                                             "\" não é um número de 1 a 3 dígitos; nada foi gravado.");
+                                             "\" não é um número de terminal de 1 a 999; nada foi gravado.");
   for (auto [nome, medida] :
        {std::pair{"Largura Bobina", &pdv.Edt_Largura_Bobina}, std::pair{"Margem Superior", &pdv.Edt_Margem_Superior},
         std::pair{"Margem Inferior", &pdv.Edt_Margem_Inferior}, std::pair{"Margem Esquerda", &pdv.Edt_Margem_Esquerda},

@@ -193,13 +193,13 @@ TEST_F(PainelModelo, AWholeNumberSettingOutsideItsRuleIsRefusedAndNothingIsWritt
     const char* mensagem;
   } casos[] = {
       {"1234", "",
-       "Erro PDV 22527 - Gravar Configuração - Nº PDV: \"1234\" não é um número de 1 a 3 dígitos; nada foi "
+       "Erro PDV 22527 - Gravar Configuração - Nº PDV: \"1234\" não é um número de terminal de 1 a 999; nada foi "
        "gravado."},
       {"0A1", "",
-       "Erro PDV 22527 - Gravar Configuração - Nº PDV: \"0A1\" não é um número de 1 a 3 dígitos; nada foi "
+       "Erro PDV 22527 - Gravar Configuração - Nº PDV: \"0A1\" não é um número de terminal de 1 a 999; nada foi "
        "gravado."},
       {"-01", "",
-       "Erro PDV 22527 - Gravar Configuração - Nº PDV: \"-01\" não é um número de 1 a 3 dígitos; nada foi "
+       "Erro PDV 22527 - Gravar Configuração - Nº PDV: \"-01\" não é um número de terminal de 1 a 999; nada foi "
        "gravado."},
       {"001", "abc",
        "Erro PDV 22528 - Gravar Configuração - Largura Bobina: \"abc\" não é um número de até 4 dígitos; "
