@@ -49,7 +49,7 @@ void GuardaJuntoDaNota(const PedidoDoEvento& p, ResultadoEvento& r) {
       std::ifstream origem(r.arquivoEvento, std::ios::binary);
       const std::string xml((std::istreambuf_iterator<char>(origem)), std::istreambuf_iterator<char>());
       if (!origem && !origem.eof()) return;
-      files::WriteFileAtomically(destino, xml);
+      files::WritePrivateFileAtomically(destino, xml);  // as the note beside it: the owner alone reads it
     }
     r.eventoJuntoDaNota = destino.string();
   } catch (const std::exception&) {

@@ -61,6 +61,9 @@ TEST_F(CancelamentoNFCe, WithinTheDeadlineTheSaleIsCancelledReversedAndItsEventP
     const std::filesystem::path junto = nota.parent_path() / std::filesystem::path(impressos[0]).filename();
     ASSERT_TRUE(std::filesystem::exists(junto)) << junto;
     EXPECT_EQ(ft::LerArquivo(junto), ft::LerArquivo(impressos[0]));
+    // It holds the buyer's data as the note does: its owner's only.
+    EXPECT_EQ(std::filesystem::status(junto).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   }
 
   // [F11] again: already cancelled, nothing sent, nothing reversed twice.
