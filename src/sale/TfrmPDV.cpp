@@ -94,6 +94,8 @@ TfrmPDV::TfrmPDV(db::Database& banco, config::AjustesDoPDV& ajustes, ServicosDaV
   EdtCodigo = ui::newLineEdit(this, "EdtCodigo");
   EdtCodigo->setMaxLength(20);
   ui::forceUpperCase(EdtCodigo);  // alternative codes are stored in capitals
+  // No text dropped on the field: what reaches it is typed or pasted, under the field's rule.
+  EdtCodigo->setAcceptDrops(false);
   // The field's menu pastes as [Ctrl+V] does, under the field's rule.
   EdtCodigo->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(EdtCodigo, &QWidget::customContextMenuRequested, this, [this](const QPoint& onde) {

@@ -33,6 +33,7 @@ constexpr LinhaTecla kTabela[] = {
     {G::Cadeia, Qt::Key_S, M::Ctrl, nenhuma, K::InfoCozinha},
     {G::Cadeia, Qt::Key_R, M::Ctrl, nenhuma, K::ReiniciaVenda},
     {G::Cadeia, Qt::Key_V, M::Ctrl, C{T::FocoNoCodigo}, K::ColaCodigo},
+    {G::Cadeia, Qt::Key_Insert, M::Shift, C{T::FocoNoCodigo}, K::ColaCodigo},  // the other paste key
     {G::Cadeia, Qt::Key_F12, M::Qualquer, botao(B::Orcamentos), K::Orcamentos},
     {G::Cadeia, Qt::Key_F9, M::Qualquer, botao(B::EncerraCaixa), K::EncerraCaixa},
     {G::Cadeia, Qt::Key_F10, M::Qualquer, botao(B::SemNFE), K::SemNFCe},
@@ -67,7 +68,12 @@ static_assert(std::size(kBotoes) == static_cast<std::size_t>(kQuantidadeBotoes),
 bool modificadorConfere(M m, Qt::KeyboardModifiers mods) {
   // Keypad keys carry KeypadModifier; it is not a modifier the operator holds.
   mods &= ~Qt::KeyboardModifiers(Qt::KeypadModifier);
-  return m == M::Qualquer || mods == Qt::ControlModifier;
+  switch (m) {
+    case M::Qualquer: return true;
+    case M::Ctrl: return mods == Qt::ControlModifier;
+    case M::Shift: return mods == Qt::ShiftModifier;
+  }
+  return false;
 }
 
 bool condicaoConfere(const C& c, const ContextoTeclas& ctx) {

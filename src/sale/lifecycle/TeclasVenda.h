@@ -48,6 +48,7 @@ enum class EntradaComando { Tecla, Botao };
 enum class ModificadorTecla {
   Qualquer,  // modifiers are not tested
   Ctrl,      // exactly Ctrl (no Shift, no Alt)
+  Shift,     // exactly Shift
 };
 
 enum class GrupoTecla {

@@ -236,8 +236,8 @@ TEST_F(SaleStartupTest, CodeFieldKeyRules) {
   }
 }
 
-// Text pasted into the code field, by [Ctrl+V] and by the field's menu, meets the keys' rule: taken whole when the
-// field takes every character, else refused whole (so "2*7" never becomes the code 27) and the first refused
+// Text pasted into the code field, by [Ctrl+V], [Shift+Insert] and the field's menu, meets the keys' rule: taken whole
+// when the field takes every character, else refused whole (so "2*7" never becomes the code 27) and the first refused
 // character named in the banner.
 TEST_F(SaleStartupTest, PastedCodeMeetsTheKeysRule) {
   escreve("PDV.ini", "[Certificado]\r\nNumSerie=ABC123\r\n[WebService]\r\nAmbiente=1\r\n");
@@ -258,9 +258,13 @@ TEST_F(SaleStartupTest, PastedCodeMeetsTheKeysRule) {
        "Caractere \"ç\" recusado - o código do produto aceita somente números (quantidade: tecla [F8])"},
       {"alternative priority: every character", 2, "ab-12", "AB-12", nullptr},
   };
-  for (bool peloMenu : {false, true})
+  enum class Via { CtrlV, ShiftInsert, Menu };
+  for (Via via : {Via::CtrlV, Via::ShiftInsert, Via::Menu})
     for (const Caso& c : casos) {
-      SCOPED_TRACE(std::string(c.nome) + (peloMenu ? ", by the menu" : ", by Ctrl+V"));
+      const bool peloMenu = via == Via::Menu;
+      SCOPED_TRACE(std::string(c.nome) + (peloMenu            ? ", by the menu"
+                                          : via == Via::CtrlV ? ", by Ctrl+V"
+                                                              : ", by Shift+Insert"));
       prioridade(c.tipoPesquisa);
       inicia();
       form->EdtCodigo->setText("");
@@ -277,8 +281,10 @@ TEST_F(SaleStartupTest, PastedCodeMeetsTheKeysRule) {
         ASSERT_NE(cola, nullptr);
         cola->trigger();
         menu->close();
-      } else {
+      } else if (via == Via::CtrlV) {
         QTest::keyClick(form->EdtCodigo, Qt::Key_V, Qt::ControlModifier);
+      } else {
+        QTest::keyClick(form->EdtCodigo, Qt::Key_Insert, Qt::ShiftModifier);
       }
       EXPECT_EQ(form->EdtCodigo->text().toStdString(), c.fica);
       if (c.faixa)
