@@ -3,7 +3,8 @@
 // plain; right after a sale without NFC-e ([F10]) left unpaid with the payment's [F1], both by the same way in; with
 // "Solicita Vendedor a cada Venda"; while the action's button is disabled; with every question answered Sim (the
 // others answer Não); and, on the payment screen, while the button is enabled (those the demo terminal disables
-// too). The payment screen's rows include Ctrl+L (a key without a button). The outcome
+// too). The payment screen's rows include Ctrl+L (a key without a button), and the discount panels' own buttons
+// against their keys, with the discount the paid order stored. The outcome
 // is what the cashier and the books see: the forms opened, the messages and questions shown, the commands the sale
 // screen gave, the payment screen's SemCupomNFCE, and the orders with their status, note and rows. The program runs
 // three times on a fresh demo home, once per way in, doing the same steps; the three tables of outcomes must be equal,
@@ -137,6 +138,29 @@ const AcaoPagamento kAcoesPagamento[] = {
     {"close box", P::Esc, kFechoDaJanela, Qt::Key_Escape},
 };
 
+// The discount panels of the payment screen ([F5] percent, [F6] value), opened by their button or key with a supervisor
+// authorising (the demo's operator holds no discount permission, its administrator holds them all), an amount typed
+// in the panel's edit, then the panel's own action: its confirm button against Enter, its cancel button against the
+// screen's [F1] (which closes an open panel instead of leaving), and Ctrl+L while the panel is open. The sale is then
+// paid in cash ([F8]), so the discount the order stored is part of the outcome.
+struct AcaoPainel {
+  const char* nome;
+  payment::Botao abre;  // [F5] or [F6]
+  const char* abridor;  // the button that opens the panel
+  int teclaAbre;
+  const char* valor;   // typed in the panel's edit
+  const char* objeto;  // the panel's button; nullptr: a key only
+  int tecla;
+  Qt::KeyboardModifiers mods = Qt::NoModifier;
+};
+const AcaoPainel kAcoesPainel[] = {
+    {"Desconto % Confirma", P::F5, "btn_Desconto_Percentual", Qt::Key_F5, "10", "SpeedButton3", Qt::Key_Return},
+    {"Desconto % Cancela", P::F5, "btn_Desconto_Percentual", Qt::Key_F5, "10", "SpeedButton4", Qt::Key_F1},
+    {"Desconto % Ctrl+L", P::F5, "btn_Desconto_Percentual", Qt::Key_F5, "10", nullptr, Qt::Key_L, Qt::ControlModifier},
+    {"Desconto $ Confirma", P::F6, "btn_Desconto_Real", Qt::Key_F6, "0,50", "SpeedButton1", Qt::Key_Return},
+    {"Desconto $ Cancela", P::F6, "btn_Desconto_Real", Qt::Key_F6, "0,50", "SpeedButton2", Qt::Key_F1},
+};
+
 // Every printout is taken and dropped.
 class SemPapel : public print::report::SaidaRelatorios {
  public:
@@ -214,6 +238,14 @@ class Percurso {
 
   void Despacha(QDialog& f) {
     const std::string classe = ClasseDe(f);
+    if (classe == "TFRM_acesso" && supervisor_) {
+      // The administrator authorises the operation.
+      testsupport::Digita(f, "ADMIN");
+      testsupport::Tecla(f, Qt::Key_Return);
+      testsupport::Digita(f, "ADMIN");
+      testsupport::Tecla(f, Qt::Key_Return);
+      return;
+    }
     if (classe == "TFRM_acesso" && logins_++ == 0) {
       testsupport::Digita(f, "CAIXA");
       testsupport::Tecla(f, Qt::Key_Return);
@@ -297,6 +329,51 @@ class Percurso {
         naPagamento_ = nullptr;
         tabela_[celula] = Colhe();
         tabela_[celula].tela = estado;
+        Desfaz(s);
+      }
+    for (Situacao s : kSituacoes)
+      for (const AcaoPainel& a : kAcoesPainel) {
+        if (!a.objeto && s == Situacao::Desabilitada) continue;
+        const std::string celula = std::string("discount panel, ") + a.nome + ", " + NomeDa(s);
+        Prepara(s);
+        std::string estado;
+        naPagamento_ = [&](payment::TFrmFormaPagamento_API& tela) {
+          // Disabled: the button that opens the panel (the panel's own buttons are then out of reach).
+          if (s == Situacao::Desabilitada) {
+            tela.Pagamento().Habilita(a.abre, false);
+            tela.Exibe();
+          }
+          supervisor_ = true;
+          Aciona(tela, tela.findChild<QPushButton*>(a.abridor), a.teclaAbre, Qt::NoModifier);
+          supervisor_ = false;
+          const payment::ModeloPagamento& m = tela.Pagamento();
+          const bool aberto = m.Painel() != payment::PainelDesconto::Nenhum;
+          if (aberto) testsupport::Digita(tela, a.valor);
+          if (aberto || s != Situacao::Desabilitada)
+            Aciona(tela, a.objeto ? tela.findChild<QPushButton*>(a.objeto) : nullptr, a.tecla, a.mods);
+          estado = std::string(aberto ? "panel opened" : "panel closed") + ", then panel " +
+                   std::to_string(static_cast<int>(m.Painel())) + ", discount " + m.Desconto_Total.FormatBR() +
+                   ", balance " + m.Vl_saldo.FormatBR() + ", percent edit " + tela.Edt_desconto->text().toStdString() +
+                   ", value edit " + tela.Edt_desconto_real->text().toStdString();
+          // Paid in cash: the discount goes with the sale (a panel still open is closed first).
+          for (int i = 0; i < 2 && m.Painel() != payment::PainelDesconto::Nenhum; ++i)
+            QTest::keyClick(tela.DBG_Forma, Qt::Key_F1);
+          if (tela.isVisible()) QTest::keyClick(tela.DBG_Forma, Qt::Key_F8);
+          estado += ", then " + std::string(tela.Finaliza_venda() ? "paid" : "unpaid") + ", discount " +
+                    m.Desconto_Total.FormatBR();
+          for (int i = 0; i < 3 && tela.isVisible(); ++i) QTest::keyClick(tela.DBG_Forma, Qt::Key_F1);
+        };
+        Marca();
+        const int pedido = pdv.Venda.NumeroPedido();
+        QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
+        naPagamento_ = nullptr;
+        tabela_[celula] = Colhe();
+        tabela_[celula].tela = estado;
+        tabela_[celula].pedidos += "\nthe order's discount and total:\n" +
+                                   casa_->Consulta(
+                                       "select NUMERO, coalesce(VL_DESCONTO, 0), coalesce(VL_TOTAL, 0) "
+                                       "from PEDIDOS where NUMERO = " +
+                                       std::to_string(pedido));
         Desfaz(s);
       }
   }
@@ -412,6 +489,7 @@ class Percurso {
   testsupport::CasaDemo* casa_ = nullptr;
   ui::ScriptedDialogs script_;
   int logins_ = 0;
+  bool supervisor_ = false;
   bool vendeu_ = false;
   sale::TfrmPDV* pdv_ = nullptr;
   int primeiro_ = 0;
@@ -455,8 +533,12 @@ TEST(UmaEstradaPorAcao, CadaAcaoDaVendaEDoPagamentoFazOMesmoPelaTeclaPeloBotaoEP
   // actions without a button (Ctrl+L).
   const auto semEstado = std::count_if(std::begin(kAcoesPagamento), std::end(kAcoesPagamento),
                                        [](const AcaoPagamento& a) { return !a.objeto; });
+  // The discount panel's rows, but the disabled cell of its key-only action.
+  const auto painelSemBotao =
+      std::count_if(std::begin(kAcoesPainel), std::end(kAcoesPainel), [](const AcaoPainel& a) { return !a.objeto; });
   ASSERT_EQ(tecla.size(), std::size(kSituacoes) * std::size(kAcoesVenda) - 1 +
-                              std::size(kSituacoesPagamento) * std::size(kAcoesPagamento) - 2 * semEstado);
+                              std::size(kSituacoesPagamento) * std::size(kAcoesPagamento) - 2 * semEstado +
+                              std::size(kSituacoes) * std::size(kAcoesPainel) - painelSemBotao);
 
   for (Entrada e : {Entrada::Botao, Entrada::Toque}) {
     const Tabela& outra = tabelas[e];
@@ -501,6 +583,24 @@ TEST(UmaEstradaPorAcao, CadaAcaoDaVendaEDoPagamentoFazOMesmoPelaTeclaPeloBotaoEP
     ASSERT_GE(d.comandos.size(), 2u) << acao << d;
     EXPECT_EQ(d.comandos[0], "Vendedor") << acao << d;
     EXPECT_EQ(d.comandos[1], "Pagamento") << acao << d;
+  }
+  // The discount panels: confirmed, the sale pays the products less the discount and the order stores it; cancelled,
+  // nothing is taken off, now or when the sale is paid; disabled, the panel does not open.
+  struct Esperado {
+    const char* acao;
+    const char* desconto;
+    const char* guardado;  // the order's discount and total, of a 3,00 sale
+  };
+  for (const Esperado& x :
+       {Esperado{"Desconto % Confirma", "0,30", "|0.30|2.70"}, Esperado{"Desconto $ Confirma", "0,50", "|0.50|2.50"},
+        Esperado{"Desconto % Cancela", "0,00", "|0.00|3.00"}, Esperado{"Desconto $ Cancela", "0,00", "|0.00|3.00"}}) {
+    const Desfecho d = celula(x.acao, Situacao::Simples, "discount panel, ");
+    EXPECT_EQ(d.tela.rfind("panel opened, then panel 0, discount " + std::string(x.desconto), 0), 0u) << x.acao << d;
+    EXPECT_NE(d.tela.find("then paid, discount " + std::string(x.desconto)), std::string::npos) << x.acao << d;
+    const std::string guardado = d.pedidos.substr(d.pedidos.rfind('\n') + 1);
+    EXPECT_EQ(guardado.substr(guardado.find('|')), x.guardado) << x.acao << d;
+    const Desfecho off = celula(x.acao, Situacao::Desabilitada, "discount panel, ");
+    EXPECT_EQ(off.tela.rfind("panel closed", 0), 0u) << x.acao << off;
   }
   // A disabled action does nothing by its key either (but for the keys the rules keep live).
   for (const AcaoVenda& a : kAcoesVenda) {

@@ -304,6 +304,22 @@ TEST(Desconto, PainelCanceladoNaoRecalculaEPercentualVazioNaoAplica) {
   EXPECT_FALSE(t.m.Desconto_Percentual);
 }
 
+// [F1] on an open discount panel cancels it as its cancel button does: the amount typed there is not taken off by the
+// next total calculation.
+TEST(Desconto, F1NoPainelAbertoCancelaComoOBotaoCancela) {
+  for (bool percentual : {true, false}) {
+    Tela t("50");
+    percentual ? t.m.AbreDescontoPercentual() : t.m.AbreDescontoValor();
+    t.m.DefineTextoDesconto(percentual ? "20" : "5,00");
+    EXPECT_EQ(t.m.Sair(), percentual ? AcaoSair::FechaPainelPercentual : AcaoSair::FechaPainelValor);
+    EXPECT_EQ(t.m.Painel(), PainelDesconto::Nenhum);
+    EXPECT_EQ(percentual ? t.m.Edt_desconto() : t.m.Edt_desconto_real(), percentual ? "0" : "0,00");
+    t.roda("Dinheiro=10");  // the next total calculation
+    EXPECT_EQ(t.m.Vl_saldo, C("40")) << percentual;
+    EXPECT_TRUE(t.m.Desconto_Total.IsZero()) << percentual;
+  }
+}
+
 // A discount above the amount due is refused with its message and takes the order discount off, the one
 // accepted before included; the balance is the whole sale again and the next total applies no discount.
 struct CasoRecusa {

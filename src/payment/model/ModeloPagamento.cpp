@@ -482,12 +482,13 @@ bool ModeloPagamento::RetomaAposCancelamentoTEF() {
 }
 
 AcaoSair ModeloPagamento::Sair() {
+  // An open discount panel is cancelled, as by its cancel button: the amount typed in it is not taken off later.
   if (painel_ == PainelDesconto::Valor) {
-    FechaPainel();
+    CancelaDesconto();
     return AcaoSair::FechaPainelValor;
   }
   if (painel_ == PainelDesconto::Percentual) {
-    FechaPainel();
+    CancelaDesconto();
     return AcaoSair::FechaPainelPercentual;
   }
   Numero_Vale_Troca.clear();

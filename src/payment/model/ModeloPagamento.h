@@ -160,7 +160,8 @@ class ModeloPagamento {
   void DefineNSU(std::size_t linha, const std::string& nsu);
   // [F1] after the TEF sale was cancelled: the buttons come back.
   bool RetomaAposCancelamentoTEF();
-  // [F1]: what leaving does now. SaiSemPagar clears the screen's amounts.
+  // [F1]: what leaving does now. An open discount panel is cancelled (CancelaDesconto); SaiSemPagar clears the
+  // screen's amounts.
   AcaoSair Sair();
   void FechaPainel();
 
