@@ -278,7 +278,13 @@ void Leitura_Arquivo_PDV(PdvIniSettings& s, TConfiguracoesNFe& c, PdvIniView& vi
 
   // 5. Web services and proxy.
   fb.Log("Leitura_Arquivo_PDV 05");
-  s.cbUF.ItemIndex = IndiceDe(s.cbUF.Items, r.Texto("WebService", "UF", "RS"));
+  {
+    // A state no authority serves leaves the notes with no address to go to: named here, and left unchosen (never
+    // another state's authority) for the panel to set.
+    const std::string uf = r.Texto("WebService", "UF", "RS");
+    s.cbUF.ItemIndex = IndiceDe(s.cbUF.Items, uf);
+    if (s.cbUF.ItemIndex < 0) r.Invalido("WebService", "UF", "\"" + uf + "\" não é uma UF da lista");
+  }
   bool ambienteEscolhido = false;
   if (arq->ValueExists("WebService", "Ambiente")) {
     const std::string texto = r.Texto("WebService", "Ambiente", "");

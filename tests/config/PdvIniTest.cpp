@@ -141,6 +141,26 @@ TEST_F(PdvIni, EnvironmentNeverChosenIsNotProduction) {
   EXPECT_FALSE(ini.ValueExists("WebService", "Ambiente"));
 }
 
+// A state not in the list is named in the reading's notice and left unchosen, never taken for another state; the
+// file stays as it was.
+TEST_F(PdvIni, AStateNotInTheListIsNamedWhenRead) {
+  for (const char* uf : {"XX", "rs", "S"}) {
+    SCOPED_TRACE(uf);
+    const std::string conteudo = std::string("[WebService]\nUF=") + uf + "\nAmbiente=1\n";
+    tmp.Write("PDV.ini", conteudo);
+    TConfiguracoesNFe arvore;
+    PdvIniSettings novo;
+    ConfigFeedbackRecorder rec;
+    Leitura_Arquivo_PDV(novo, arvore, view, rec, CaminhoPdvIni(), opcoes);
+    EXPECT_EQ(novo.cbUF.ItemIndex, -1);
+    const std::string aviso = std::string("[WebService] UF: \"") + uf + "\" não é uma UF da lista";
+    EXPECT_TRUE(std::any_of(rec.mensagens.begin(), rec.mensagens.end(), [&](const std::string& m) {
+      return m.find(aviso) != m.npos;
+    })) << testing::PrintToString(rec.mensagens);
+    EXPECT_EQ(tmp.Read("PDV.ini"), conteudo);
+  }
+}
+
 // A series no note can carry (more than three characters, or not digits) is named in the reading's notice and
 // left unset, never handed to the emission; one to three digits are kept as written.
 TEST_F(PdvIni, ASeriesNoNoteCanCarryIsRefusedWhenRead) {

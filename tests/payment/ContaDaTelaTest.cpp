@@ -16,6 +16,7 @@
 #include <string>
 
 #include "NotaTeste.h"
+#include "PagamentoPelaTela.h"
 #include "ShellTestDatabase.h"
 #include "VendaTeste.h"
 #include "WriterTestSupport.h"
@@ -44,69 +45,10 @@ using tefdouble::Caso;
 Currency BR(const std::string& t) { return Currency::ParseBR(t); }
 Currency Ponto(const std::string& t) { return Currency::ParsePlain(t); }
 
-class ContaDaTela : public ::testing::Test {
+class ContaDaTela : public testsupport::PagamentoPelaTela {
  protected:
-  ContaDaTela() : tef(home.path() / "troca") {
-    ui::resetTermination();
-    exec("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2, NSU = 'N', PERC_SERVICO = 10, USA_CARDAPIO = 'N'");
-    Db().CommitRetaining();
-    app::LigaComandosItens(v.form, Db());
-    v.conclusao->PreparaPagamento = [this](TFrmFormaPagamento_API& t) {
-      t.ConfiguracoesTEF.GP_API = 11;  // the file provider
-      t.ConfiguracoesTEF.EnderecoServidor = (home.path() / "troca").string();
-      t.ConfiguracoesTEF.ConfirmarAutomaticamente_API = true;
-      t.ConfiguracoesTEF.ImpressaoViaCliente_API = 2;
-      t.TEF().TEF().Tempos.TempoEsperaStatusMs = 1500;
-      t.TEF().TEF().Tempos.IntervaloLeituraMs = 20;
-    };
-    tef.Iniciar();
-  }
-  ~ContaDaTela() override {
-    tef.Parar();
-    ui::resetTermination();
-  }
+  ContaDaTela() : PagamentoPelaTela("PERC_SERVICO = 10, USA_CARDAPIO = 'N'") {}
 
-  db::Database& Db() { return banco->Db(); }
-  void exec(const std::string& sql) {
-    db::Query q(Db());
-    q.SQL.Add(sql);
-    q.ExecSQL();
-  }
-
-  // A sale opened and product `codigo` rung; with `desconto` the line takes it through Ctrl+D (0 percent, 1 value).
-  void Vende(int codigo, int tipoDesconto = -1, const char* desconto = nullptr) {
-    v.form.SB_IniciaVendaClick();
-    ASSERT_TRUE(v.form.Venda.Aberta());
-    if (desconto) {
-      script.onModal([=](QDialog& f) {
-        auto& d = dynamic_cast<sale::TFrm_Entra_Desconto&>(f);
-        d.Rdg_Tipo_Desconto->button(tipoDesconto)->click();
-        d.Edt_Desconto->setText(desconto);
-        d.BtnConfirma->click();
-      });
-      v.form.ExecutaComando(sale::ComandoVenda::DescontoItem);
-      ASSERT_TRUE(script.scriptUsed());
-    }
-    v.form.Entrada().ProcessaProduto(codigo);
-    ASSERT_GT(v.form.QuantidadeItens(), 0) << script.messages().join("|").toStdString();
-  }
-
-  // [F4] of the sale form with `naTela` done on the payment screen, `dialogos` scripting the dialogs it opens; the
-  // order's number. The screen's amount due and change are kept as the screen held them when it closed.
-  int Paga(const std::function<void(TFrmFormaPagamento_API&)>& naTela, const std::function<void()>& dialogos = {}) {
-    const int pedido = v.form.Venda.NumeroPedido();
-    script.onModal([this, naTela](QDialog& f) {
-      auto& t = dynamic_cast<TFrmFormaPagamento_API&>(f);
-      naTela(t);
-      devido = t.Pagamento().Vl_Pagar;
-      trocoNaTela = t.Pagamento().Vl_troco;
-    });
-    if (dialogos) dialogos();
-    v.form.ExecutaComando(sale::ComandoVenda::Pagamento);
-    return pedido;
-  }
-
-  static void Tecla(TFrmFormaPagamento_API& t, Qt::Key k) { QTest::keyClick(t.DBG_Forma, k); }
   // The order discount's panel ([F5] percent, [F6] value) given `valor`.
   static void Desconto(TFrmFormaPagamento_API& t, Qt::Key k, const char* valor) {
     Tecla(t, k);
@@ -123,42 +65,6 @@ class ContaDaTela : public ::testing::Test {
       d.btConfirmar->click();
     });
   }
-  // The next exchange voucher dialog answered with `numero`.
-  void Vale(const char* numero) {
-    script.onModal([=](QDialog& f) {
-      auto& d = dynamic_cast<payment::TFRM_Entra_Vale_Troca&>(f);
-      d.Edit1->clear();
-      QTest::keyClicks(d.Edit1, numero);
-      QTest::keyClick(d.Edit1, Qt::Key_Return);
-    });
-  }
-
-  // The note of the last sale emitted, valid in every schema package and with sums that agree.
-  std::string Nota() {
-    EXPECT_FALSE(v.emissao->vendas.empty()) << "no note asked for";
-    if (v.emissao->vendas.empty()) return {};
-    nfce::ConfiguracaoEmissao config;
-    config.rgTipoAmb = 0;
-    config.Codigo_Empresa = v.form.Codigo_Empresa.toStdString();
-    config.DataReforma = fiscal::xmlregras::CodificarDataHora(2099, 1, 1);
-    nfce::test::RelatorTeste relator;
-    fiscal::TNFe nfe;
-    try {
-      nfce::MontaNFCe(Db(), v.emissao->vendas.back(), config, 421 + static_cast<int>(v.emissao->vendas.size()),
-                      nfce::test::AgoraTeste(), nfe, relator);
-    } catch (const std::exception& e) {
-      ADD_FAILURE() << "the note was refused: " << e.what();
-      return {};
-    }
-    const std::string xml = nfce::test::XmlDaNota(nfe);
-    for (const char* pacote : fiscal::test::kPacotesSchema) {
-      std::string msg;
-      EXPECT_TRUE(fiscal::test::ValidoNoPacote(xml, pacote, msg)) << pacote << ": " << msg;
-    }
-    EXPECT_EQ(nfce::test::ConfereSomasDoXml(xml), "");
-    return xml;
-  }
-
   // One figure: the amount due on the screen = Σ CAIXA less the change = PEDIDOS.VL_TOTAL = Σ ITENS net (with the
   // tax the note adds on top of them) = the note's vNF, whose payments less its change are that amount too.
   void UmaFigura(int pedido) {
@@ -167,7 +73,7 @@ class ContaDaTela : public ::testing::Test {
     EXPECT_EQ(c.caixa, devido) << "the cash rows less the change";
     EXPECT_EQ(c.vlTotal, devido) << "PEDIDOS.VL_TOTAL";
     EXPECT_EQ(c.itensLiquidos + c.itensImposto, devido) << "the rows net";
-    const std::string xml = Nota();
+    const std::string xml = Nota(421);
     if (xml.empty()) return;
     fiscal::test::XmlLido x(xml);
     EXPECT_EQ(Ponto(x.Texto("//n:total/n:ICMSTot/n:vNF")), devido) << xml;
@@ -185,14 +91,6 @@ class ContaDaTela : public ::testing::Test {
     q.Open();
     return q.Eof() ? std::string() : q.FieldByName("V").AsString();
   }
-
-  shelltest::TempHome home;
-  std::unique_ptr<dbtest::TestDatabase> banco = nfce::test::BancoDaVenda();
-  ui::ScriptedDialogs script;
-  ui::ScopedDialogs scope{script};
-  testsupport::FormularioComCliente v{banco->Db()};
-  tefdouble::TefDouble tef;
-  Currency devido, trocoNaTela;
 };
 
 // The shapes of a sale, each rung on the form and paid on the screen by its keys.

@@ -19,6 +19,7 @@
 #include <map>
 
 #include "NotaTeste.h"
+#include "PagamentoPelaTela.h"
 #include "ShellTestDatabase.h"
 #include "VendaTeste.h"
 #include "WriterTestSupport.h"
@@ -62,76 +63,14 @@ struct Relatorio {
   cash::FigurasCaixa f;
 };
 
-class DinheiroDaVenda : public ::testing::Test {
+class DinheiroDaVenda : public testsupport::PagamentoPelaTela {
  protected:
-  DinheiroDaVenda() : tef(home.path() / "troca") {
-    ui::resetTermination();
-    exec("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2, NSU = 'N'");
-    Db().CommitRetaining();
-    app::LigaComandosItens(v.form, Db());
-    v.conclusao->PreparaPagamento = [this](TFrmFormaPagamento_API& t) {
-      t.ConfiguracoesTEF.GP_API = 11;  // the file provider
-      t.ConfiguracoesTEF.EnderecoServidor = (home.path() / "troca").string();
-      t.ConfiguracoesTEF.ConfirmarAutomaticamente_API = true;
-      t.ConfiguracoesTEF.ImpressaoViaCliente_API = 2;
-      t.TEF().TEF().Tempos.TempoEsperaStatusMs = 1500;
-      t.TEF().TEF().Tempos.IntervaloLeituraMs = 20;
-    };
-    tef.Iniciar();
+  DinheiroDaVenda() {
     filtro.dia = db::Date(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
     filtro.terminal = cash::NumeroTerminal(v.form.Venda.Terminal.pdv);
     filtro.operador = cash::NumeroTerminal(v.form.Venda.Operador.codOperador);
   }
-  ~DinheiroDaVenda() override {
-    tef.Parar();
-    ui::resetTermination();
-  }
 
-  db::Database& Db() { return banco->Db(); }
-  void exec(const std::string& sql) {
-    db::Query q(Db());
-    q.SQL.Add(sql);
-    q.ExecSQL();
-  }
-
-  // A sale opened and product `codigo` rung; with `desconto` the line takes it through Ctrl+D (0 percent,
-  // 1 value), given before the product as the terminal's settings have it (a discount for the next item).
-  void Vende(int codigo, int tipoDesconto = -1, const char* desconto = nullptr) {
-    v.form.SB_IniciaVendaClick();
-    ASSERT_TRUE(v.form.Venda.Aberta());
-    if (desconto) {
-      script.onModal([=](QDialog& f) {
-        auto& d = dynamic_cast<sale::TFrm_Entra_Desconto&>(f);
-        d.Rdg_Tipo_Desconto->button(tipoDesconto)->click();
-        d.Edt_Desconto->setText(desconto);
-        d.BtnConfirma->click();
-      });
-      v.form.ExecutaComando(sale::ComandoVenda::DescontoItem);
-      ASSERT_TRUE(script.scriptUsed());
-    }
-    v.form.Entrada().ProcessaProduto(codigo);
-    ASSERT_GT(v.form.QuantidadeItens(), 0);
-    if (desconto) ASSERT_GT(v.form.Cds_Itens.Linhas().back().DESCONTO, Currency()) << "the line took no discount";
-  }
-
-  // [F4] of the sale form with `naTela` done on the payment screen, `dialogos` scripting the dialogs it opens;
-  // the order's number.
-  int Paga(const std::function<void(TFrmFormaPagamento_API&)>& naTela, const std::function<void()>& dialogos = {}) {
-    const int pedido = v.form.Venda.NumeroPedido();
-    script.onModal([this, naTela](QDialog& f) {
-      auto& t = dynamic_cast<TFrmFormaPagamento_API&>(f);
-      naTela(t);
-      devido = t.Pagamento().Vl_Pagar;
-      trocoNaTela = t.Pagamento().Vl_troco;
-    });
-    if (dialogos) dialogos();
-    v.form.ExecutaComando(sale::ComandoVenda::Pagamento);
-    EXPECT_TRUE(script.modalForms().join("|").contains("FormaPagamento"))
-        << script.modalForms().join("|").toStdString();
-    return pedido;
-  }
-
-  static void Tecla(TFrmFormaPagamento_API& t, Qt::Key k) { QTest::keyClick(t.DBG_Forma, k); }
   static void Digita(TFrmFormaPagamento_API& t, int tpag, const std::string& valor) {
     const int linha = t.Pagamento().LinhaDoTPag(tpag);
     ASSERT_GE(linha, 0) << "no kind of tPag " << tpag;
@@ -149,16 +88,6 @@ class DinheiroDaVenda : public ::testing::Test {
       d.btConfirmar->click();
     });
   }
-  // The next exchange voucher dialog answered with `numero`.
-  void Vale(const char* numero) {
-    script.onModal([=](QDialog& f) {
-      auto& d = dynamic_cast<payment::TFRM_Entra_Vale_Troca&>(f);
-      d.Edit1->clear();
-      QTest::keyClicks(d.Edit1, numero);
-      QTest::keyClick(d.Edit1, Qt::Key_Return);
-    });
-  }
-
   std::vector<LinhaCaixa> Linhas(int pedido) {
     db::Query q(Db());
     q.SQL.Add("select COD_FORMA_PAG, TIPO, DESC_TIPO, VALOR, TROCO, NUM_NSU, TEF from CAIXA where COD_PEDIDO = :P");
@@ -179,31 +108,6 @@ class DinheiroDaVenda : public ::testing::Test {
     q.ParamByName("P").AsInteger(pedido);
     q.Open();
     return q.FieldByName("VL_TOTAL").AsCurrency();
-  }
-
-  // The note of the last sale emitted, valid in every schema package and with sums that agree.
-  std::string Nota() {
-    EXPECT_FALSE(v.emissao->vendas.empty()) << "no note asked for";
-    if (v.emissao->vendas.empty()) return {};
-    nfce::ConfiguracaoEmissao config;
-    config.rgTipoAmb = 0;
-    config.DataReforma = fiscal::xmlregras::CodificarDataHora(2099, 1, 1);
-    nfce::test::RelatorTeste relator;
-    fiscal::TNFe nfe;
-    try {
-      nfce::MontaNFCe(Db(), v.emissao->vendas.back(), config, 321 + static_cast<int>(v.emissao->vendas.size()),
-                      nfce::test::AgoraTeste(), nfe, relator);
-    } catch (const std::exception& e) {
-      ADD_FAILURE() << "the note was refused: " << e.what();
-      return {};
-    }
-    const std::string xml = nfce::test::XmlDaNota(nfe);
-    for (const char* pacote : fiscal::test::kPacotesSchema) {
-      std::string msg;
-      EXPECT_TRUE(fiscal::test::ValidoNoPacote(xml, pacote, msg)) << pacote << ": " << msg;
-    }
-    EXPECT_EQ(nfce::test::ConfereSomasDoXml(xml), "");
-    return xml;
   }
 
   Relatorio Dia() { return Le(cash::CalculaFechamentoDia(Db(), filtro)); }
@@ -251,14 +155,7 @@ class DinheiroDaVenda : public ::testing::Test {
     return s;
   }
 
-  shelltest::TempHome home;
-  std::unique_ptr<dbtest::TestDatabase> banco = nfce::test::BancoDaVenda();
-  ui::ScriptedDialogs script;
-  ui::ScopedDialogs scope{script};
-  testsupport::FormularioComCliente v{banco->Db()};
-  tefdouble::TefDouble tef;
   cash::FiltroCaixa filtro;
-  Currency devido, trocoNaTela;
 };
 
 // The two plans the random shop day shrank its faults to: a line discount, then a declined card, then the order
@@ -314,7 +211,7 @@ TEST_F(DinheiroDaVenda, ALineDiscountLeavesTheOrderDiscountAndTheVoucherOffOnEve
     else
       EXPECT_TRUE(script.scriptUsed()) << script.modalForms().join("|").toStdString();
     script.clear();
-    ConfereVenda(pedido, Nota());
+    ConfereVenda(pedido, Nota(321));
   }
 }
 
@@ -345,7 +242,7 @@ TEST_F(DinheiroDaVenda, AnOrderDiscountAndAnExchangeVoucherExcludeEachOther) {
           if (valeAntes) Vale("501");  // 15,00
         });
     EXPECT_FALSE(outra);
-    ConfereVenda(pedido, Nota());
+    ConfereVenda(pedido, Nota(321));
   }
 }
 
@@ -380,7 +277,7 @@ TEST_F(DinheiroDaVenda, TheChangeIsOnTheCashRowAndEachKindsLineIsWhatItPaid) {
       EXPECT_EQ(l.valor, l.forma == 1 ? dinheiro : outra) << l.forma;
       EXPECT_EQ(l.troco, l.forma == 1 ? BR("5,00") : Currency()) << l.forma;
     }
-    const std::string xml = Nota();
+    const std::string xml = Nota(321);
     ConfereVenda(pedido, xml);
     fiscal::test::XmlLido x(xml);
     const char* tPag = m.tpag == 3 ? "03" : "17";
@@ -435,7 +332,7 @@ TEST_F(DinheiroDaVenda, AWithdrawalOrASurchargeIsNoPaymentOfTheNote) {
     EXPECT_EQ(cartao, total + extra) << "the card's charge";
     EXPECT_EQ(Saques(pedido), k.saque ? extra : Currency());
 
-    const std::string xml = Nota();
+    const std::string xml = Nota(321);
     ConfereVenda(pedido, xml);
     fiscal::test::XmlLido x(xml);
     ASSERT_EQ(x.Quantos("//n:pag/n:detPag"), 1) << xml;
@@ -482,7 +379,7 @@ TEST_F(DinheiroDaVenda, APixTypedBesideAWalletPaymentHasNoneOfTheWalletsNumber) 
   EXPECT_EQ(porNsu[""].valor, total - BR("5,00"));
   EXPECT_EQ(porNsu[""].tef, "N");
 
-  const std::string xml = Nota();
+  const std::string xml = Nota(321);
   ConfereVenda(pedido, xml);
   fiscal::test::XmlLido x(xml);
   EXPECT_EQ(x.Quantos("//n:detPag[n:tPag='17']"), 2) << xml;
@@ -504,7 +401,7 @@ TEST_F(DinheiroDaVenda, GiftVoucherMoneyIsOnALineOfBothReports) {
         Tecla(t, Qt::Key_F4);
       },
       [&] { Vale("1002"); });  // 20,00
-  ConfereVenda(pedido, Nota());
+  ConfereVenda(pedido, Nota(321));
   const Relatorio dia = Dia(), turno = Turno();
   for (const Relatorio* r : {&dia, &turno}) {
     const Relatorio& antes = r == &dia ? dia0 : turno0;
