@@ -1,13 +1,11 @@
 #include "PagamentoTeste.h"
 #include "config/FormasPadrao.h"
-#include "db/demo/DemoData.h"
 #include "payment/model/PagamentoDb.h"
 
 #include "platform/db/LockWait.h"
 #include "platform/db/Query.h"
 #include "tests/db/support/TestDatabase.h"
 #include "tests/support/Ambiente.h"
-#include "tests/support/LivroDoCliente.h"
 
 #include <gtest/gtest.h>
 
@@ -174,64 +172,42 @@ TEST_F(PagamentoDb, ValeQueOutroTerminalSeguraEsperaPorEle) {
   }
 }
 
-// Two sales on account of 100,00, each title then received in two parts (30,00 and 20,00), all through the
-// program's own completion: each order has its cash row, its title and the title's two settlements.
 class LancamentosDoPedido : public PagamentoDb {
  protected:
   void SetUp() override {
-    t_ = dbtest::TestDatabase::Terminal();
-    demo::SeedDemoData(db());
-    const db::DateTime quando = db::AgoraLocal();
-    for (int& pedido : pedidos) {
-      pedido = testsupport::VendeAPrazo(db(), 11, "100,00", quando);
-      db::Query t(db());
-      t.SQL.Add("select COD_CONTROLE from TITULOS where NROPED = :N");
-      t.ParamByName("N").AsInteger(pedido);
-      t.Open();
-      const int titulo = t.FieldByName("COD_CONTROLE").AsInteger();
-      t.Close();
-      for (const char* parte : {"30,00", "20,00"}) {
-        customers::receber::Recebimento r;
-        r.valor = C(parte);
-        r.cliente.CODIGO = 11;
-        r.cliente.NOME = "MARIA CADASTRADA";
-        r.titulos = {{titulo, C(parte), Currency()}};
-        testsupport::RecebeNaVenda(db(), r, {{1, "DINHEIRO", 1, parte}}, "0", quando);
-      }
+    PagamentoDb::SetUp();
+    for (int pedido : {10, 11}) {
+      const std::string p = std::to_string(pedido);
+      exec("INSERT INTO CAIXA (DATA_MOV, COD_OPERADOR, VALOR, TIPO, COD_PEDIDO) VALUES (CURRENT_DATE, 1, 5, 'C', " + p +
+           ")");
+      exec("INSERT INTO TITULOS (COD_CONTROLE, NROPED, CODCLIENTE, VALOR) VALUES (" + p + "0, " + p + ", 1, 5)");
+      exec("INSERT INTO BAIXAS (COD_CONTROLE, VL_LANCADO, COD_FORMA_PAG) VALUES (" + p + "0, 5, 1)");
+      exec("INSERT INTO BAIXAS (COD_CONTROLE, VL_LANCADO, COD_FORMA_PAG) VALUES (" + p + "0, 2, 1)");
     }
+    db().CommitRetaining();
   }
   long doPedido(int pedido) {
     const std::string p = std::to_string(pedido);
     return conta("caixa where cod_pedido = " + p) + conta("titulos where nroped = " + p) +
-           conta("baixas where cod_controle in (select cod_controle from titulos where nroped = " + p + ")");
+           conta("baixas where cod_controle = " + p + "0");
   }
-  long titulosDe(int pedido) { return conta("titulos where nroped = " + std::to_string(pedido)); }
-  int pedidos[2] = {};
 };
 
 TEST_F(LancamentosDoPedido, SairApagaCaixaTitulosEBaixasDoPedido) {
-  const long outro = doPedido(pedidos[1]);
-  ASSERT_EQ(conta("baixas where cod_controle in (select cod_controle from titulos where nroped = " +
-                  std::to_string(pedidos[0]) + ")"),
-            2);
-  ASSERT_EQ(titulosDe(pedidos[0]), 1);
-  ASSERT_EQ(conta("caixa where cod_pedido = " + std::to_string(pedidos[0])), 1);
-  ApagaLancamentosDoPedido(db(), pedidos[0]);
-  EXPECT_EQ(doPedido(pedidos[0]), 0);
-  EXPECT_EQ(doPedido(pedidos[1]), outro);
+  ApagaLancamentosDoPedido(db(), 10);
+  EXPECT_EQ(doPedido(10), 0);
+  EXPECT_EQ(doPedido(11), 4);
 }
 
 TEST_F(LancamentosDoPedido, FalhaNoMeioNaoApagaNada) {
-  const long antes = doPedido(pedidos[0]);
   db().ExecuteImmediate("CREATE EXCEPTION TITULO_PRESO 'titulo preso'");
   db().CommitRetaining();
   db().ExecuteImmediate(
       "CREATE TRIGGER TITULOS_PRESO FOR TITULOS BEFORE DELETE AS BEGIN "
-      "IF (OLD.NROPED = " +
-      std::to_string(pedidos[0]) + ") THEN EXCEPTION TITULO_PRESO; END");
+      "IF (OLD.NROPED = 10) THEN EXCEPTION TITULO_PRESO; END");
   db().CommitRetaining();
-  EXPECT_THROW(ApagaLancamentosDoPedido(db(), pedidos[0]), db::DatabaseError);
-  EXPECT_EQ(doPedido(pedidos[0]), antes);  // CAIXA and BAIXAS were deleted before the failure, and came back
+  EXPECT_THROW(ApagaLancamentosDoPedido(db(), 10), db::DatabaseError);
+  EXPECT_EQ(doPedido(10), 4);  // CAIXA and BAIXAS were deleted before the failure, and came back
 }
 
 TEST_F(PagamentoDb, ConfiguracaoECliente) {
