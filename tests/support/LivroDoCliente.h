@@ -123,10 +123,11 @@ struct ReciboGravado {
 
 // The receipt `r` rung into a new sale as the receipt screens hand it over (the line, the customer, the amount
 // and the titles the settlement reads), paid with `formas` and `troco` and completed. Titles mode or current
-// account follows TBCONFIGURACOES TIPO_CR, as in the program. `semNFCe`: finished by [F10].
+// account follows TBCONFIGURACOES TIPO_CR, as in the program. `desconto`: the payment screen's discount.
+// `semNFCe`: finished by [F10].
 inline ReciboGravado RecebeNaVenda(db::Database& banco, const customers::receber::Recebimento& r,
                                    const std::vector<FormaDoLivro>& formas, const std::string& troco,
-                                   db::DateTime quando, bool semNFCe = false) {
+                                   db::DateTime quando, const std::string& desconto = "0", bool semNFCe = false) {
   sale::VendaAberta aberta(banco);
   detalhe_livro::Operador(aberta);
   ReciboGravado g;
@@ -144,6 +145,7 @@ inline ReciboGravado RecebeNaVenda(db::Database& banco, const customers::receber
   sale::completion::PagamentoConcluido p;
   for (const FormaDoLivro& f : formas) p.formas.push_back(detalhe_livro::Forma(f));
   p.troco = Currency::ParseBR(troco);
+  p.descontoTotal = Currency::ParseBR(desconto);
   p.cliente.codigo = std::to_string(r.cliente.CODIGO);
   p.cliente.nome = r.cliente.NOME;
   g.gravacao =

@@ -689,7 +689,7 @@ TEST_P(RecebimentoDeTitulos, OQueSeRecebeEOQueOPedidoGuardaEImprime) {
   recebimento.cliente.NOME = "MARIA CADASTRADA";
   recebimento.titulos = {titulo};
   const testsupport::ReciboGravado r =
-      testsupport::RecebeNaVenda(Db(), recebimento, {{1, "DINHEIRO", 1, "110,00"}}, "7,50", quando, semNFCe);
+      testsupport::RecebeNaVenda(Db(), recebimento, {{1, "DINHEIRO", 1, "110,00"}}, "7,50", quando, "0", semNFCe);
   const Currency recebido = Currency::ParseBR("102,50");
   EXPECT_EQ(r.cobrado, recebido);
   ConfereFiguras(Db(), r.numero, recebido);

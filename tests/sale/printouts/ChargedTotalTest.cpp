@@ -133,7 +133,7 @@ TEST_F(ChargedTotal, ARecebimentoSemProdutoListaSuaLinha) {
   recebimento.titulos = {{t.FieldByName("COD_CONTROLE").AsInteger(), recebimento.valor, Currency()}};
   t.Close();
   const testsupport::ReciboGravado r =
-      testsupport::RecebeNaVenda(Db(), recebimento, {{1, "DINHEIRO", 1, "40,00"}}, "0", Em(10, 10), true);
+      testsupport::RecebeNaVenda(Db(), recebimento, {{1, "DINHEIRO", 1, "40,00"}}, "0", Em(10, 10), "0", true);
   Impressos().Config().TipoImpressora = "";
   Impressos().DefineRecebimento(r.cobrado, Currency());
   VendaAtual venda;
