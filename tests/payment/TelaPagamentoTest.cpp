@@ -3,6 +3,7 @@
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
 #include "tests/support/OlhaNaMensagem.h"
+#include "tests/support/VendaGravadaPelaConclusao.h"
 
 #include "db/demo/DemoData.h"
 #include "payment/screen/DialogosTEF.h"
@@ -59,25 +60,29 @@ class TelaPagamento : public ::testing::Test {
     return static_cast<long>(q.FieldByName("N").AsInt64());
   }
 
-  // The sale the screen is opened from: an order with its items in the database, and the
-  // rows an earlier attempt at paying it left.
+  // The sale the screen is opened from: the order opened and its lines rung as item entry rings them (product 1,
+  // 2, ... at the typed prices) and its rows written by the completion as [F4] writes them before the screen opens.
   int vendaComItens(std::initializer_list<std::pair<int, const char*>> itens) {
-    db::Query g(base.db());
-    g.SQL.Add("select gen_id(codigo_gen, 1) as N from rdb$database");
-    g.Open();
-    const int numero = static_cast<int>(g.FieldByName("N").AsInt64());
-    exec("insert into PEDIDOS (NUMERO, DATAPED, STATUS) values (" + std::to_string(numero) + ", current_date, '')");
-    int seq = 0;
-    for (const auto& [qtd, preco] : itens) {
-      db::Query i(base.db());
-      i.SQL.Add("insert into ITENS (NROPED, SEQ, CODPRODUTO, QUANTIDADE, PRECO) values (:P, :S, :C, :Q, :V)");
-      i.ParamByName("P").AsInteger(numero);
-      i.ParamByName("S").AsInteger(++seq);
-      i.ParamByName("C").AsInteger(seq);
-      i.ParamByName("Q").AsDouble(qtd);
-      i.ParamByName("V").AsCurrency(Currency::ParseBR(preco));
-      i.ExecSQL();
-    }
+    sale::VendaAberta aberta(base.db());
+    const int numero = testsupport::detalhe::AbreVenda(aberta, "2", "001", db::AgoraLocal());
+    sale::items::ProdutosDb produtos(base.db());
+    int codigo = 0;
+    for (const auto& [qtd, preco] : itens)
+      aberta.Itens.Acrescenta(
+          testsupport::detalhe::LinhaComoAEntrada(produtos, numero, ++codigo, std::to_string(qtd), preco, "0", true));
+    sale::completion::VendaParaConcluir v;
+    v.numeroPedido = numero;
+    v.linhas = aberta.Itens.Linhas();
+    v.codOperador = "2";
+    v.pdv = "001";
+    v.nomeComputador = "CAIXA01";
+    sale::completion::PreparaItensParaPagamento(base.db(), sale::completion::LeConfiguracaoConclusao(base.db()), v,
+                                                [] { return sale::items::ResultadoPromocao{}; }, {});
+    return numero;
+  }
+  // The cash, title and settlement rows an earlier attempt at paying order `numero` left (no completion writes
+  // them outside its own unit of work): planted, as what the screen's exit must take away.
+  int comLancamentosAnteriores(int numero) {
     const std::string n = std::to_string(numero);
     exec("insert into CAIXA (DATA_MOV, COD_OPERADOR, VALOR, TIPO, COD_PEDIDO) values (current_date, 2, 1, 'C', " + n +
          ")");
@@ -364,8 +369,8 @@ TEST_F(TelaPagamento, TratadorDevolvidoPorCadaCaminho) {
 }
 
 TEST_F(TelaPagamento, SairSemPagarApagaCaixaTitulosEBaixas) {
-  const int outro = vendaComItens({{1, "3"}});
-  const int pedido = vendaComItens({{1, "10"}});
+  const int outro = comLancamentosAnteriores(vendaComItens({{1, "3"}}));
+  const int pedido = comLancamentosAnteriores(vendaComItens({{1, "10"}}));
   abre(pedido);
   script.onModal([&](QDialog&) {
     digita(Dinheiro, "4");

@@ -124,9 +124,10 @@ struct ReciboGravado {
 // The receipt `r` rung into a new sale as the receipt screens hand it over (the line, the customer, the amount
 // and the titles the settlement reads), paid with `formas` and `troco` and completed. Titles mode or current
 // account follows TBCONFIGURACOES TIPO_CR, as in the program. `desconto`: the payment screen's discount.
+// `semNFCe`: finished by [F10].
 inline ReciboGravado RecebeNaVenda(db::Database& banco, const customers::receber::Recebimento& r,
                                    const std::vector<FormaDoLivro>& formas, const std::string& troco,
-                                   db::DateTime quando, const std::string& desconto = "0") {
+                                   db::DateTime quando, const std::string& desconto = "0", bool semNFCe = false) {
   sale::VendaAberta aberta(banco);
   detalhe_livro::Operador(aberta);
   ReciboGravado g;
@@ -137,6 +138,7 @@ inline ReciboGravado RecebeNaVenda(db::Database& banco, const customers::receber
 
   sale::completion::VendaParaConcluir v = detalhe_livro::Dados(aberta);
   v.pagamentoBoleto = true;
+  v.semCupomNFCE = semNFCe;
   v.vlContasReceber = r.valor;
   v.titulos = r.titulos;
   const sale::completion::ConfiguracaoConclusao cc = sale::completion::LeConfiguracaoConclusao(banco);

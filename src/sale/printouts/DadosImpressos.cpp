@@ -33,17 +33,6 @@ std::optional<Empresa> LerEmpresa(db::Database& banco, int codigo) { return db::
 
 std::optional<Pedido> LerPedido(db::Database& banco, int numero) { return db::tabelas::LePedido(banco, numero); }
 
-std::vector<ItemPedido> LerItensComProdutos(db::Database& banco, int numero) {
-  db::Query q(banco);
-  q.SQL.Add("Select * from ITENS I, PRODUTOS P");
-  q.SQL.Add("Where I.CODPRODUTO = P.CODIGO and I.NROPED = :Pnum");
-  q.ParamByName("Pnum").AsInteger(numero);
-  q.Open();
-  std::vector<ItemPedido> itens;
-  for (; !q.Eof(); q.Next()) itens.push_back(Item(q));
-  return itens;
-}
-
 std::vector<ItemPedido> LerItensDoPedido(db::Database& banco, int numero) {
   db::Query q(banco);
   q.SQL.Add("SELECT I.NROPED, I.SEQ, I.CODPRODUTO, I.DESCONTO, I.QUANTIDADE, I.PRECO, I.VALOR_TOTAL, P.DESCRICAO,");

@@ -56,9 +56,8 @@ struct TeleEntrega {
 
 std::optional<Empresa> LerEmpresa(db::Database& banco, int codigo);
 std::optional<Pedido> LerPedido(db::Database& banco, int numero);
-// "Select * from ITENS I, PRODUTOS P Where I.CODPRODUTO = P.CODIGO and I.NROPED = :Pnum" (order receipt).
-std::vector<ItemPedido> LerItensComProdutos(db::Database& banco, int numero);
-// Items with their product when there is one (LEFT JOIN), by SEQ.
+// Items with their product when there is one (LEFT JOIN), by SEQ: every row the order charged, a receipt of
+// receivables (no product) included, so both layouts of the order receipt list what adds up to its total.
 std::vector<ItemPedido> LerItensDoPedido(db::Database& banco, int numero);
 std::optional<Cliente> LerCliente(db::Database& banco, int codigo);
 std::vector<BaixaPedido> LerBaixasDoPedido(db::Database& banco, int numero);

@@ -115,7 +115,7 @@ bool ImpressosVenda::ImprimeCupomEscPos(const VendaAtual& venda) {
                               "Erro PDV 9200 - Procedure ImprimeCupom - Selecionar tabela Empresa ")
                   .value_or(Empresa{});
   try {
-    d.itens = LerItensComProdutos(banco_, venda.NumeroPedido);
+    d.itens = LerItensDoPedido(banco_, venda.NumeroPedido);
   } catch (const db::DatabaseError& e) {
     Falha("Erro PDV 69 - Ocorreu um erro ao Selecionar Produtos e Itens!",
           "Erro PDV 69 - Ocorreu um erro ao Selecionar Produtos e Itens - procedure ImprimeCupom!", e);

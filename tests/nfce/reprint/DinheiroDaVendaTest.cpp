@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <regex>
@@ -335,6 +336,59 @@ class ContaNaNota : public EmissaoContraODuplo {
       }
     }
   }
+  // The demo's table 12 (3 x 9,50, 38,90 and 2 x 6,00 unpaid: 79,40, and 7,94 of service) split by three persons
+  // on the tables-and-tabs screen, each part rung into its own sale as the program rings it (the later ones the part
+  // this terminal owes) and paid at the amount its account asks, [F10] when `semNFCe`; `cadaParte` follows each
+  // stored sale. The first two charge the amount shown per person, the last what is left, the service included;
+  // each order's figures are its charge, the parts add up to the bill and the last one closes the table.
+  void PagaMesaPorPessoas(bool semNFCe,
+                          const std::function<void(int parte, const testsupport::VendaDaContaResultado&)>& cadaParte) {
+    customers::tabs::ConfigComandas cc;
+    cc.cobraServico = true;
+    cc.percServico = Currency::ParseBR("10");
+    cc.codProduto = 3001;
+    customers::tabs::ModeloComandas modelo(Db(), cc, {});
+    modelo.Pesquisa("12");
+    ASSERT_TRUE(modelo.MesaAtual());
+    modelo.DefinePessoas(3);
+    const Currency porPessoa = modelo.Valores().Valor_Pessoa;
+    EXPECT_EQ(porPessoa, Currency::ParseBR("29,11"));
+    const auto entrega = modelo.PagaPorPessoa();
+    ASSERT_TRUE(entrega);
+    sale::ComandaVenda comanda = entrega->comanda;
+    int restantes = entrega->Qtd_Impressoes;
+    ASSERT_EQ(restantes, 3);
+    Currency soma;
+    for (int parte = 1; parte <= 3; ++parte) {
+      SCOPED_TRACE("parte " + std::to_string(parte));
+      testsupport::VendaDaConta v;
+      if (parte > 1) {
+        // The next part, owed on this terminal, is rung into its next sale.
+        const std::optional<sale::MesaDaVenda> devida = sale::ParteDevida(Db(), 1);
+        ASSERT_TRUE(devida);
+        comanda = devida->comanda;
+        restantes = devida->qtdImpressoes;
+        v.aoLancar = [&](int numero) { sale::ParteNaVenda(Db(), 12, numero); };
+      }
+      v.comanda = comanda;
+      v.qtdImpressoes = restantes;
+      v.semNFCe = semNFCe;
+      v.quando = db::AgoraLocal();
+      const testsupport::VendaDaContaResultado r = testsupport::GravaVendaPelaConta(Db(), v);
+      EXPECT_EQ(r.aPagar, parte < 3 ? porPessoa : Currency::ParseBR("87,34") - porPessoa - porPessoa);
+      EXPECT_EQ(r.cobrado, r.aPagar);
+      ConfereFiguras(Db(), r.numero, r.aPagar);
+      troco[r.numero] = r.troco;
+      cadaParte(parte, r);
+      if (HasFatalFailure()) return;
+      soma += r.aPagar;
+    }
+    EXPECT_EQ(soma, Currency::ParseBR("87,34")) << "the parts add up to the bill";
+    EXPECT_FALSE(sale::ParteDevida(Db(), 1)) << "nothing owed";
+    EXPECT_EQ(Moeda(Db(), "select count(*) from MESA_ITENS where FK_MESA = 1 and coalesce(PAGO, 'N') = 'N'"),
+              Currency())
+        << "the table closed";
+  }
   // [F11] of the reprint screen on the order: the total the reprinted DANFCe of its stored note, or its reprinted
   // order receipt (ESC/POS), prints.
   Currency TotalReimpresso(int pedido) {
@@ -511,23 +565,10 @@ class PedidoSemNota : public ContaNaNota {
       if (std::regex_search(l, m, linha)) soma += Currency::ParseBR(m[1].str());
     return soma;
   }
-  printerdouble::PrinterDouble impressora;
-  std::size_t trabalhos = 0;
-};
-
-TEST_F(PedidoSemNota, CadaFormaGuardaOQueCobrou) {
-  for (Forma f : Formas()) {
-    SCOPED_TRACE(f.nome);
-    f.venda.semNFCe = true;
-    f.venda.quando = db::AgoraLocal();  // a sale of today: the reprint screen lists the day's orders
-    const testsupport::VendaDaContaResultado r = testsupport::GravaVendaPelaConta(Db(), f.venda);
-    const Currency cobrado = r.aPagar;
-    EXPECT_EQ(r.cobrado, cobrado);
-    ConfereFiguras(Db(), r.numero, cobrado);
-    const auto pedido = sale::printouts::LerPedido(Db(), r.numero);
-    ASSERT_TRUE(pedido);
-    EXPECT_EQ(sale::printouts::TotalCobrado(*pedido), cobrado) << "the receipts' total";
-
+  // Both layouts of the order receipt of the stored [F10] sale `r`, printed as the program prints them, and its
+  // reprint: each prints `cobrado` as its total, its summary lines and its item lines add up to it, and the receipt
+  // printer's received amount less the change is it.
+  void ConfereCupons(const testsupport::VendaDaContaResultado& r, Currency cobrado) {
     const Cupons cupons = ImprimeCupons(r);
     // The receipt printer: "QTD X PRICE TOTAL" item lines at price x quantity, then the summary.
     const std::vector<std::string>& e = cupons.escPos;
@@ -540,7 +581,7 @@ TEST_F(PedidoSemNota, CadaFormaGuardaOQueCobrou) {
               total)
         << "the summary's lines";
     EXPECT_EQ(SomaDosItens(e, std::regex(R"(^ *[0-9,]+ +\S* +X +[0-9.,]+ +([0-9.,]+)\r?$)")), subtotal)
-        << "the item lines";
+        << "the item lines: " << ::testing::PrintToString(e);
     EXPECT_EQ(ValorOuZero(e, "VALOR RECEBIDO R$"), r.recebido) << "VALOR RECEBIDO";
     EXPECT_EQ(ValorOuZero(e, "VALOR RECEBIDO R$") - ValorOuZero(e, "VALOR TROCO    R$"), cobrado)
         << "the received amount less the change";
@@ -558,6 +599,36 @@ TEST_F(PedidoSemNota, CadaFormaGuardaOQueCobrou) {
 
     EXPECT_EQ(TotalReimpresso(r.numero), cobrado) << "the reprinted order receipt";
   }
+  printerdouble::PrinterDouble impressora;
+  std::size_t trabalhos = 0;
+};
+
+TEST_F(PedidoSemNota, CadaFormaGuardaOQueCobrou) {
+  for (Forma f : Formas()) {
+    SCOPED_TRACE(f.nome);
+    f.venda.semNFCe = true;
+    f.venda.quando = db::AgoraLocal();  // a sale of today: the reprint screen lists the day's orders
+    const testsupport::VendaDaContaResultado r = testsupport::GravaVendaPelaConta(Db(), f.venda);
+    const Currency cobrado = r.aPagar;
+    EXPECT_EQ(r.cobrado, cobrado);
+    ConfereFiguras(Db(), r.numero, cobrado);
+    const auto pedido = sale::printouts::LerPedido(Db(), r.numero);
+    ASSERT_TRUE(pedido);
+    EXPECT_EQ(sale::printouts::TotalCobrado(*pedido), cobrado) << "the receipts' total";
+
+    ConfereCupons(r, cobrado);
+  }
+}
+
+// [F10] on each person's part of the demo's table 12: each order stores its part, and both layouts of its order
+// receipt and the reprinted one print it.
+TEST_F(PedidoSemNota, MesaPorPessoasSemNota) {
+  PagaMesaPorPessoas(true, [&](int, const testsupport::VendaDaContaResultado& r) {
+    const auto pedido = sale::printouts::LerPedido(Db(), r.numero);
+    ASSERT_TRUE(pedido);
+    EXPECT_EQ(sale::printouts::TotalCobrado(*pedido), r.aPagar) << "the receipts' total";
+    ConfereCupons(r, r.aPagar);
+  });
 }
 
 // The demo's table 12 (3 x 9,50, 38,90 and 2 x 6,00 unpaid: 79,40, and 7,94 of service) paid by three persons
@@ -568,41 +639,8 @@ class MesaPorPessoas : public ContaNaNota, public ::testing::WithParamInterface<
 
 TEST_P(MesaPorPessoas, CadaPessoaPagaOQueATelaMostraEAUltimaOResto) {
   Regime(true);
-  customers::tabs::ConfigComandas cc;
-  cc.cobraServico = true;
-  cc.percServico = Currency::ParseBR("10");
-  cc.codProduto = 3001;
-  customers::tabs::ModeloComandas modelo(Db(), cc, {});
-  modelo.Pesquisa("12");
-  ASSERT_TRUE(modelo.MesaAtual());
-  modelo.DefinePessoas(3);
-  const Currency porPessoa = modelo.Valores().Valor_Pessoa;
-  EXPECT_EQ(porPessoa, Currency::ParseBR("29,11"));
-  const auto entrega = modelo.PagaPorPessoa();
-  ASSERT_TRUE(entrega);
-  sale::ComandaVenda comanda = entrega->comanda;
-  int restantes = entrega->Qtd_Impressoes;
-  ASSERT_EQ(restantes, 3);
-  Currency soma;
   std::int64_t numeroAutorizado = 0;
-  for (int parte = 1; parte <= 3; ++parte) {
-    SCOPED_TRACE("parte " + std::to_string(parte));
-    testsupport::VendaDaConta v;
-    if (parte > 1) {
-      // The next part, owed on this terminal, is rung into its next sale.
-      const std::optional<sale::MesaDaVenda> devida = sale::ParteDevida(Db(), 1);
-      ASSERT_TRUE(devida);
-      comanda = devida->comanda;
-      restantes = devida->qtdImpressoes;
-      v.aoLancar = [&](int numero) { sale::ParteNaVenda(Db(), 12, numero); };
-    }
-    v.comanda = comanda;
-    v.qtdImpressoes = restantes;
-    v.quando = db::AgoraLocal();
-    const testsupport::VendaDaContaResultado r = testsupport::GravaVendaPelaConta(Db(), v);
-    EXPECT_EQ(r.aPagar, parte < 3 ? porPessoa : Currency::ParseBR("87,34") - porPessoa - porPessoa);
-    EXPECT_EQ(r.cobrado, r.aPagar);
-    ConfereFiguras(Db(), r.numero, r.aPagar);
+  PagaMesaPorPessoas(false, [&](int parte, const testsupport::VendaDaContaResultado& r) {
     if (parte == 1) {
       const ResultadoEmissao nota = Emissor().EnviarNFCe(Dados(r.numero));
       ASSERT_EQ(nota.desfecho, Desfecho::Autorizada) << nota.mensagem;
@@ -614,13 +652,9 @@ TEST_P(MesaPorPessoas, CadaPessoaPagaOQueATelaMostraEAUltimaOResto) {
     numeroAutorizado = db::GenId(Db(), numeracao->GeneratorNFCE(), 0);  // the last number the authority holds
     EXPECT_EQ(LePedido(Db(), r.numero).STATUS, "ENVIADA");
     EXPECT_EQ(ConfereNota(r.numero), "");
+    ConfereTroco(r.numero);
     EXPECT_EQ(TotalReimpresso(r.numero), r.aPagar) << "the reprinted DANFCe";
-    soma += r.aPagar;
-  }
-  EXPECT_EQ(soma, Currency::ParseBR("87,34")) << "the parts add up to the bill";
-  EXPECT_FALSE(sale::ParteDevida(Db(), 1)) << "nothing owed";
-  EXPECT_EQ(Moeda(Db(), "select count(*) from MESA_ITENS where FK_MESA = 1 and coalesce(PAGO, 'N') = 'N'"), Currency())
-      << "the table closed";
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Caminhos, MesaPorPessoas,
@@ -632,9 +666,12 @@ INSTANTIATE_TEST_SUITE_P(Caminhos, MesaPorPessoas,
 // A receipt of titles rung into a sale: a title of 100,00 of a sale on account received with 2,50 of interest,
 // paid with 110,00 in cash. It sells nothing, so no note: the amount due, the cash rows less the change, the
 // order's total, its row and the reprinted order receipt all say 102,50, and the title is settled for it.
-class RecebimentoDeTitulos : public ContaNaNota {};
+// Finished by [F4] or by [F10] (the order without a note), whose order receipt, in both layouts as the program
+// prints it after the sale, prints 102,50 too.
+class RecebimentoDeTitulos : public PedidoSemNota, public ::testing::WithParamInterface<bool> {};
 
-TEST_F(RecebimentoDeTitulos, OQueSeRecebeEOQueOPedidoGuardaEImprime) {
+TEST_P(RecebimentoDeTitulos, OQueSeRecebeEOQueOPedidoGuardaEImprime) {
+  const bool semNFCe = GetParam();
   const db::DateTime quando = db::AgoraLocal();
   const int aPrazo = testsupport::VendeAPrazo(Db(), 11, "100,00", quando);
   db::Query t(Db());
@@ -652,7 +689,7 @@ TEST_F(RecebimentoDeTitulos, OQueSeRecebeEOQueOPedidoGuardaEImprime) {
   recebimento.cliente.NOME = "MARIA CADASTRADA";
   recebimento.titulos = {titulo};
   const testsupport::ReciboGravado r =
-      testsupport::RecebeNaVenda(Db(), recebimento, {{1, "DINHEIRO", 1, "110,00"}}, "7,50", quando);
+      testsupport::RecebeNaVenda(Db(), recebimento, {{1, "DINHEIRO", 1, "110,00"}}, "7,50", quando, "0", semNFCe);
   const Currency recebido = Currency::ParseBR("102,50");
   EXPECT_EQ(r.cobrado, recebido);
   ConfereFiguras(Db(), r.numero, recebido);
@@ -660,7 +697,20 @@ TEST_F(RecebimentoDeTitulos, OQueSeRecebeEOQueOPedidoGuardaEImprime) {
   EXPECT_EQ(Moeda(Db(), "select VALOR from TITULOS where COD_CONTROLE = " + std::to_string(titulo.Cod_controle)),
             recebido)
       << "the title settled for what was received";
+  if (!semNFCe) return;
+  const auto pedido = sale::printouts::LerPedido(Db(), r.numero);
+  ASSERT_TRUE(pedido);
+  EXPECT_EQ(sale::printouts::TotalCobrado(*pedido), recebido) << "the receipts' total";
+  testsupport::VendaDaContaResultado pago;
+  pago.numero = r.numero;
+  pago.aPagar = pago.cobrado = recebido;
+  pago.recebido = Currency::ParseBR("110,00");
+  pago.troco = Currency::ParseBR("7,50");
+  ConfereCupons(pago, recebido);
 }
+
+INSTANTIATE_TEST_SUITE_P(Conclusao, RecebimentoDeTitulos, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "F10" : "F4"); });
 
 }  // namespace
 }  // namespace morvela::nfce::test::dinheiro

@@ -2,7 +2,9 @@
 #include "payment/tef/ConsultaTEF.h"
 #include "payment/tef/TransacoesTEF.h"
 
+#include "db/demo/DemoData.h"
 #include "tests/db/support/TestDatabase.h"
+#include "tests/support/VendaGravadaPelaConclusao.h"
 
 #include <gtest/gtest.h>
 
@@ -154,15 +156,20 @@ TEST_F(ConsultaTEF, GravaAsLinhasDoPagamentoETodasOuNenhuma) {
   EXPECT_EQ(r.RecordCount(), 0u);
 }
 
+// The purchase's lines of a sale the completion stored (2 x 3,00 paid in cash), by its order number as typed.
 TEST_F(ConsultaTEF, DetalheDaCompraPeloPedido) {
-  db::Query i(t_->Db());
-  i.SQL.Add("insert into ITENS (NROPED, SEQ, CODPRODUTO, QUANTIDADE, PRECO) values (10, 1, 1, 2, 3)");
-  i.ExecSQL();
+  demo::SeedDemoData(t_->Db());
+  testsupport::VendaGravada v;
+  v.itens = {{3, "2", "3,00", "0", true}};
+  v.pagamentos = {{1, "DINHEIRO", 1, "6,00"}};
+  const std::string numero = std::to_string(testsupport::GravaVendaPelaConclusao(t_->Db(), v).numero);
   db::Query q(t_->Db());
-  MontaDetalheCompra(q, " 10 ");
+  MontaDetalheCompra(q, " " + numero + " ");
   q.Open();
-  EXPECT_EQ(q.RecordCount(), 1u);
-  MontaDetalheCompra(q, "10 or 1=1");
+  ASSERT_EQ(q.RecordCount(), 1u);
+  EXPECT_EQ(q.FieldByName("CODPRODUTO").AsInteger(), 3);
+  EXPECT_EQ(q.FieldByName("VALOR_TOTAL").AsCurrency(), Currency::ParseBR("6,00"));
+  MontaDetalheCompra(q, numero + " or 1=1");
   q.Open();
   EXPECT_EQ(q.RecordCount(), 0u);
 }

@@ -84,13 +84,19 @@ namespace {
 class PreparaItensCrash : public ::testing::Test {
  protected:
   // An open sale of 4 x product 1 at 12,00 and 1 x product 2 whose earlier [F4] stored one
-  // row of 2 x product 1 (the rows the screen replaces); gives its number.
+  // row of 2 x product 1 (the rows the screen replaces): rung as 2 x product 1, prepared for the
+  // payment screen, then the line changed to 4 and product 2 rung; gives its number.
   int PreparaVenda() {
     t_ = dbtest::TestDatabase::Terminal();
     VendaTeste v(db());
-    const int numero = v.Abre({Linha(1, "4", "12,00"), Linha(2, "1", "2,00")});
-    Executa(db(), "INSERT INTO ITENS (NROPED, SEQ, CODPRODUTO, QUANTIDADE, PRECO, VALOR_TOTAL) VALUES (" +
-                      std::to_string(numero) + ", 1, 1, 2, 12, 24)");
+    const int numero = v.Abre({Linha(1, "2", "12,00")});
+    PreparaItensParaPagamento(db(), {}, v.Dados(), [] { return sale::items::ResultadoPromocao{}; }, {});
+    sale::items::LinhaItem quatro = Linha(1, "4", "12,00");
+    quatro.Id = v.Venda().Itens.Linhas().front().Id;
+    v.Venda().Itens.Substitui(quatro);
+    sale::items::LinhaItem segunda = Linha(2, "1", "2,00");
+    segunda.NROPED = numero;
+    v.Venda().Itens.Acrescenta(segunda);
     return numero;
   }
   db::Database& db() { return t_->Db(); }

@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "printer-double/EscPosDecoder.h"
 #include "printer-double/PrinterDouble.h"
+#include "tests/support/LivroDoCliente.h"
 #include "tests/support/VendaGravadaPelaConclusao.h"
 
 namespace morvela::sale::printouts::test {
@@ -115,6 +116,33 @@ TEST_F(ChargedTotal, EveryLayoutPrintsWhatTheSaleCharged) {
         << relatorio;
   }
   EXPECT_TRUE(avisos.mensagens.empty()) << avisos.mensagens.front();
+}
+
+// A receipt of receivables finished by [F10]: its line has no product, and the receipt printer's order receipt
+// lists it all the same, so its item lines add up to the total it prints.
+TEST_F(ChargedTotal, ARecebimentoSemProdutoListaSuaLinha) {
+  const int aPrazo = testsupport::VendeAPrazo(Db(), kClienteSemLimite, "40,00", Em(10, 9));
+  db::Query t(Db());
+  t.SQL.Add("select COD_CONTROLE from TITULOS where NROPED = :N");
+  t.ParamByName("N").AsInteger(aPrazo);
+  t.Open();
+  ASSERT_FALSE(t.Eof());
+  customers::receber::Recebimento recebimento;
+  recebimento.valor = Currency::ParseBR("40,00");
+  recebimento.cliente.CODIGO = kClienteSemLimite;
+  recebimento.titulos = {{t.FieldByName("COD_CONTROLE").AsInteger(), recebimento.valor, Currency()}};
+  t.Close();
+  const testsupport::ReciboGravado r =
+      testsupport::RecebeNaVenda(Db(), recebimento, {{1, "DINHEIRO", 1, "40,00"}}, "0", Em(10, 10), "0", true);
+  Impressos().Config().TipoImpressora = "";
+  Impressos().DefineRecebimento(r.cobrado, Currency());
+  VendaAtual venda;
+  venda.NumeroPedido = r.numero;
+  ASSERT_TRUE(Impressos().ImprimeCupom(venda));
+  const std::string cupom = Job(0);
+  EXPECT_TRUE(TemValor(cupom, "|VALOR TOTAL      R$", r.cobrado)) << cupom;
+  EXPECT_TRUE(std::regex_search(cupom, std::regex(R"(X +40,00 +40,00\r?(\n|$))"))) << "the receipt's line: " << cupom;
+  EXPECT_NE(cupom.find("QTD DE ITENS: 001"), std::string::npos) << cupom;
 }
 
 }  // namespace
