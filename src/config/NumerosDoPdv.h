@@ -15,7 +15,8 @@
 namespace morvela::config {
 
 inline constexpr std::size_t kDigitosPdv = 3;
-inline constexpr std::size_t kDigitosMedida = 4;  // up to 9999 of the report's units
+inline constexpr std::size_t kDigitosComZeros = 9;  // every reader of the number takes that many digits
+inline constexpr std::size_t kDigitosMedida = 4;    // up to 9999 of the report's units
 
 inline bool SoDigitos(std::string_view t, std::size_t maximo) {
   return !t.empty() && t.size() <= maximo &&
@@ -25,7 +26,7 @@ inline bool SoDigitos(std::string_view t, std::size_t maximo) {
 inline bool NumeroPdvValido(std::string_view t) {
   const std::size_t zeros = std::min(t.find_first_not_of('0'), t.size());
   const std::string_view numero = t.substr(zeros);
-  return SoDigitos(t, t.size()) && SoDigitos(numero, kDigitosPdv);
+  return SoDigitos(t, kDigitosComZeros) && SoDigitos(numero, kDigitosPdv);
 }
 // An empty measure is allowed: the DANFCe then takes its default.
 inline bool MedidaValida(std::string_view t) { return t.empty() || SoDigitos(t, kDigitosMedida); }

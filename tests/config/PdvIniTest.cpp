@@ -200,6 +200,7 @@ TEST_F(PdvIni, AWholeNumberSettingOutsideItsRuleIsRefusedWhenRead) {
   for (const Caso& k :
        {Caso{"001", "10", "001", "10", ""}, Caso{"7", "", "7", "10", ""}, Caso{"0002", "10", "0002", "10", ""},
         Caso{"000", "10", "", "10", "[Geral] NumPDV: \"000\" não é um número de terminal de 1 a 999"},
+        Caso{"0000000002", "10", "", "10", "[Geral] NumPDV: \"0000000002\" não é um número de terminal de 1 a 999"},
         Caso{"1234", "10", "", "10", "[Geral] NumPDV: \"1234\" não é um número de terminal de 1 a 999"},
         Caso{"PDV1", "10", "", "10", "[Geral] NumPDV: \"PDV1\" não é um número de terminal de 1 a 999"},
         Caso{"001", "-5", "001", "10", "[CONFIG] Margem_Superior: \"-5\" não é um número de até 4 dígitos"},

@@ -320,6 +320,27 @@ TEST(Desconto, F1NoPainelAbertoCancelaComoOBotaoCancela) {
   }
 }
 
+// A discount given, then its panel opened again and left by [F1] or its cancel button: the discount is no longer
+// taken, and "(-) Desconto" says so instead of the discount given before.
+TEST(Desconto, UmDescontoCanceladoDepoisDeDadoSaiDaCaixaDoDesconto) {
+  for (bool peloF1 : {true, false})
+    for (bool percentual : {true, false}) {
+      SCOPED_TRACE(std::string(peloF1 ? "[F1]" : "cancel button") + (percentual ? ", percent" : ", value"));
+      Tela t("50");
+      t.roda(percentual ? "perc=20" : "valor=10,00");
+      ASSERT_EQ(t.m.Edt_Total_Desconto, "10,00");
+      percentual ? t.m.AbreDescontoPercentual() : t.m.AbreDescontoValor();
+      if (peloF1)
+        t.m.Sair();
+      else
+        t.m.CancelaDesconto();
+      t.roda("Dinheiro=10");
+      EXPECT_EQ(t.m.Vl_saldo, C("40"));
+      EXPECT_TRUE(t.m.Desconto_Total.IsZero());
+      EXPECT_EQ(t.m.Edt_Total_Desconto, "0,00");
+    }
+}
+
 // A discount above the amount due is refused with its message and takes the order discount off, the one
 // accepted before included; the balance is the whole sale again and the next total applies no discount.
 struct CasoRecusa {

@@ -354,8 +354,9 @@ bool ModeloPagamento::CalculaTotal() {
     } else {
       Vl_desc_Percentual = Currency();
       Vl_Desc_real = desconto;
-      // No value typed (the screen opening on items that carry discounts): the box keeps them.
-      if (!desconto.IsZero()) Edt_Total_Desconto = desconto.FormatBR();
+      // No discount here (the screen opening on items that carry discounts, or a discount cancelled): the box shows
+      // the items' own, never a discount no longer taken.
+      Edt_Total_Desconto = desconto.IsZero() ? DescontoPedido.FormatBR() : desconto.FormatBR();
       Desconto_Real = false;
     }
   } else if (aceito) {

@@ -138,11 +138,14 @@ int MarcaCartaoCanceladoNoProvedor(db::Database& banco, int pdv, const std::stri
   int linhas = 0;
   db::RunInUnitOfWork(banco, [&] {
     // Networks hand an NSU out again in time, and every terminal has its own: the card the administration of this
-    // terminal cancelled is this terminal's newest still charged row of that NSU and network, never an older sale's
-    // or another terminal's.
+    // terminal cancelled is this terminal's still charged row of that NSU and network that a cancelled sale left to
+    // give back, else its newest one; never another terminal's.
     db::Query l(banco);
-    l.SQL.Add("select first 1 ID_TEF from TEF where NSU = :NSU and REDE = :REDE and PDV = :PDV");
-    l.SQL.Add("  and coalesce(CNF, '') <> 'EST' order by DATA_INCLUSAO desc, HORA_INCLUSAO desc, ID_TEF desc");
+    l.SQL.Add("select first 1 T.ID_TEF from TEF T where T.NSU = :NSU and T.REDE = :REDE and T.PDV = :PDV");
+    l.SQL.Add("  and coalesce(T.CNF, '') <> 'EST'");
+    l.SQL.Add(
+        "order by case when exists (select 1 from TEF_A_ESTORNAR A where A.ID_TEF = T.ID_TEF) then 0 else 1 end,");
+    l.SQL.Add("  T.DATA_INCLUSAO desc, T.HORA_INCLUSAO desc, T.ID_TEF desc");
     l.ParamByName("NSU").AsString(nsu);
     l.ParamByName("REDE").AsString(rede.substr(0, 20));
     l.ParamByName("PDV").AsInteger(pdv);

@@ -174,7 +174,7 @@ Currency Recebido(const PagamentoConcluido& p) {
 ConfiguracaoConclusao LeConfiguracaoConclusao(db::Database& banco) {
   db::Query q(banco);
   q.SQL.Add("select USA_CASHBACK, DIAS_VALIDADE_CASHBACK, USA_VOXA, TIPO_TEF, CTRL_VENDA, VL_MAX_VENDA, USA_CARDAPIO,");
-  q.SQL.Add("  PERC_SERVICO, COBRA_SERVICO, COBRA_TELE, IMP_EXT_CASHBACK, TIPO_CR from TBCONFIGURACOES");
+  q.SQL.Add("  PERC_SERVICO, COBRA_SERVICO, COBRA_TELE, IMP_EXT_CASHBACK, TIPO_CR, IMPTEF_ANTES from TBCONFIGURACOES");
   q.Open();
   ConfiguracaoConclusao c;
   if (q.Eof()) return c;
@@ -191,6 +191,7 @@ ConfiguracaoConclusao LeConfiguracaoConclusao(db::Database& banco) {
   c.cobraTele = Texto(q, "COBRA_TELE") == "S";
   c.impExtratoCashback = Texto(q, "IMP_EXT_CASHBACK") == "S";
   c.tipoCR = Texto(q, "TIPO_CR");
+  c.impTefAntes = Texto(q, "IMPTEF_ANTES") == "S";
   return c;
 }
 
@@ -530,19 +531,21 @@ ResultadoPosGravacao ConcluiAposGravar(db::Database& banco, const ConfiguracaoCo
   };
   const std::int32_t numero = v.numeroPedido;
 
-  // The card rows the sale's commit wrote (the TEF library's), one log line each, once they are stored.
+  // The card rows the sale's commit wrote (the TEF library's), one log line each, once they are stored: under the
+  // number of the road they stand for, before the note (IMPTEF_ANTES 'S', 16388) or with it (8894).
   if (config.tipoTef == 2 && avisos.Log) {
+    const std::string codigo = config.impTefAntes ? "16388" : "8894";
     try {
       db::Query q(banco);
       q.SQL.Add("select NSU, VALOR, HORA_INCLUSAO from TEF where NUM_PED = :PPED order by ITEM, ID_TEF");
       q.ParamByName("PPED").AsInteger(numero);
       for (q.Open(); !q.Eof(); q.Next()) {
         const std::optional<db::Time> hora = db::Hora(q, "HORA_INCLUSAO");
-        log("8894 - Grava Tabela TEF -NSU: " + db::Texto(q, "NSU") +
+        log(codigo + " - Grava Tabela TEF -NSU: " + db::Texto(q, "NSU") +
             " Valor Venda R$:" + db::Dinheiro(q, "VALOR").FormatBR(2) + " Hora: " + (hora ? db::HoraBR(*hora) : ""));
       }
     } catch (const std::exception& e) {
-      log("8894 - Grava Tabela TEF - Pedido: " + std::to_string(numero) + " - linhas não lidas: " + e.what());
+      log(codigo + " - Grava Tabela TEF - Pedido: " + std::to_string(numero) + " - linhas não lidas: " + e.what());
     }
   }
 

@@ -35,6 +35,7 @@ struct ConfiguracaoConclusao {
   int diasValidadeCashback = 0;     // DIAS_VALIDADE_CASHBACK
   bool usaVoxa = false;             // USA_VOXA 'S'
   int tipoTef = 0;                  // TIPO_TEF
+  bool impTefAntes = false;         // IMPTEF_ANTES 'S': the card rows and receipts come before the NFC-e
   bool ctrlVenda = false;           // CTRL_VENDA 1: the sale maximum applies
   Currency maxVenda;                // VL_MAX_VENDA
   bool usaCardapio = false;         // USA_CARDAPIO 'S'

@@ -365,13 +365,23 @@ TEST_F(Conclusao, TheNoteIsAskedOnceAfterTheCommitAndItsNumberReachesTheTefRows)
   ConcluiAposGravar(db(), config_, v, Nota(numero), ganchos_, a, Quando());
   ASSERT_FALSE(avisos.empty());
   EXPECT_NE(avisos.back().find("log:Erro PDV 20118"), std::string::npos) << avisos.back();
-  // The card row the commit stored, logged once.
-  EXPECT_EQ(std::count_if(avisos.begin(), avisos.end(),
-                          [](const std::string& t) {
-                            return t.rfind("log:8894 - Grava Tabela TEF -NSU: 123456 Valor Venda R$:50,00 Hora: ", 0) ==
-                                   0;
-                          }),
-            1);
+  // The card row the commit stored, logged once, under the number of the road it stands for: with the note (8894),
+  // or before it when the card receipts come first (IMPTEF_ANTES 'S', 16388).
+  const auto logadas = [&](const std::string& codigo) {
+    return std::count_if(avisos.begin(), avisos.end(), [&](const std::string& t) {
+      return t.rfind("log:" + codigo + " - Grava Tabela TEF -NSU: 123456 Valor Venda R$:50,00 Hora: ", 0) == 0;
+    });
+  };
+  EXPECT_EQ(logadas("8894"), 1);
+  EXPECT_EQ(logadas("16388"), 0);
+  {
+    ConfiguracaoConclusao antes = config_;
+    antes.impTefAntes = true;
+    avisos.clear();
+    ConcluiAposGravar(db(), antes, v, Nota(numero), ganchos_, a, Quando());
+    EXPECT_EQ(logadas("16388"), 1);
+    EXPECT_EQ(logadas("8894"), 0);
+  }
 
   auto emissor = std::make_shared<EmissaoGravada>();
   ganchos_.Emissao = emissor;
