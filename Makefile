@@ -17,7 +17,7 @@ build: configure
 
 # What the program needs on the demo home: the program, the database tool that makes the demo database, the test
 # certificate maker, the tax-authority double and the card doubles (not the test programs, which `make test` builds).
-RUN_TARGETS = morvela-pdv morvela-dbtool make-test-pki sefaz-double tef-double smarttef-double
+RUN_TARGETS = morvela-pdv morvela-dbtool make-test-pki sefaz-double tef-double smarttef-double printer-double
 # Ninja's progress line: steps done of the steps to do, and the share done.
 export NINJA_STATUS ?= [%f/%t %p] 
 

@@ -13,10 +13,11 @@ pid=
 tef_pid=
 smart_pid=
 smart_stdin=
+printer_pid=
 stop_doubles() {
   local p
-  for p in $pid $tef_pid $smart_pid $smart_stdin; do kill "$p" 2>/dev/null || true; done
-  for p in $pid $tef_pid $smart_pid $smart_stdin; do wait "$p" 2>/dev/null || true; done
+  for p in $pid $tef_pid $smart_pid $smart_stdin $printer_pid; do kill "$p" 2>/dev/null || true; done
+  for p in $pid $tef_pid $smart_pid $smart_stdin $printer_pid; do wait "$p" 2>/dev/null || true; done
 }
 trap stop_doubles EXIT
 if [ -x "$double" ] && [ -f "$HOME_DIR/sefaz-double.port" ]; then
@@ -91,6 +92,27 @@ if [ -d "$HOME_DIR/TEF" ] && [ -x "$smart_double" ]; then
       chmod --reference="$ini" "$novo" && mv -f "$novo" "$ini"
   else
     echo "run-demo: the SmartTEF double did not start (see $smart_out); SmartTEF payments will not be answered" >&2
+  fi
+fi
+# The card slips' printer (Config.ini [PosPrinter_API] Porta names its port): the receipt-printer double, which
+# writes each slip it receives, decoded, to HOME/printer-double.log.
+printer_double="$BUILD/tools/printer-double/printer-double"
+if [ -f "$HOME_DIR/printer-double.port" ] && [ -x "$printer_double" ]; then
+  printer_port=$(cat "$HOME_DIR/printer-double.port")
+  printer_log="$HOME_DIR/printer-double.log"
+  : >"$printer_log"
+  "$printer_double" --porta "$printer_port" >"$printer_log" 2>&1 &
+  printer_pid=$!
+  for ((i = 0; i < 100; i++)); do
+    grep -q '^Impressora de teste em' "$printer_log" 2>/dev/null && break
+    kill -0 "$printer_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if ! kill -0 "$printer_pid" 2>/dev/null; then
+    wait "$printer_pid" 2>/dev/null
+    printer_pid=
+    echo "run-demo: the receipt-printer double did not start on port $printer_port (see $printer_log); card slips" \
+      "stay in the TEF panel's printout area" >&2
   fi
 fi
 MORVELA_HOME="$HOME_DIR" "$BUILD/src/app/morvela-pdv" "$@"

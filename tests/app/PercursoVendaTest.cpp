@@ -928,6 +928,12 @@ TEST_F(PercursoVenda, ACasaComoOMakeRunAFazRecebeCartaoPeloDuploDoProvedor) {
     EXPECT_EQ(config.ReadString("TEF_API", "EnderecoServidor", ""), (home / "TEF").string());
     EXPECT_EQ(config.ReadString("SMARTTEF", "ARQUIVO_CA", ""), (home / "smarttef" / "ca.pem").string());
   }
+  // The card slips go to the receipt-printer double `make run` starts on the port the home keeps.
+  const int portaImpressora = std::stoi(Le(home / "printer-double.port"));
+  EXPECT_EQ(ini::TIniFile(home / "Config.ini").ReadString("PosPrinter_API", "Porta", ""),
+            "tcp:127.0.0.1:" + std::to_string(portaImpressora));
+  printerdouble::PrinterDouble impressora(portaImpressora);
+  impressora.Iniciar();
   tefdouble::TefDouble provedor(home / "TEF");
   provedor.Iniciar();
   const int pedido = VendeUmaVenda({}, false, {}, true);
@@ -935,6 +941,12 @@ TEST_F(PercursoVenda, ACasaComoOMakeRunAFazRecebeCartaoPeloDuploDoProvedor) {
   const auto t = provedor.Transacoes();
   ASSERT_EQ(t.size(), 1u) << mensagens.join("|").toStdString();
   EXPECT_EQ(t[0].estado, tefdouble::TefDouble::Estado::Confirmada);
+  EXPECT_FALSE(mensagens.join("|").contains("Comprovante TEF não impresso")) << mensagens.join("|").toStdString();
+  ASSERT_TRUE(impressora.EsperarTrabalhos(1, std::chrono::seconds(10)));
+  std::string slips;
+  for (const auto& job : impressora.Trabalhos()) slips += printerdouble::DecodificarEscPos(job);
+  EXPECT_NE(slips.find("VIA ESTABELECIMENTO"), std::string::npos) << slips;
+  EXPECT_NE(slips.find("NSU " + t[0].nsu), std::string::npos) << slips;
   const std::string n = std::to_string(pedido);
   EXPECT_EQ(ValorNoBanco("select count(*) from CAIXA where COD_PEDIDO = " + n + " and NUM_NSU = '" + t[0].nsu +
                          "' and COD_FORMA_PAG = 3"),

@@ -880,6 +880,36 @@ TEST_F(TelaPagamento, F2ComTefDaBibliotecaPagaNoCreditoEFinaliza) {
   EXPECT_TRUE(tef.duble.Violacoes().empty());
 }
 
+// The card's inclusion box leaves the totals in sight (seen at 1366x768 and 1024x768).
+TEST_F(TelaPagamento, AInclusaoDoCartaoNaoCobreOsTotais) {
+  exec("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2");
+  const auto pasta = home.path() / "troca";
+  TefNaTela tef(pasta);
+  for (const QSize tamanho : {QSize(1366, 768), QSize(1024, 768)}) {
+    abre(vendaComItens({{1, "40"}}));
+    tef.liga(*tela, pasta);
+    QRect caixa, totais;
+    script.onModal([&](QDialog& f) {
+      f.resize(tamanho - QSize(260, 220));
+      QCoreApplication::processEvents();
+      tecla(Qt::Key_F2);
+      tecla(Qt::Key_F1);
+    });
+    script.onModal([&](QDialog& f) {
+      caixa = f.frameGeometry();
+      auto* painel = tela->findChild<QLineEdit*>("Edt_Total_Desconto")->parentWidget();
+      totais = QRect(painel->mapToGlobal(QPoint(0, 0)), painel->size());
+      static_cast<TFormIncluirPagamento_API&>(f).btCancelar->click();
+    });
+    tela->showModal();
+    ASSERT_FALSE(caixa.isEmpty()) << tamanho.width();
+    EXPECT_FALSE(caixa.intersects(totais))
+        << tamanho.width() << ": box " << caixa.x() << "," << caixa.y() << " " << caixa.width() << "x" << caixa.height()
+        << " totals " << totais.x() << "," << totais.y() << " " << totais.width() << "x" << totais.height();
+    tela.reset();
+  }
+}
+
 TEST_F(TelaPagamento, EscDuranteAEsperaDoCartaoInterrompeOProvedor) {
   exec("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2");
   const auto pasta = home.path() / "troca";

@@ -5,14 +5,34 @@
 #include "platform/ui/QtText.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRect>
 #include <QTimer>
 
 namespace morvela::payment {
 
-namespace {}  // namespace
+namespace {
+
+// The inclusion box stands over the TEF panel's receipt area, which is empty until a card is
+// approved, so the totals beside it stay in sight; a box taller than the area rises from its
+// foot over the payments grid. Where the area is hidden or narrower than the box, the box keeps
+// its usual place.
+void PoeSobreAImpressao(QWidget* dono, QDialog& caixa) {
+  if (!dono) return;
+  auto* area = dono->findChild<QWidget*>("mImpressao");
+  if (!area || !area->isVisible()) return;
+  caixa.adjustSize();
+  const QSize tamanho = caixa.frameGeometry().size().expandedTo(caixa.size());
+  const QRect alvo(area->mapToGlobal(QPoint(0, 0)), area->size());
+  if (tamanho.width() > alvo.width()) return;
+  const int folga = alvo.height() - tamanho.height();
+  caixa.move(alvo.left() + (alvo.width() - tamanho.width()) / 2, alvo.top() + (folga >= 0 ? folga / 2 : folga));
+}
+
+}  // namespace
 
 std::optional<TelaTEF::Inclusao> TelaTEFQt::IncluirPagamento(Currency valor) {
   return IncluirPagamentoDoTipo(valor, {});
@@ -22,6 +42,7 @@ std::optional<TelaTEF::Inclusao> TelaTEFQt::IncluirPagamentoDoTipo(Currency valo
   TFormIncluirPagamento_API dialogo(dono_);
   if (!codigo.empty()) dialogo.EscolheCodigo(ui::toQString(codigo));
   dialogo.setValor(ui::toQString(valor.FormatBR()));
+  PoeSobreAImpressao(dono_, dialogo);
   if (ui::dialogs().showModal(dialogo) != QDialog::Accepted) return std::nullopt;
   Currency v;
   if (!Currency::TryParsePlain(dialogo.Valor().toStdString(), v) || v <= Currency()) return std::nullopt;
