@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace morvela::sale;
 using K = ComandoVenda;
 
@@ -92,10 +94,18 @@ TEST(KeyTable, KeypadModifierDoesNotSpoilCtrl) {
             std::vector<K>{K::ReiniciaVenda});
 }
 
+// One key a command, but the paste's two keys (Ctrl+V, Shift+Insert); the three buttons reached by their Alt letter
+// only have none.
 TEST(KeyTable, EveryCommandHasOneRow) {
-  std::vector<int> vistos(static_cast<int>(K::Vendedor) + 1, 0);
-  for (const auto& l : TabelaTeclas()) ++vistos[static_cast<int>(l.comando)];
-  for (int n : vistos) EXPECT_EQ(n, 1);
+  std::map<K, int> vistos;
+  for (const auto& l : TabelaTeclas()) ++vistos[l.comando];
+  for (int i = 0; i <= static_cast<int>(K::ColaCodigo); ++i) {
+    const auto k = static_cast<K>(i);
+    const int esperado = k == K::ColaCodigo                                                ? 2
+                         : (k == K::Cardapio || k == K::TeleEntrega || k == K::Retaguarda) ? 0
+                                                                                           : 1;
+    EXPECT_EQ(vistos[k], esperado) << i;
+  }
 }
 
 // An Alt letter runs the command of the enabled button whose caption holds it, and nothing else: not with another
