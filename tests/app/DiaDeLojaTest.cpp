@@ -34,6 +34,8 @@
 #include "platform/print/report/SaidaRelatorios.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
+#include "printer-double/EscPosDecoder.h"
+#include "printer-double/PrinterDouble.h"
 #include "sale/DialogosValor.h"
 #include "sale/TfrmPDV.h"
 #include "sale/comandos/TFrm_Entra_Desconto.h"
@@ -243,6 +245,9 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
   // The card provider's double on the home's exchange folder, as run-demo.sh starts it.
   tefdouble::TefDouble provedor(home / "TEF");
   provedor.Iniciar();
+  // The card slips' printer on the port the home keeps, as run-demo.sh starts it.
+  printerdouble::PrinterDouble impressora(std::stoi(LeArquivo(home / "printer-double.port")));
+  impressora.Iniciar();
   const std::string barras1 = Sql("select CODBARRAS from PRODUTOS where CODIGO = 1");
   const std::string barras2 = Sql("select CODBARRAS from PRODUTOS where CODIGO = 2");
   ASSERT_FALSE(barras1.empty());
@@ -717,6 +722,10 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
     const auto t = provedor.Transacoes();
     ASSERT_EQ(t.size(), 1u) << formaDoCartao.toStdString() << "\n" << todas;
     EXPECT_EQ(t[0].estado, tefdouble::TefDouble::Estado::Confirmada);
+    // Its slip printed on the home's receipt printer.
+    std::string slips;
+    for (const auto& job : impressora.Trabalhos()) slips += printerdouble::DecodificarEscPos(job);
+    EXPECT_NE(slips.find("NSU " + t[0].nsu), std::string::npos) << slips;
     const std::string n = std::to_string(pedidos["cartao"]);
     EXPECT_EQ(Sql("select STATUS || ':' || cast(VL_TOTAL * 100 as integer) from PEDIDOS where NUMERO = " + n),
               "ENVIADA:" + std::to_string(t[0].centavos));
