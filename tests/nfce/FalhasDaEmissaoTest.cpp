@@ -139,16 +139,25 @@ TEST_P(TabelaDeFalhas, CadaNumeroUmaVezCadaNotaComArquivoENenhumDanfceInvalido) 
   EXPECT_EQ(Invariantes(), "");
 }
 
-// Voided through the fiscal menu: the range is used for good and the sale takes the number after it.
+// Voided through the fiscal menu: the range is used for good, on every terminal of the database; three sales,
+// on this terminal and on another one, each take a new number after it and are authorised.
 void NumerosInutilizadosPeloMenu(TabelaDeFalhas& t) {
   const std::int64_t primeiro = t.ProximoDoGerador();
   ASSERT_EQ(t.InutilizaPeloMenu(primeiro, primeiro + 2), cash::ResultadoInutilizacao::Efetuada);
   for (std::int64_t n = primeiro; n <= primeiro + 2; ++n) EXPECT_EQ(StatusNumero(t.Banco(), n), "S");
-  for (int i = 0; i < 2; ++i) {
-    const ResultadoEmissao r = t.Emissor().EnviarNFCe(t.Venda(GravaVendaPaga(t.Banco(), 1)));
+  RelatorTeste relator;
+  NumeracaoNFCe numeracao(t.Banco(), "TERMINAL-VIZINHO", relator);
+  numeracao.Cria_Sequencia_NFCe("1");
+  auto vizinho = NovoEmissor(t.Banco(), t.Pdk(), numeracao, relator, t.Config(), t.Impresso());
+  std::set<std::int64_t> numeros;
+  for (EmissorNFCe* emissor : {&t.Emissor(), vizinho.get(), &t.Emissor()}) {
+    const ResultadoEmissao r = emissor->EnviarNFCe(t.Venda(GravaVendaPaga(t.Banco(), 1)));
     ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
-    EXPECT_EQ(r.numeroNota, primeiro + 3 + i);
+    EXPECT_GT(r.numeroNota, primeiro + 2);
+    EXPECT_TRUE(numeros.insert(r.numeroNota).second) << r.numeroNota;
   }
+  EXPECT_EQ(t.Servicos().Autorizadas(), 3);
+  EXPECT_FALSE(t.Disse("(206)"));
 }
 
 // Voided at the authority only (another database of the series, say): 206 spends the number and the sale goes
@@ -267,6 +276,59 @@ void AutorizacaoTardia(TabelaDeFalhas& t) {
   EXPECT_TRUE(t.Disse("o DANFCe offline entregue antes (chave " + offline.chave + ") não vale"));
 }
 
+// The send's answer comes, its protocol with another digest: the note is the authority's authorised one, stored
+// whole, and the difference is logged.
+void DigestDiferenteNaAutorizacao(TabelaDeFalhas& t) {
+  sefaz::ChavesServico chaves;
+  chaves.digValDiferente = true;
+  t.Servicos().DefinirChaves(chaves);
+  const int pedido = GravaVendaPaga(t.Banco(), 1);
+  const ResultadoEmissao r = t.Emissor().EnviarNFCe(t.Venda(pedido));
+  ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
+  EXPECT_EQ(LePedido(t.Banco(), pedido).STATUS, "ENVIADA");
+  EXPECT_EQ(t.Impresso().danfces, std::vector<std::string>{r.chave + ":consumidor"});
+  EXPECT_EQ(t.Servicos().Autorizadas(), 1);
+}
+
+// A second till with a database of its own issues on the same series: each terminal meets the number the other
+// took (539 on a key it never issued), is told the cause, and its sale goes on with the next number; at the
+// authority every number is one note.
+void OutroBancoNaMesmaSerie(TabelaDeFalhas& t) {
+  auto outroBanco = BancoDaVenda();
+  RelatorTeste relator;
+  Impressoes impressoes;
+  NumeracaoNFCe numeracao(outroBanco->Db(), "OUTRA-LOJA", relator);
+  numeracao.Cria_Sequencia_NFCe("1");
+  auto outro = NovoEmissor(outroBanco->Db(), t.Pdk(), numeracao, relator, t.Config(), impressoes);
+  const auto vendeNoOutro = [&] {
+    DadosVenda d = t.Venda(GravaVendaPaga(outroBanco->Db(), 1));
+    return outro->EnviarNFCe(d);
+  };
+  const ResultadoEmissao a = t.Emissor().EnviarNFCe(t.Venda(GravaVendaPaga(t.Banco(), 1)));
+  ASSERT_EQ(a.desfecho, Desfecho::Autorizada) << a.mensagem;
+  const ResultadoEmissao b = vendeNoOutro();
+  ASSERT_EQ(b.desfecho, Desfecho::Autorizada) << b.mensagem;
+  EXPECT_EQ(b.numeroNota, a.numeroNota + 1);
+  const ResultadoEmissao c = t.Emissor().EnviarNFCe(t.Venda(GravaVendaPaga(t.Banco(), 1)));
+  ASSERT_EQ(c.desfecho, Desfecho::Autorizada) << c.mensagem;
+  EXPECT_EQ(c.numeroNota, b.numeroNota + 1);
+  EXPECT_EQ(t.Servicos().Autorizadas(), 3);
+  const auto disse = [](const RelatorTeste& r, const std::string& chave) {
+    for (const std::string& m : r.mensagens)
+      if (m.find("Erro PDV 20322") != std::string::npos &&
+          m.find("outro terminal emite nesta série") != std::string::npos && m.find(chave) != std::string::npos)
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(disse(relator, a.chave));
+  EXPECT_TRUE(t.Disse("outro terminal emite nesta série"));
+  EXPECT_TRUE(t.Disse(b.chave));
+  // Each database keeps the number it lost to the other as used: neither offers it again.
+  EXPECT_EQ(StatusNumero(outroBanco->Db(), a.numeroNota), "S");
+  EXPECT_EQ(StatusNumero(t.Banco(), b.numeroNota), "S");
+  EXPECT_EQ(impressoes.danfces, std::vector<std::string>{b.chave + ":consumidor"});
+}
+
 // An unreadable reply to the voiding is said as such, never an empty box (the authority may have voided it).
 void InutilizacaoSemRespostaLegivel(TabelaDeFalhas& t) {
   t.Duplo().DefinirFormaResposta(sefaz::ServicosNFe::kInutilizacao, sefaz::FormaResposta::SemStatus);
@@ -355,6 +417,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoDeFalha{"ArquivoNaoGravadoEscritoNaProximaVenda", ArquivoNaoGravadoEscritoNaProximaVenda},
                       CasoDeFalha{"ArquivoNaoGravadoEscritoNaInicializacao", ArquivoNaoGravadoEscritoNaInicializacao},
                       CasoDeFalha{"DigestDiferenteNaConsulta", DigestDiferenteNaConsulta},
+                      CasoDeFalha{"DigestDiferenteNaAutorizacao", DigestDiferenteNaAutorizacao},
+                      CasoDeFalha{"OutroBancoNaMesmaSerie", OutroBancoNaMesmaSerie},
                       CasoDeFalha{"AutorizacaoTardia", AutorizacaoTardia},
                       CasoDeFalha{"InutilizacaoSemRespostaLegivel", InutilizacaoSemRespostaLegivel},
                       CasoDeFalha{"RelogioAtrasado", RelogioAtrasado},
