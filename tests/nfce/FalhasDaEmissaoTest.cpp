@@ -71,6 +71,31 @@ class FalhasDaEmissao : public EmissaoContraODuplo {
     return falhas;
   }
 
+  // The month's folders of authorised notes (NFCe/<yyyymm>, and the model's or the base folder when the month
+  // folders are off) hold only the files of the orders' authorised notes, each an nfeProc of an authorisation.
+  // Empty when all holds.
+  std::string SoAutorizadasNasPastasDoMes() {
+    std::set<std::string> autorizadas;
+    db::Query q(Db());
+    q.SQL.Add("SELECT CHAVEACESSO FROM PEDIDOS WHERE STATUS = 'ENVIADA' AND CHAVEACESSO IS NOT NULL");
+    q.Open();
+    for (; !q.Eof(); q.Next()) autorizadas.insert(q.FieldByName("CHAVEACESSO").AsString());
+    q.Close();
+    std::string falhas;
+    for (const auto& f : ft::ArquivosTerminadosEm(raiz / "NFe", "-nfe.xml")) {
+      const std::string pasta = f.parent_path().filename().string();
+      const bool doMes = pasta.size() == 6 && pasta.find_first_not_of("0123456789") == std::string::npos;
+      if (!doMes && pasta != "NFCe" && pasta != "NFe") continue;
+      const std::string chave = f.filename().string().substr(0, 44);
+      std::ifstream in(f);
+      const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (!autorizadas.contains(chave) || xml.find("<nfeProc") == std::string::npos ||
+          xml.find("<cStat>100</cStat>") == std::string::npos)
+        falhas += "nota não autorizada entre as autorizadas: " + f.string() + "; ";
+    }
+    return falhas;
+  }
+
   // A message (shown or logged) holding `texto`.
   bool Disse(const std::string& texto) {
     for (const auto* lista : {&relator.mensagens, &relator.logs})
@@ -114,13 +139,16 @@ struct CasoDeFalha {
   void (*roda)(TabelaDeFalhas&);
 };
 
-class TabelaDeFalhas : public FalhasDaEmissao, public ::testing::WithParamInterface<CasoDeFalha> {
+// Each case runs twice: as the emission tests set the component (its own file saving off) and with PDV.ini
+// [Arquivos] Salvar=1 and the month and model folders, as a shop may set it.
+class TabelaDeFalhas : public FalhasDaEmissao, public ::testing::WithParamInterface<std::tuple<CasoDeFalha, bool>> {
  public:
   using FalhasDaEmissao::BloqueiaPastaDoMes;
   using FalhasDaEmissao::Disse;
   using FalhasDaEmissao::Emissor;
   using FalhasDaEmissao::InutilizaPeloMenu;
   using FalhasDaEmissao::ProximoDoGerador;
+  using FalhasDaEmissao::SoAutorizadasNasPastasDoMes;
   using FalhasDaEmissao::Venda;
   db::Database& Banco() { return Db(); }
   fiscal::TPdkNFe& Pdk() { return *pdk; }
@@ -133,10 +161,19 @@ class TabelaDeFalhas : public FalhasDaEmissao, public ::testing::WithParamInterf
 };
 
 TEST_P(TabelaDeFalhas, CadaNumeroUmaVezCadaNotaComArquivoENenhumDanfceInvalido) {
-  GetParam().roda(*this);
+  const auto& [caso, salvar] = GetParam();
+  if (salvar) {
+    auto& arq = pdk->Configuracoes().Arquivos();
+    arq.SetSalvar(true);
+    arq.SetSepararPorMes(true);
+    arq.SetSepararPorModelo(true);
+  }
+  caso.roda(*this);
   EXPECT_EQ(Invariantes(), "");
+  EXPECT_EQ(SoAutorizadasNasPastasDoMes(), "");
   EXPECT_TRUE(Emissor().RecuperaEmissoes().empty());
   EXPECT_EQ(Invariantes(), "");
+  EXPECT_EQ(SoAutorizadasNasPastasDoMes(), "");
 }
 
 // Voided through the fiscal menu: the range is used for good, on every terminal of the database; three sales,
@@ -300,9 +337,14 @@ void OutroBancoNaMesmaSerie(TabelaDeFalhas& t) {
   NumeracaoNFCe numeracao(outroBanco->Db(), "OUTRA-LOJA", relator);
   numeracao.Cria_Sequencia_NFCe("1");
   auto outro = NovoEmissor(outroBanco->Db(), t.Pdk(), numeracao, relator, t.Config(), impressoes);
+  // The other till keeps its note files in a folder of its own.
   const auto vendeNoOutro = [&] {
-    DadosVenda d = t.Venda(GravaVendaPaga(outroBanco->Db(), 1));
-    return outro->EnviarNFCe(d);
+    auto& arq = t.Pdk().Configuracoes().Arquivos();
+    const std::string pasta = arq.PathNFe();
+    arq.SetPathNFe((t.Raiz() / "OutraLoja").string());
+    const ResultadoEmissao r = outro->EnviarNFCe(t.Venda(GravaVendaPaga(outroBanco->Db(), 1)));
+    arq.SetPathNFe(pasta);
+    return r;
   };
   const ResultadoEmissao a = t.Emissor().EnviarNFCe(t.Venda(GravaVendaPaga(t.Banco(), 1)));
   ASSERT_EQ(a.desfecho, Desfecho::Autorizada) << a.mensagem;
@@ -409,22 +451,85 @@ void RetomadaDepoisDeVinteMinutos(TabelaDeFalhas& t) {
   EXPECT_EQ(t.Impresso().danfces.size(), 1u);
 }
 
+// The send's answer never came, though the authority denied the note; the sale went offline under the same
+// number. The consultation at the start finds the denial: it is kept among the denied notes, never among the
+// month's authorised ones, and the offline note of that spent number is set aside.
+void DenegadaAchadaPelaConsulta(TabelaDeFalhas& t) {
+  sefaz::ChavesServico chaves;
+  chaves.destinatariosIrregulares = {"39053344705"};
+  t.Servicos().DefinirChaves(chaves);
+  t.Pdk().Configuracoes().WebServices().SetTimeOut(sefaz::kTempoQueExpiraMs);
+  t.Pdk().SSL().SetTimeOut(sefaz::kTempoQueExpiraMs);
+  const int pedido = GravaVendaPaga(t.Banco(), 1);
+  DadosVenda d = t.Venda(pedido);
+  d.cliente.documento = "39053344705";
+  t.Duplo().DefinirFalha(sefaz::Falha::Atraso, sefaz::SefazDuplo::kAteLiberar);
+  ASSERT_EQ(t.Emissor().EnviarNFCe(d).desfecho, Desfecho::Contingencia);
+  t.Duplo().DefinirFalha(sefaz::Falha::Nenhuma);
+  ASSERT_TRUE(t.Duplo().EsperarAtendidas(2));
+  ASSERT_EQ(t.Servicos().Denegadas(), 1);
+  t.Pdk().Configuracoes().WebServices().SetTimeOut(sefaz::kTempoFolgadoMs);
+  t.Pdk().SSL().SetTimeOut(sefaz::kTempoFolgadoMs);
+  t.Emissor().RecuperaEmissoes();
+  const PedidoFiscal p = LePedido(t.Banco(), pedido);
+  EXPECT_EQ(p.STATUS, "DENEGADA");
+  const auto arquivos = ft::ArquivosTerminadosEm(t.Raiz() / "NFe", p.CHAVEACESSO + "-nfe.xml");
+  ASSERT_EQ(arquivos.size(), 1u);
+  EXPECT_EQ(arquivos[0].parent_path().filename(), "Denegadas");
+  // The next sale is authorised and stored as usual.
+  const ResultadoEmissao ok = t.Emissor().EnviarNFCe(t.Venda(GravaVendaPaga(t.Banco(), 1)));
+  ASSERT_EQ(ok.desfecho, Desfecho::Autorizada) << ok.mensagem;
+}
+
+// A note the authority refuses is kept among the unsent ones, and one issued offline among the month's
+// contingency notes; neither lies among the authorised.
+void RecusadaESemResposta(TabelaDeFalhas& t) {
+  // Production against a double serving homologation: refused with 252.
+  auto& ws = t.Pdk().Configuracoes().WebServices();
+  t.Config().rgTipoAmb = 0;
+  ws.SetAmbiente(fiscal::TPdkTipoAmbiente::taProducao);
+  ws.LerParams();
+  const int recusado = GravaVendaPaga(t.Banco(), 1);
+  const ResultadoEmissao r = t.Emissor().EnviarNFCe(t.Venda(recusado));
+  EXPECT_EQ(r.desfecho, Desfecho::NaoEnviada);
+  EXPECT_NE(r.mensagem.find("Código Status: 252"), std::string::npos) << r.mensagem;
+  EXPECT_EQ(LePedido(t.Banco(), recusado).STATUS, "NÃO ENVIADA");
+  t.Config().rgTipoAmb = 1;
+  ws.SetAmbiente(fiscal::TPdkTipoAmbiente::taHomologacao);
+  ws.LerParams();
+  t.Config().emissaoOffline = true;
+  const int offline = GravaVendaPaga(t.Banco(), 1);
+  const ResultadoEmissao o = t.Emissor().EnviarNFCe(t.Venda(offline));
+  t.Config().emissaoOffline = false;
+  ASSERT_EQ(o.desfecho, Desfecho::Contingencia) << o.mensagem;
+  const auto arquivos = ft::ArquivosTerminadosEm(t.Raiz() / "NFe", o.chave + "-nfe.xml");
+  ASSERT_EQ(arquivos.size(), 1u);
+  EXPECT_EQ(arquivos[0].parent_path().filename(), "Contingencia");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Casos, TabelaDeFalhas,
-    ::testing::Values(CasoDeFalha{"NumerosInutilizadosPeloMenu", NumerosInutilizadosPeloMenu},
-                      CasoDeFalha{"NumerosInutilizadosSoNaSefaz", NumerosInutilizadosSoNaSefaz},
-                      CasoDeFalha{"SalvarLigadoSoAutorizadasNoMes", SalvarLigadoSoAutorizadasNoMes},
-                      CasoDeFalha{"ArquivoNaoGravadoEscritoNaProximaVenda", ArquivoNaoGravadoEscritoNaProximaVenda},
-                      CasoDeFalha{"ArquivoNaoGravadoEscritoNaInicializacao", ArquivoNaoGravadoEscritoNaInicializacao},
-                      CasoDeFalha{"DigestDiferenteNaConsulta", DigestDiferenteNaConsulta},
-                      CasoDeFalha{"DigestDiferenteNaAutorizacao", DigestDiferenteNaAutorizacao},
-                      CasoDeFalha{"OutroBancoNaMesmaSerie", OutroBancoNaMesmaSerie},
-                      CasoDeFalha{"AutorizacaoTardia", AutorizacaoTardia},
-                      CasoDeFalha{"InutilizacaoSemRespostaLegivel", InutilizacaoSemRespostaLegivel},
-                      CasoDeFalha{"RelogioAtrasado", RelogioAtrasado},
-                      CasoDeFalha{"CertificadoVencido", CertificadoVencido},
-                      CasoDeFalha{"RetomadaDepoisDeVinteMinutos", RetomadaDepoisDeVinteMinutos}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    ::testing::Combine(::testing::Values(CasoDeFalha{"NumerosInutilizadosPeloMenu", NumerosInutilizadosPeloMenu},
+                                         CasoDeFalha{"NumerosInutilizadosSoNaSefaz", NumerosInutilizadosSoNaSefaz},
+                                         CasoDeFalha{"SalvarLigadoSoAutorizadasNoMes", SalvarLigadoSoAutorizadasNoMes},
+                                         CasoDeFalha{"ArquivoNaoGravadoEscritoNaProximaVenda",
+                                                     ArquivoNaoGravadoEscritoNaProximaVenda},
+                                         CasoDeFalha{"ArquivoNaoGravadoEscritoNaInicializacao",
+                                                     ArquivoNaoGravadoEscritoNaInicializacao},
+                                         CasoDeFalha{"DigestDiferenteNaConsulta", DigestDiferenteNaConsulta},
+                                         CasoDeFalha{"DigestDiferenteNaAutorizacao", DigestDiferenteNaAutorizacao},
+                                         CasoDeFalha{"OutroBancoNaMesmaSerie", OutroBancoNaMesmaSerie},
+                                         CasoDeFalha{"AutorizacaoTardia", AutorizacaoTardia},
+                                         CasoDeFalha{"InutilizacaoSemRespostaLegivel", InutilizacaoSemRespostaLegivel},
+                                         CasoDeFalha{"RelogioAtrasado", RelogioAtrasado},
+                                         CasoDeFalha{"CertificadoVencido", CertificadoVencido},
+                                         CasoDeFalha{"RetomadaDepoisDeVinteMinutos", RetomadaDepoisDeVinteMinutos},
+                                         CasoDeFalha{"DenegadaAchadaPelaConsulta", DenegadaAchadaPelaConsulta},
+                                         CasoDeFalha{"RecusadaESemResposta", RecusadaESemResposta}),
+                       ::testing::Bool()),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).nome) + (std::get<1>(info.param) ? "_Salvar" : "");
+    });
 
 }  // namespace
 }  // namespace morvela::nfce::test

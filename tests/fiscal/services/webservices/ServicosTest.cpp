@@ -351,6 +351,33 @@ INSTANTIATE_TEST_SUITE_P(Estradas, DigestDiferente,
                                                                                  : "Consulta");
                          });
 
+// A denied note is no authorised note: with the component's own saving on (and not only the processed notes),
+// neither the authorisation's answer nor a later consultation writes its nfeProc among the notes (signing still
+// writes the signed note, as it does for every note).
+TEST_F(Servicos, DenegadaNaoSeGravaNemNaAutorizacaoNemNaConsulta) {
+  sefaz::ChavesServico chaves;
+  chaves.destinatariosIrregulares = {"39053344705"};
+  servicos.DefinirChaves(chaves);
+  auto& arq = pdk->Configuracoes().Arquivos();
+  arq.SetSalvar(true);
+  arq.SetSalvarApenasNFeProcessadas(false);
+  const auto comProtocolo = [this] {
+    int n = 0;
+    for (const auto& f : ArquivosTerminadosEm(raiz / "NFe", "-nfe.xml"))
+      if (LerArquivo(f).find("<protNFe") != std::string::npos) ++n;
+    return n;
+  };
+  NotaFiscal& nota = CarregarNota({.cpfDestinatario = "39053344705"});
+  EXPECT_THROW(pdk->Enviar("1", false, true), std::exception);
+  ASSERT_EQ(nota.NFe().procNFe.cStat, 302);
+  ASSERT_FALSE(nota.NFe().procNFe.nProt.empty());
+  EXPECT_EQ(comProtocolo(), 0);
+  nota.NFe().procNFe = {};
+  pdk->Consultar();
+  EXPECT_EQ(Ws().Consulta().protNFe.cStat, 302);
+  EXPECT_EQ(comProtocolo(), 0);
+}
+
 TEST_F(Servicos, LoteCompactadoUsaCorpoEAcaoZip) {
   CarregarNota();
   ASSERT_TRUE(pdk->Enviar("1", false, true, true));
