@@ -371,6 +371,38 @@ void OutroBancoNaMesmaSerie(TabelaDeFalhas& t) {
   EXPECT_EQ(impressoes.danfces, std::vector<std::string>{b.chave + ":consumidor"});
 }
 
+// The other till is two notes ahead: this one's sale meets 539 twice, is told the cause, is kept 'NÃO ENVIADA'
+// with the order receipt (no DANFCe of a note that cannot be authorised) and both numbers stay used; its next
+// sale is authorised with the number after them.
+void OutroBancoAFrenteNaMesmaSerie(TabelaDeFalhas& t) {
+  auto outroBanco = BancoDaVenda();
+  RelatorTeste relator;
+  NumeracaoNFCe numeracao(outroBanco->Db(), "OUTRA-LOJA", relator);
+  numeracao.Cria_Sequencia_NFCe("1");
+  Impressoes impressoes;
+  auto outro = NovoEmissor(outroBanco->Db(), t.Pdk(), numeracao, relator, t.Config(), impressoes);
+  auto& arq = t.Pdk().Configuracoes().Arquivos();
+  const std::string pasta = arq.PathNFe();
+  arq.SetPathNFe((t.Raiz() / "OutraLoja").string());
+  std::vector<ResultadoEmissao> doOutro;
+  for (int i = 0; i < 2; ++i) doOutro.push_back(outro->EnviarNFCe(t.Venda(GravaVendaPaga(outroBanco->Db(), 1))));
+  arq.SetPathNFe(pasta);
+  for (const auto& r : doOutro) ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
+  const int pedido = GravaVendaPaga(t.Banco(), 1);
+  const ResultadoEmissao r = t.Emissor().EnviarNFCe(t.Venda(pedido));
+  EXPECT_EQ(r.desfecho, Desfecho::NaoEnviada);
+  EXPECT_NE(r.mensagem.find("Código Status: 539"), std::string::npos) << r.mensagem;
+  EXPECT_TRUE(t.Disse("outro terminal emite nesta série"));
+  EXPECT_EQ(LePedido(t.Banco(), pedido).STATUS, "NÃO ENVIADA");
+  EXPECT_EQ(t.Impresso().cupons, std::vector<int>{pedido});
+  EXPECT_TRUE(t.Impresso().danfces.empty());
+  for (const auto& o : doOutro) EXPECT_EQ(StatusNumero(t.Banco(), o.numeroNota), "S");
+  const ResultadoEmissao depois = t.Emissor().EnviarNFCe(t.Venda(GravaVendaPaga(t.Banco(), 1)));
+  ASSERT_EQ(depois.desfecho, Desfecho::Autorizada) << depois.mensagem;
+  EXPECT_EQ(depois.numeroNota, doOutro.back().numeroNota + 1);
+  EXPECT_EQ(t.Servicos().Autorizadas(), 3);
+}
+
 // An unreadable reply to the voiding is said as such, never an empty box (the authority may have voided it).
 void InutilizacaoSemRespostaLegivel(TabelaDeFalhas& t) {
   t.Duplo().DefinirFormaResposta(sefaz::ServicosNFe::kInutilizacao, sefaz::FormaResposta::SemStatus);
@@ -519,6 +551,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          CasoDeFalha{"DigestDiferenteNaConsulta", DigestDiferenteNaConsulta},
                                          CasoDeFalha{"DigestDiferenteNaAutorizacao", DigestDiferenteNaAutorizacao},
                                          CasoDeFalha{"OutroBancoNaMesmaSerie", OutroBancoNaMesmaSerie},
+                                         CasoDeFalha{"OutroBancoAFrenteNaMesmaSerie", OutroBancoAFrenteNaMesmaSerie},
                                          CasoDeFalha{"AutorizacaoTardia", AutorizacaoTardia},
                                          CasoDeFalha{"InutilizacaoSemRespostaLegivel", InutilizacaoSemRespostaLegivel},
                                          CasoDeFalha{"RelogioAtrasado", RelogioAtrasado},
