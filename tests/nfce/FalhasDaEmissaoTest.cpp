@@ -6,9 +6,11 @@
 
 #include <QCoreApplication>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "EmissaoTeste.h"
