@@ -6,9 +6,11 @@
 
 #include <QCoreApplication>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "EmissaoTeste.h"
@@ -71,6 +73,31 @@ class FalhasDaEmissao : public EmissaoContraODuplo {
     return falhas;
   }
 
+  // The month's folders of authorised notes (NFCe/<yyyymm>, and the model's or the base folder when the month
+  // folders are off) hold only the files of the orders' authorised notes, each an nfeProc of an authorisation.
+  // Empty when all holds.
+  std::string SoAutorizadasNasPastasDoMes() {
+    std::set<std::string> autorizadas;
+    db::Query q(Db());
+    q.SQL.Add("SELECT CHAVEACESSO FROM PEDIDOS WHERE STATUS = 'ENVIADA' AND CHAVEACESSO IS NOT NULL");
+    q.Open();
+    for (; !q.Eof(); q.Next()) autorizadas.insert(q.FieldByName("CHAVEACESSO").AsString());
+    q.Close();
+    std::string falhas;
+    for (const auto& f : ft::ArquivosTerminadosEm(raiz / "NFe", "-nfe.xml")) {
+      const std::string pasta = f.parent_path().filename().string();
+      const bool doMes = pasta.size() == 6 && pasta.find_first_not_of("0123456789") == std::string::npos;
+      if (!doMes && pasta != "NFCe" && pasta != "NFe") continue;
+      const std::string chave = f.filename().string().substr(0, 44);
+      std::ifstream in(f);
+      const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (!autorizadas.contains(chave) || xml.find("<nfeProc") == std::string::npos ||
+          xml.find("<cStat>100</cStat>") == std::string::npos)
+        falhas += "nota não autorizada entre as autorizadas: " + f.string() + "; ";
+    }
+    return falhas;
+  }
+
   // A message (shown or logged) holding `texto`.
   bool Disse(const std::string& texto) {
     for (const auto* lista : {&relator.mensagens, &relator.logs})
@@ -114,13 +141,16 @@ struct CasoDeFalha {
   void (*roda)(TabelaDeFalhas&);
 };
 
-class TabelaDeFalhas : public FalhasDaEmissao, public ::testing::WithParamInterface<CasoDeFalha> {
+// Each case runs twice: as the emission tests set the component (its own file saving off) and with PDV.ini
+// [Arquivos] Salvar=1 and the month and model folders, as a shop may set it.
+class TabelaDeFalhas : public FalhasDaEmissao, public ::testing::WithParamInterface<std::tuple<CasoDeFalha, bool>> {
  public:
   using FalhasDaEmissao::BloqueiaPastaDoMes;
   using FalhasDaEmissao::Disse;
   using FalhasDaEmissao::Emissor;
   using FalhasDaEmissao::InutilizaPeloMenu;
   using FalhasDaEmissao::ProximoDoGerador;
+  using FalhasDaEmissao::SoAutorizadasNasPastasDoMes;
   using FalhasDaEmissao::Venda;
   db::Database& Banco() { return Db(); }
   fiscal::TPdkNFe& Pdk() { return *pdk; }
@@ -133,22 +163,40 @@ class TabelaDeFalhas : public FalhasDaEmissao, public ::testing::WithParamInterf
 };
 
 TEST_P(TabelaDeFalhas, CadaNumeroUmaVezCadaNotaComArquivoENenhumDanfceInvalido) {
-  GetParam().roda(*this);
+  const auto& [caso, salvar] = GetParam();
+  if (salvar) {
+    auto& arq = pdk->Configuracoes().Arquivos();
+    arq.SetSalvar(true);
+    arq.SetSepararPorMes(true);
+    arq.SetSepararPorModelo(true);
+  }
+  caso.roda(*this);
   EXPECT_EQ(Invariantes(), "");
+  EXPECT_EQ(SoAutorizadasNasPastasDoMes(), "");
   EXPECT_TRUE(Emissor().RecuperaEmissoes().empty());
   EXPECT_EQ(Invariantes(), "");
+  EXPECT_EQ(SoAutorizadasNasPastasDoMes(), "");
 }
 
-// Voided through the fiscal menu: the range is used for good and the sale takes the number after it.
+// Voided through the fiscal menu: the range is used for good, on every terminal of the database; three sales,
+// on this terminal and on another one, each take a new number after it and are authorised.
 void NumerosInutilizadosPeloMenu(TabelaDeFalhas& t) {
   const std::int64_t primeiro = t.ProximoDoGerador();
   ASSERT_EQ(t.InutilizaPeloMenu(primeiro, primeiro + 2), cash::ResultadoInutilizacao::Efetuada);
   for (std::int64_t n = primeiro; n <= primeiro + 2; ++n) EXPECT_EQ(StatusNumero(t.Banco(), n), "S");
-  for (int i = 0; i < 2; ++i) {
-    const ResultadoEmissao r = t.Emissor().EnviarNFCe(t.Venda(GravaVendaPaga(t.Banco(), 1)));
+  RelatorTeste relator;
+  NumeracaoNFCe numeracao(t.Banco(), "TERMINAL-VIZINHO", relator);
+  numeracao.Cria_Sequencia_NFCe("1");
+  auto vizinho = NovoEmissor(t.Banco(), t.Pdk(), numeracao, relator, t.Config(), t.Impresso());
+  std::set<std::int64_t> numeros;
+  for (EmissorNFCe* emissor : {&t.Emissor(), vizinho.get(), &t.Emissor()}) {
+    const ResultadoEmissao r = emissor->EnviarNFCe(t.Venda(GravaVendaPaga(t.Banco(), 1)));
     ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
-    EXPECT_EQ(r.numeroNota, primeiro + 3 + i);
+    EXPECT_GT(r.numeroNota, primeiro + 2);
+    EXPECT_TRUE(numeros.insert(r.numeroNota).second) << r.numeroNota;
   }
+  EXPECT_EQ(t.Servicos().Autorizadas(), 3);
+  EXPECT_FALSE(t.Disse("(206)"));
 }
 
 // Voided at the authority only (another database of the series, say): 206 spends the number and the sale goes
@@ -267,6 +315,96 @@ void AutorizacaoTardia(TabelaDeFalhas& t) {
   EXPECT_TRUE(t.Disse("o DANFCe offline entregue antes (chave " + offline.chave + ") não vale"));
 }
 
+// The send's answer comes, its protocol with another digest: the note is the authority's authorised one, stored
+// whole, and the difference is logged.
+void DigestDiferenteNaAutorizacao(TabelaDeFalhas& t) {
+  sefaz::ChavesServico chaves;
+  chaves.digValDiferente = true;
+  t.Servicos().DefinirChaves(chaves);
+  const int pedido = GravaVendaPaga(t.Banco(), 1);
+  const ResultadoEmissao r = t.Emissor().EnviarNFCe(t.Venda(pedido));
+  ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
+  EXPECT_EQ(LePedido(t.Banco(), pedido).STATUS, "ENVIADA");
+  EXPECT_EQ(t.Impresso().danfces, std::vector<std::string>{r.chave + ":consumidor"});
+  EXPECT_EQ(t.Servicos().Autorizadas(), 1);
+}
+
+// A second till with a database of its own issues on the same series: each terminal meets the number the other
+// took (539 on a key it never issued), is told the cause, and its sale goes on with the next number; at the
+// authority every number is one note.
+void OutroBancoNaMesmaSerie(TabelaDeFalhas& t) {
+  auto outroBanco = BancoDaVenda();
+  RelatorTeste relator;
+  Impressoes impressoes;
+  NumeracaoNFCe numeracao(outroBanco->Db(), "OUTRA-LOJA", relator);
+  numeracao.Cria_Sequencia_NFCe("1");
+  auto outro = NovoEmissor(outroBanco->Db(), t.Pdk(), numeracao, relator, t.Config(), impressoes);
+  // The other till keeps its note files in a folder of its own.
+  const auto vendeNoOutro = [&] {
+    auto& arq = t.Pdk().Configuracoes().Arquivos();
+    const std::string pasta = arq.PathNFe();
+    arq.SetPathNFe((t.Raiz() / "OutraLoja").string());
+    const ResultadoEmissao r = outro->EnviarNFCe(t.Venda(GravaVendaPaga(outroBanco->Db(), 1)));
+    arq.SetPathNFe(pasta);
+    return r;
+  };
+  const ResultadoEmissao a = t.Emissor().EnviarNFCe(t.Venda(GravaVendaPaga(t.Banco(), 1)));
+  ASSERT_EQ(a.desfecho, Desfecho::Autorizada) << a.mensagem;
+  const ResultadoEmissao b = vendeNoOutro();
+  ASSERT_EQ(b.desfecho, Desfecho::Autorizada) << b.mensagem;
+  EXPECT_EQ(b.numeroNota, a.numeroNota + 1);
+  const ResultadoEmissao c = t.Emissor().EnviarNFCe(t.Venda(GravaVendaPaga(t.Banco(), 1)));
+  ASSERT_EQ(c.desfecho, Desfecho::Autorizada) << c.mensagem;
+  EXPECT_EQ(c.numeroNota, b.numeroNota + 1);
+  EXPECT_EQ(t.Servicos().Autorizadas(), 3);
+  const auto disse = [](const RelatorTeste& r, const std::string& chave) {
+    for (const std::string& m : r.mensagens)
+      if (m.find("Erro PDV 20322") != std::string::npos &&
+          m.find("outro terminal emite nesta série") != std::string::npos && m.find(chave) != std::string::npos)
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(disse(relator, a.chave));
+  EXPECT_TRUE(t.Disse("outro terminal emite nesta série"));
+  EXPECT_TRUE(t.Disse(b.chave));
+  // Each database keeps the number it lost to the other as used: neither offers it again.
+  EXPECT_EQ(StatusNumero(outroBanco->Db(), a.numeroNota), "S");
+  EXPECT_EQ(StatusNumero(t.Banco(), b.numeroNota), "S");
+  EXPECT_EQ(impressoes.danfces, std::vector<std::string>{b.chave + ":consumidor"});
+}
+
+// The other till is two notes ahead: this one's sale meets 539 twice, is told the cause, is kept 'NÃO ENVIADA'
+// with the order receipt (no DANFCe of a note that cannot be authorised) and both numbers stay used; its next
+// sale is authorised with the number after them.
+void OutroBancoAFrenteNaMesmaSerie(TabelaDeFalhas& t) {
+  auto outroBanco = BancoDaVenda();
+  RelatorTeste relator;
+  NumeracaoNFCe numeracao(outroBanco->Db(), "OUTRA-LOJA", relator);
+  numeracao.Cria_Sequencia_NFCe("1");
+  Impressoes impressoes;
+  auto outro = NovoEmissor(outroBanco->Db(), t.Pdk(), numeracao, relator, t.Config(), impressoes);
+  auto& arq = t.Pdk().Configuracoes().Arquivos();
+  const std::string pasta = arq.PathNFe();
+  arq.SetPathNFe((t.Raiz() / "OutraLoja").string());
+  std::vector<ResultadoEmissao> doOutro;
+  for (int i = 0; i < 2; ++i) doOutro.push_back(outro->EnviarNFCe(t.Venda(GravaVendaPaga(outroBanco->Db(), 1))));
+  arq.SetPathNFe(pasta);
+  for (const auto& r : doOutro) ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
+  const int pedido = GravaVendaPaga(t.Banco(), 1);
+  const ResultadoEmissao r = t.Emissor().EnviarNFCe(t.Venda(pedido));
+  EXPECT_EQ(r.desfecho, Desfecho::NaoEnviada);
+  EXPECT_NE(r.mensagem.find("Código Status: 539"), std::string::npos) << r.mensagem;
+  EXPECT_TRUE(t.Disse("outro terminal emite nesta série"));
+  EXPECT_EQ(LePedido(t.Banco(), pedido).STATUS, "NÃO ENVIADA");
+  EXPECT_EQ(t.Impresso().cupons, std::vector<int>{pedido});
+  EXPECT_TRUE(t.Impresso().danfces.empty());
+  for (const auto& o : doOutro) EXPECT_EQ(StatusNumero(t.Banco(), o.numeroNota), "S");
+  const ResultadoEmissao depois = t.Emissor().EnviarNFCe(t.Venda(GravaVendaPaga(t.Banco(), 1)));
+  ASSERT_EQ(depois.desfecho, Desfecho::Autorizada) << depois.mensagem;
+  EXPECT_EQ(depois.numeroNota, doOutro.back().numeroNota + 1);
+  EXPECT_EQ(t.Servicos().Autorizadas(), 3);
+}
+
 // An unreadable reply to the voiding is said as such, never an empty box (the authority may have voided it).
 void InutilizacaoSemRespostaLegivel(TabelaDeFalhas& t) {
   t.Duplo().DefinirFormaResposta(sefaz::ServicosNFe::kInutilizacao, sefaz::FormaResposta::SemStatus);
@@ -347,20 +485,86 @@ void RetomadaDepoisDeVinteMinutos(TabelaDeFalhas& t) {
   EXPECT_EQ(t.Impresso().danfces.size(), 1u);
 }
 
+// The send's answer never came, though the authority denied the note; the sale went offline under the same
+// number. The consultation at the start finds the denial: it is kept among the denied notes, never among the
+// month's authorised ones, and the offline note of that spent number is set aside.
+void DenegadaAchadaPelaConsulta(TabelaDeFalhas& t) {
+  sefaz::ChavesServico chaves;
+  chaves.destinatariosIrregulares = {"39053344705"};
+  t.Servicos().DefinirChaves(chaves);
+  t.Pdk().Configuracoes().WebServices().SetTimeOut(sefaz::kTempoQueExpiraMs);
+  t.Pdk().SSL().SetTimeOut(sefaz::kTempoQueExpiraMs);
+  const int pedido = GravaVendaPaga(t.Banco(), 1);
+  DadosVenda d = t.Venda(pedido);
+  d.cliente.documento = "39053344705";
+  t.Duplo().DefinirFalha(sefaz::Falha::Atraso, sefaz::SefazDuplo::kAteLiberar);
+  ASSERT_EQ(t.Emissor().EnviarNFCe(d).desfecho, Desfecho::Contingencia);
+  t.Duplo().DefinirFalha(sefaz::Falha::Nenhuma);
+  ASSERT_TRUE(t.Duplo().EsperarAtendidas(2));
+  ASSERT_EQ(t.Servicos().Denegadas(), 1);
+  t.Pdk().Configuracoes().WebServices().SetTimeOut(sefaz::kTempoFolgadoMs);
+  t.Pdk().SSL().SetTimeOut(sefaz::kTempoFolgadoMs);
+  t.Emissor().RecuperaEmissoes();
+  const PedidoFiscal p = LePedido(t.Banco(), pedido);
+  EXPECT_EQ(p.STATUS, "DENEGADA");
+  const auto arquivos = ft::ArquivosTerminadosEm(t.Raiz() / "NFe", p.CHAVEACESSO + "-nfe.xml");
+  ASSERT_EQ(arquivos.size(), 1u);
+  EXPECT_EQ(arquivos[0].parent_path().filename(), "Denegadas");
+  // The next sale is authorised and stored as usual.
+  const ResultadoEmissao ok = t.Emissor().EnviarNFCe(t.Venda(GravaVendaPaga(t.Banco(), 1)));
+  ASSERT_EQ(ok.desfecho, Desfecho::Autorizada) << ok.mensagem;
+}
+
+// A note the authority refuses is kept among the unsent ones, and one issued offline among the month's
+// contingency notes; neither lies among the authorised.
+void RecusadaESemResposta(TabelaDeFalhas& t) {
+  // Production against a double serving homologation: refused with 252.
+  auto& ws = t.Pdk().Configuracoes().WebServices();
+  t.Config().rgTipoAmb = 0;
+  ws.SetAmbiente(fiscal::TPdkTipoAmbiente::taProducao);
+  ws.LerParams();
+  const int recusado = GravaVendaPaga(t.Banco(), 1);
+  const ResultadoEmissao r = t.Emissor().EnviarNFCe(t.Venda(recusado));
+  EXPECT_EQ(r.desfecho, Desfecho::NaoEnviada);
+  EXPECT_NE(r.mensagem.find("Código Status: 252"), std::string::npos) << r.mensagem;
+  EXPECT_EQ(LePedido(t.Banco(), recusado).STATUS, "NÃO ENVIADA");
+  t.Config().rgTipoAmb = 1;
+  ws.SetAmbiente(fiscal::TPdkTipoAmbiente::taHomologacao);
+  ws.LerParams();
+  t.Config().emissaoOffline = true;
+  const int offline = GravaVendaPaga(t.Banco(), 1);
+  const ResultadoEmissao o = t.Emissor().EnviarNFCe(t.Venda(offline));
+  t.Config().emissaoOffline = false;
+  ASSERT_EQ(o.desfecho, Desfecho::Contingencia) << o.mensagem;
+  const auto arquivos = ft::ArquivosTerminadosEm(t.Raiz() / "NFe", o.chave + "-nfe.xml");
+  ASSERT_EQ(arquivos.size(), 1u);
+  EXPECT_EQ(arquivos[0].parent_path().filename(), "Contingencia");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Casos, TabelaDeFalhas,
-    ::testing::Values(CasoDeFalha{"NumerosInutilizadosPeloMenu", NumerosInutilizadosPeloMenu},
-                      CasoDeFalha{"NumerosInutilizadosSoNaSefaz", NumerosInutilizadosSoNaSefaz},
-                      CasoDeFalha{"SalvarLigadoSoAutorizadasNoMes", SalvarLigadoSoAutorizadasNoMes},
-                      CasoDeFalha{"ArquivoNaoGravadoEscritoNaProximaVenda", ArquivoNaoGravadoEscritoNaProximaVenda},
-                      CasoDeFalha{"ArquivoNaoGravadoEscritoNaInicializacao", ArquivoNaoGravadoEscritoNaInicializacao},
-                      CasoDeFalha{"DigestDiferenteNaConsulta", DigestDiferenteNaConsulta},
-                      CasoDeFalha{"AutorizacaoTardia", AutorizacaoTardia},
-                      CasoDeFalha{"InutilizacaoSemRespostaLegivel", InutilizacaoSemRespostaLegivel},
-                      CasoDeFalha{"RelogioAtrasado", RelogioAtrasado},
-                      CasoDeFalha{"CertificadoVencido", CertificadoVencido},
-                      CasoDeFalha{"RetomadaDepoisDeVinteMinutos", RetomadaDepoisDeVinteMinutos}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    ::testing::Combine(::testing::Values(CasoDeFalha{"NumerosInutilizadosPeloMenu", NumerosInutilizadosPeloMenu},
+                                         CasoDeFalha{"NumerosInutilizadosSoNaSefaz", NumerosInutilizadosSoNaSefaz},
+                                         CasoDeFalha{"SalvarLigadoSoAutorizadasNoMes", SalvarLigadoSoAutorizadasNoMes},
+                                         CasoDeFalha{"ArquivoNaoGravadoEscritoNaProximaVenda",
+                                                     ArquivoNaoGravadoEscritoNaProximaVenda},
+                                         CasoDeFalha{"ArquivoNaoGravadoEscritoNaInicializacao",
+                                                     ArquivoNaoGravadoEscritoNaInicializacao},
+                                         CasoDeFalha{"DigestDiferenteNaConsulta", DigestDiferenteNaConsulta},
+                                         CasoDeFalha{"DigestDiferenteNaAutorizacao", DigestDiferenteNaAutorizacao},
+                                         CasoDeFalha{"OutroBancoNaMesmaSerie", OutroBancoNaMesmaSerie},
+                                         CasoDeFalha{"OutroBancoAFrenteNaMesmaSerie", OutroBancoAFrenteNaMesmaSerie},
+                                         CasoDeFalha{"AutorizacaoTardia", AutorizacaoTardia},
+                                         CasoDeFalha{"InutilizacaoSemRespostaLegivel", InutilizacaoSemRespostaLegivel},
+                                         CasoDeFalha{"RelogioAtrasado", RelogioAtrasado},
+                                         CasoDeFalha{"CertificadoVencido", CertificadoVencido},
+                                         CasoDeFalha{"RetomadaDepoisDeVinteMinutos", RetomadaDepoisDeVinteMinutos},
+                                         CasoDeFalha{"DenegadaAchadaPelaConsulta", DenegadaAchadaPelaConsulta},
+                                         CasoDeFalha{"RecusadaESemResposta", RecusadaESemResposta}),
+                       ::testing::Bool()),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).nome) + (std::get<1>(info.param) ? "_Salvar" : "");
+    });
 
 }  // namespace
 }  // namespace morvela::nfce::test

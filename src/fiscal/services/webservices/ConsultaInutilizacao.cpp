@@ -13,6 +13,7 @@
 #include "fiscal/document/EventTypeRegistry.h"
 #include "fiscal/document/XmlElementRules.h"
 #include "fiscal/services/PdkNFeExceptions.h"
+#include "fiscal/services/webservices/DigestDoProtocolo.h"
 #include "fiscal/services/webservices/NFeServices.h"
 #include "fiscal/services/webservices/ServiceRequests.h"
 #include "platform/dfe/XmlSupport.h"
@@ -161,19 +162,7 @@ bool TNFeConsulta::TratarResposta() {
   bool atualizar = !r.XMLprotNFe.empty() && (!canceladoNaResposta || atualizarCancelado);
   if (!atualizar && CstatProcessado(protNFe.cStat)) atualizar = true;
 
-  std::string digestNota = nfe.signature.DigestValue, digestProt = protNFe.digVal;
-  std::transform(digestNota.begin(), digestNota.end(), digestNota.begin(),
-                 [](unsigned char c) { return std::toupper(c); });
-  std::transform(digestProt.begin(), digestProt.end(), digestProt.begin(),
-                 [](unsigned char c) { return std::toupper(c); });
-  // The same rule as the authorisation: the authority's protocol stands; a differing digest is logged and kept
-  // in AvisoDigest, never taken for a failure (the note would be issued again under its number).
-  if (fConfiguracoes.Geral().ValidarDigest() && !digestNota.empty() && !digestProt.empty() &&
-      digestNota != digestProt) {
-    AvisoDigest = "DigestValue do documento " + nota.NumID() + " não confere.";
-    bool tratado = false;
-    fDono.FazerLog("ERRO: " + AvisoDigest, tratado);
-  }
+  AvisoDigest = ConfereDigestDoProtocolo(fDono, nota, protNFe.digVal);
   nfe.procNFe.cStat = cStat;
   if (!atualizar) return true;
 

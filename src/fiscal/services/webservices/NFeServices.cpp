@@ -18,6 +18,7 @@
 #include "fiscal/document/NFeXmlWriterTimeZone.h"
 #include "fiscal/document/XmlElementRules.h"
 #include "fiscal/services/PdkNFeExceptions.h"
+#include "fiscal/services/webservices/DigestDoProtocolo.h"
 #include "fiscal/services/webservices/MensagemXml.h"
 #include "fiscal/services/webservices/ProcessedDocuments.h"
 #include "fiscal/services/webservices/ServiceRequests.h"
@@ -329,12 +330,7 @@ bool TNFeRecepcao::TratarResposta() {
   if (indice >= 0) {
     INotaServicos& nota = fDono.Nota(indice);
     TNFe& nfe = nota.NFe();
-    if (fConfiguracoes.Geral().ValidarDigest() && !r.protNFe.digVal.empty() &&
-        r.protNFe.digVal != nfe.signature.DigestValue) {
-      AvisoDigest = "DigestValue do documento " + nota.NumID() + " não confere.";
-      bool tratado = false;
-      fDono.FazerLog("ERRO: " + AvisoDigest, tratado);
-    }
+    AvisoDigest = ConfereDigestDoProtocolo(fDono, nota, r.protNFe.digVal);
     TProcNFe& p = nfe.procNFe;
     p.cStat = r.protNFe.cStat;
     p.tpAmb = tpAmb;
@@ -471,12 +467,8 @@ bool TNFeRetRecepcao::TratarProtocolos() {
     if (i < 0) continue;
     INotaServicos& nota = fDono.Nota(i);
     TNFe& nfe = nota.NFe();
-    if (fConfiguracoes.Geral().ValidarDigest() && !prot.digVal.empty() && CstatProcessado(prot.cStat) &&
-        prot.digVal != nfe.signature.DigestValue) {
-      AvisoDigest = "DigestValue do documento " + nota.NumID() + " não confere.";
-      bool tratado = false;
-      fDono.FazerLog("ERRO: " + AvisoDigest, tratado);
-    }
+    if (const std::string aviso = ConfereDigestDoProtocolo(fDono, nota, prot.digVal); !aviso.empty())
+      AvisoDigest = aviso;
     TProcNFe& p = nfe.procNFe;
     p.tpAmb = prot.tpAmb;
     p.verAplic = prot.verAplic;

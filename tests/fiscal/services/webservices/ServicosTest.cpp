@@ -288,17 +288,6 @@ TEST_F(Servicos, Lote105SemFimTerminaAposAsTentativas) {
   EXPECT_EQ(Ws().Retorno().cStat, 105);
 }
 
-TEST_F(Servicos, DigestDiferenteDepoisDeAutorizadaMantemAAutorizacao) {
-  servicos.DefinirChaves({.digValDiferente = true});
-  NotaFiscal& nota = CarregarNota();
-  ASSERT_TRUE(pdk->Enviar("1", false, true));
-  EXPECT_EQ(Ws().Enviar().AvisoDigest, "DigestValue do documento " + nota.NumID() + " não confere.");
-  EXPECT_EQ(nota.NFe().procNFe.cStat, 100);
-  EXPECT_FALSE(nota.NFe().procNFe.nProt.empty());
-  ASSERT_EQ(ArquivosTerminadosEm(raiz / "NFe", "-nfe.xml").size(), 1u);
-  EXPECT_NE(LerArquivo(ArquivosTerminadosEm(raiz / "NFe", "-nfe.xml").front()).find("<nfeProc"), std::string::npos);
-}
-
 // The copies of the exchange cannot be written (a full disk, a folder taken by a file): the status is asked all
 // the same and the failure is logged as the local disk's, not the authority's.
 TEST_F(Servicos, CopiaDaTrocaQueNaoSeGravaNaoDerrubaOStatus) {
@@ -320,19 +309,73 @@ TEST_F(Servicos, CopiaDaTrocaQueNaoSeGravaNaoDerrubaOStatus) {
   EXPECT_TRUE(dito);
 }
 
-// The consultation keeps the authority's protocol as the authorisation does: a send whose answer was lost is
-// found authorised, not taken for a failure.
-TEST_F(Servicos, DigestDiferenteNaConsultaMantemAAutorizacao) {
-  servicos.DefinirChaves({.digValDiferente = true});
+// The authority's protocol carries another digest than the note's: on every road that takes a protocol over
+// (the synchronous authorisation, the receipt query, the consultation after a lost answer) the note is completed
+// as authorised, its nfeProc saved, and the difference is a notice, never a failure.
+enum class Estrada { Autorizacao, Recibo, Consulta };
+class DigestDiferente : public ComDuplo, public ::testing::WithParamInterface<Estrada> {};
+
+TEST_P(DigestDiferente, MantemAAutorizacaoEAvisa) {
+  const Estrada estrada = GetParam();
+  servicos.DefinirChaves({.sincronoComo103 = estrada == Estrada::Recibo, .digValDiferente = true});
+  Ws().Retorno().Aguardar = [](std::uint32_t) {};
   NotaFiscal& nota = CarregarNota();
   ASSERT_TRUE(pdk->Enviar("1", false, true));
   const std::string protocolo = nota.NFe().procNFe.nProt;
-  nota.NFe().procNFe = {};
-  EXPECT_TRUE(pdk->Consultar());
-  EXPECT_EQ(Ws().Consulta().AvisoDigest, "DigestValue do documento " + nota.NumID() + " não confere.");
+  ASSERT_FALSE(protocolo.empty());
+  std::string aviso;
+  if (estrada == Estrada::Consulta) {
+    // The send's answer was lost: the note knows nothing of it and asks the authority.
+    nota.NFe().procNFe = {};
+    std::filesystem::remove_all(raiz / "NFe");
+    ASSERT_TRUE(pdk->Consultar());
+    aviso = Ws().Consulta().AvisoDigest;
+  } else {
+    aviso = estrada == Estrada::Recibo ? Ws().Retorno().AvisoDigest : Ws().Enviar().AvisoDigest;
+  }
+  EXPECT_EQ(aviso, "DigestValue do documento " + nota.NumID() + " não confere.");
   EXPECT_EQ(nota.NFe().procNFe.cStat, 100);
   EXPECT_EQ(nota.NFe().procNFe.nProt, protocolo);
-  EXPECT_NE(nota.XMLOriginal().find("<protNFe"), std::string::npos);
+  std::string msg;
+  EXPECT_TRUE(dfe::ValidarContraSchema(nota.XMLOriginal(), kSchemas + "/procNFe_v4.00.xsd", msg)) << msg;
+  const auto salvos = ArquivosTerminadosEm(raiz / "NFe", "-nfe.xml");
+  ASSERT_EQ(salvos.size(), 1u);
+  EXPECT_NE(LerArquivo(salvos.front()).find("<nProt>" + protocolo + "</nProt>"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Estradas, DigestDiferente,
+                         ::testing::Values(Estrada::Autorizacao, Estrada::Recibo, Estrada::Consulta),
+                         [](const auto& info) {
+                           return std::string(info.param == Estrada::Autorizacao ? "Autorizacao"
+                                              : info.param == Estrada::Recibo    ? "Recibo"
+                                                                                 : "Consulta");
+                         });
+
+// A denied note is no authorised note: with the component's own saving on (and not only the processed notes),
+// neither the authorisation's answer nor a later consultation writes its nfeProc among the notes (signing still
+// writes the signed note, as it does for every note).
+TEST_F(Servicos, DenegadaNaoSeGravaNemNaAutorizacaoNemNaConsulta) {
+  sefaz::ChavesServico chaves;
+  chaves.destinatariosIrregulares = {"39053344705"};
+  servicos.DefinirChaves(chaves);
+  auto& arq = pdk->Configuracoes().Arquivos();
+  arq.SetSalvar(true);
+  arq.SetSalvarApenasNFeProcessadas(false);
+  const auto comProtocolo = [this] {
+    int n = 0;
+    for (const auto& f : ArquivosTerminadosEm(raiz / "NFe", "-nfe.xml"))
+      if (LerArquivo(f).find("<protNFe") != std::string::npos) ++n;
+    return n;
+  };
+  NotaFiscal& nota = CarregarNota({.cpfDestinatario = "39053344705"});
+  EXPECT_THROW(pdk->Enviar("1", false, true), std::exception);
+  ASSERT_EQ(nota.NFe().procNFe.cStat, 302);
+  ASSERT_FALSE(nota.NFe().procNFe.nProt.empty());
+  EXPECT_EQ(comProtocolo(), 0);
+  nota.NFe().procNFe = {};
+  pdk->Consultar();
+  EXPECT_EQ(Ws().Consulta().protNFe.cStat, 302);
+  EXPECT_EQ(comProtocolo(), 0);
 }
 
 TEST_F(Servicos, LoteCompactadoUsaCorpoEAcaoZip) {
