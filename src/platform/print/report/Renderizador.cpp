@@ -54,23 +54,38 @@ QString Espalhar(const QString& t, int n) {
 
 // The widest spreading of t that still renders narrower than `largura` in the font (t itself when none does), of
 // at most 1000 characters more than t. The width never shrinks as the count grows (blanks at the ends are trimmed,
-// so it grows by steps), so the count is searched: first estimated from the width of a blank, then bracketed by
-// steps that double and halved down to the last count that fits.
+// so it grows by steps). The count is foretold from the blanks each count shows, each as wide as a blank, and taken
+// when the text measures so (it fits and one more does not): three measures a field. When it does not (a font that
+// kerns its blanks), the count is searched from the estimate by steps that double and halved down to the last
+// count that fits.
 QString EspalharNaLargura(const QString& t, double largura, const QFontMetricsF& fm) {
   const int base = static_cast<int>(t.size()), maximo = base + 1000;
   const auto cabe = [&](int n) { return fm.horizontalAdvance(Espalhar(t, n)) < largura; };
   const double branco = std::max(0.1, fm.horizontalAdvance(QLatin1Char(' ')));
-  const double livre = largura - fm.horizontalAdvance(Espalhar(t, base));
-  if (livre <= 0) return Espalhar(t, base);
+  const QString textoBase = Espalhar(t, base);
+  const double larguraBase = fm.horizontalAdvance(textoBase);
+  const double livre = largura - larguraBase;
+  if (livre <= 0) return textoBase;
   // Of the blanks a count adds, those of a leading or trailing "|" are trimmed: only the inner ones widen the text.
   const QString aparado = t.trimmed();
   const auto separadores = static_cast<int>(aparado.count(QLatin1Char('|')));
   const int internos = separadores - (aparado.startsWith(QLatin1Char('|')) ? 1 : 0) -
                        (aparado.endsWith(QLatin1Char('|')) && separadores > 1 ? 1 : 0);
   const double porCaractere = internos > 0 ? static_cast<double>(internos) / separadores : 1.0;
+  const int estimado = std::min(maximo, base + static_cast<int>(livre / branco / porCaractere));
+
+  const auto brancos = [&](int n) { return static_cast<int>(Espalhar(t, n).count(QLatin1Char(' '))); };
+  const int brancosBase = static_cast<int>(textoBase.count(QLatin1Char(' ')));
+  const auto cabePrevisto = [&](int n) { return larguraBase + (brancos(n) - brancosBase) * branco < largura; };
+  int previsto = estimado;
+  if (cabePrevisto(previsto))
+    while (previsto < maximo && cabePrevisto(previsto + 1)) ++previsto;
+  else
+    while (previsto > base && !cabePrevisto(previsto)) --previsto;
+  if (cabe(previsto) && (previsto == maximo || !cabe(previsto + 1))) return Espalhar(t, previsto);
+
   // cabe(lo) holds and hi is past the last count that fits (or maximo + 1).
   int lo = base, hi = maximo + 1;
-  const int estimado = std::min(maximo, base + static_cast<int>(livre / branco / porCaractere));
   if (estimado > base) {
     if (cabe(estimado))
       lo = estimado;
