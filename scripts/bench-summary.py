@@ -3,7 +3,10 @@
 repetitions, p99 when the benchmark reports one) beside its floor, the
 benchmark named <name>_Floor of the longest prefix of its name, and the ratio;
 a figure without a floor says so, and a floor that serves no figure is named
-below the table. Exits non-zero when a benchmark reported an error."""
+below the table. A figure that states a goal (the counter meta_razao, set by
+bench/support/BenchMeta.h) is checked against it: at most that many times its
+floor. Exits non-zero when a benchmark reported an error or, outside a smoke run
+(MORVELA_BENCH_SMOKE), when a figure misses its goal."""
 import json
 import os
 import sys
@@ -34,7 +37,7 @@ def rows(path):
             continue
         figures[name] = {
             'time': b['real_time'], 'unit': b.get('time_unit', 'ns'), 'aggregate': kind == 'median',
-            'p99': b.get('p99_us'), 'median_us': b.get('median_us'),
+            'p99': b.get('p99_us'), 'median_us': b.get('median_us'), 'meta': b.get('meta_razao'),
         }
     return exe, figures, errors
 
@@ -63,6 +66,7 @@ def main():
     table = []
     errors = []
     unserved = []
+    goals = []
     for p in paths:
         if not os.path.exists(p):
             continue
@@ -80,6 +84,8 @@ def main():
                 f = figures[fl]
                 floor_us = f['median_us'] if f['median_us'] is not None else to_us(f['time'], f['unit'])
             table.append((f"{exe}/{name}", ours, fig['p99'], fl and figures[fl]['p99'], floor_us))
+            if fig['meta']:
+                goals.append((f"{exe}/{name}", fig['meta'], ours / floor_us if floor_us else None))
         unserved += [f"{exe}/{n}" for n in figures if n.split('/')[0].endswith('_Floor') and n not in served]
     width = max([58] + [len(row[0]) for row in table])
     print()
@@ -93,9 +99,22 @@ def main():
     print("(median of the repetitions; the floor is the bare-library run of the same work, in the same run)")
     for u in unserved:
         print(f"floor without a figure: {u} (no benchmark's name starts with its own before _Floor)")
+    smoke = os.environ.get('MORVELA_BENCH_SMOKE', '') not in ('', '0')
+    missed = 0
+    for path, meta, ratio in goals:
+        if ratio is None:
+            print(f"goal of {path}: at most {meta:g}x its floor, but no floor was measured")
+            missed += 1
+        elif ratio <= meta:
+            print(f"goal met: {path} {ratio:.2f}x its floor (at most {meta:g}x)")
+        else:
+            print(f"goal missed: {path} {ratio:.2f}x its floor (at most {meta:g}x)")
+            missed += 1
+    if missed and smoke:
+        print("(a smoke run: its sizes say nothing of the goals)")
     for e in errors:
         print("error:", e, file=sys.stderr)
-    return 1 if errors else 0
+    return 1 if errors or (missed and not smoke) else 0
 
 
 sys.exit(main())

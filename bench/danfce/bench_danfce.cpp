@@ -14,6 +14,7 @@
 #include <string>
 
 #include "BenchGroups.h"
+#include "BenchMeta.h"
 #include "NFCeSamples.h"
 #include "fiscal/document/XmlElementRules.h"
 #include "nfce/danfce/DANFCeDoPDV.h"
@@ -66,10 +67,12 @@ void BM_DANFCe50ItensEscPos_Floor(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(m.impressora.TraduzirTags(texto));
 }
 
+// The PDF's goal: at most twice its floor, at 50 items as at 500.
 void Pdf(benchmark::State& state, int itens) {
   Montagem m(itens);
   for (auto _ : state)
     benchmark::DoNotOptimize(print::report::PdfBytes(m.d.PdkNFeDANFCeFortes1.RelatorioVenda(m.nota, false)));
+  bench::MetaRazao(state, 2.0);
 }
 
 // The floor of the PDF: the same text lines (those of the roll's DANFCe, tags left in) and the same QR code,

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "platform/print/report/Relatorio.h"
@@ -119,6 +120,79 @@ TEST_F(Report, RollIsOnePageAtEveryPrinterResolution) {
       EXPECT_NE(texto.find("Item " + std::to_string(linhas) + " pão"), std::string::npos) << texto;
       EXPECT_NE(texto.find("FIM DO RELATÓRIO"), std::string::npos) << texto;
     }
+}
+
+struct Palavra {
+  double xMin, xMax;
+  std::string texto;
+};
+
+// The words of a PDF's text with their left and right edges in points, in reading order (pdftotext -bbox).
+std::vector<Palavra> Palavras(const std::string& bbox) {
+  std::vector<Palavra> r;
+  const std::regex palavra("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>");
+  for (auto it = std::sregex_iterator(bbox.begin(), bbox.end(), palavra); it != std::sregex_iterator(); ++it)
+    r.push_back({std::stod((*it)[1].str()), std::stod((*it)[2].str()), (*it)[3].str()});
+  return r;
+}
+
+// A spread field fills its share of the row: its text, blanks put in at its "|", spans the field's width less
+// than one blank short of it, and never crosses it; a text too wide for its field is painted as it is.
+TEST_F(Report, SpreadFieldFillsItsShareOfTheRow) {
+  struct Caso {
+    const char* nome;
+    std::string texto;
+    double parte;  // the field's share of the row; an empty field takes the rest
+    Estilo estilo;
+    std::vector<std::string> palavras;
+  };
+  const Estilo legenda{.negrito = true, .tamanho = 6.75, .alinhamento = Alinhamento::Direita, .espacejar = true};
+  const Estilo item{.tamanho = 8, .monoespacada = true, .espacejar = true};
+  const Estilo simples{.espacejar = true};
+  const std::vector<Caso> casos = {
+      {"legend",
+       "#|Cód|Descrição|Qtd|Un|Vl Unit.|Vl Total",
+       1.0,
+       legenda,
+       {"#", "Cód", "Descrição", "Qtd", "Un", "Vl", "Unit.", "Vl", "Total"}},
+      {"item line", "| 1,000|UN X 1,99|", 0.72, item, {"1,000", "UN", "X", "1,99"}},
+      {"two parts", "TOTAL|R$ 10,00", 0.5, simples, {"TOTAL", "R$", "10,00"}},
+      {"one part", "|SOZINHO|", 0.6, simples, {"SOZINHO"}},
+  };
+  constexpr double kPtPorMm = 72.0 / 25.4;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Relatorio r("Teste");
+    r.NovaBanda("linha").Campos({Campo{c.texto, c.parte, c.estilo}, Campo{"", 1.0 - c.parte}});
+    const auto pdf = pasta / "espalhado.pdf";
+    GravarPdf(r, pdf);
+    const std::string bbox = Saida("pdftotext -bbox '" + pdf.string() + "' -");
+    const std::vector<Palavra> p = Palavras(bbox);
+    std::vector<std::string> textos;
+    for (const auto& w : p) textos.push_back(w.texto);
+    ASSERT_EQ(textos, c.palavras) << bbox;
+    const double esquerda = r.MargemEsquerdaMm() * kPtPorMm;
+    const double campo = (r.LarguraPapelMm() - r.MargemEsquerdaMm() - r.MargemDireitaMm()) * c.parte * kPtPorMm;
+    const double branco = LarguraTextoMm(" ", c.estilo) * kPtPorMm;
+    // Half a point: the reader's glyph widths are the font's own, the painter's the ones hinted at 300 dpi.
+    constexpr double kFolga = 0.5;
+    EXPECT_GE(p.front().xMin, esquerda - kFolga) << bbox;
+    EXPECT_LE(p.back().xMax, esquerda + campo + kFolga) << bbox;
+    const double vao = campo - (p.back().xMax - p.front().xMin);
+    if (c.palavras.size() > 1) EXPECT_LT(vao, branco + kFolga) << bbox;
+  }
+  // Wider than its field: the text with one blank at each "|", broken into rows that stay inside the field.
+  Relatorio r("Teste");
+  r.NovaBanda("linha").Campos({Campo{"MUITO|LONGO|PARA|CABER|NO|CAMPO", 0.2, simples}, Campo{"", 0.8}});
+  const auto pdf = pasta / "largo.pdf";
+  GravarPdf(r, pdf);
+  const std::string bbox = Saida("pdftotext -bbox '" + pdf.string() + "' -");
+  std::vector<std::string> textos;
+  for (const auto& w : Palavras(bbox)) {
+    textos.push_back(w.texto);
+    EXPECT_LE(w.xMax, (r.MargemEsquerdaMm() + (r.LarguraPapelMm() - 6) * 0.2) * kPtPorMm + 0.5) << bbox;
+  }
+  EXPECT_EQ(textos, (std::vector<std::string>{"MUITO", "LONGO", "PARA", "CABER", "NO", "CAMPO"})) << bbox;
 }
 
 TEST_F(Report, QrImageDecodes) {

@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <tuple>
 #include <unordered_map>
 
 #include "platform/files/AtomicFile.h"
@@ -53,23 +54,38 @@ QString Espalhar(const QString& t, int n) {
 
 // The widest spreading of t that still renders narrower than `largura` in the font (t itself when none does), of
 // at most 1000 characters more than t. The width never shrinks as the count grows (blanks at the ends are trimmed,
-// so it grows by steps), so the count is searched: first estimated from the width of a blank, then bracketed by
-// steps that double and halved down to the last count that fits.
+// so it grows by steps). The count is foretold from the blanks each count shows, each as wide as a blank, and taken
+// when the text measures so (it fits and one more does not): three measures a field. When it does not (a font that
+// kerns its blanks), the count is searched from the estimate by steps that double and halved down to the last
+// count that fits.
 QString EspalharNaLargura(const QString& t, double largura, const QFontMetricsF& fm) {
   const int base = static_cast<int>(t.size()), maximo = base + 1000;
   const auto cabe = [&](int n) { return fm.horizontalAdvance(Espalhar(t, n)) < largura; };
   const double branco = std::max(0.1, fm.horizontalAdvance(QLatin1Char(' ')));
-  const double livre = largura - fm.horizontalAdvance(Espalhar(t, base));
-  if (livre <= 0) return Espalhar(t, base);
+  const QString textoBase = Espalhar(t, base);
+  const double larguraBase = fm.horizontalAdvance(textoBase);
+  const double livre = largura - larguraBase;
+  if (livre <= 0) return textoBase;
   // Of the blanks a count adds, those of a leading or trailing "|" are trimmed: only the inner ones widen the text.
   const QString aparado = t.trimmed();
   const auto separadores = static_cast<int>(aparado.count(QLatin1Char('|')));
   const int internos = separadores - (aparado.startsWith(QLatin1Char('|')) ? 1 : 0) -
                        (aparado.endsWith(QLatin1Char('|')) && separadores > 1 ? 1 : 0);
   const double porCaractere = internos > 0 ? static_cast<double>(internos) / separadores : 1.0;
+  const int estimado = std::min(maximo, base + static_cast<int>(livre / branco / porCaractere));
+
+  const auto brancos = [&](int n) { return static_cast<int>(Espalhar(t, n).count(QLatin1Char(' '))); };
+  const int brancosBase = static_cast<int>(textoBase.count(QLatin1Char(' ')));
+  const auto cabePrevisto = [&](int n) { return larguraBase + (brancos(n) - brancosBase) * branco < largura; };
+  int previsto = estimado;
+  if (cabePrevisto(previsto))
+    while (previsto < maximo && cabePrevisto(previsto + 1)) ++previsto;
+  else
+    while (previsto > base && !cabePrevisto(previsto)) --previsto;
+  if (cabe(previsto) && (previsto == maximo || !cabe(previsto + 1))) return Espalhar(t, previsto);
+
   // cabe(lo) holds and hi is past the last count that fits (or maximo + 1).
   int lo = base, hi = maximo + 1;
-  const int estimado = std::min(maximo, base + static_cast<int>(livre / branco / porCaractere));
   if (estimado > base) {
     if (cabe(estimado))
       lo = estimado;
@@ -102,34 +118,45 @@ Qt::Alignment Alinhar(Alinhamento a) {
   return Qt::AlignLeft;
 }
 
-// Lays the report out in device units of `device` and, when `painter` is set, paints it.
+// Lays the report out in device units of the device it measures with and, given a painter, paints it. Each field's
+// fitted text and height are measured once: a layout measured first (the roll's length) and then painted at the same
+// resolution is shaped once, not twice.
 class Pintor {
  public:
-  Pintor(const Relatorio& r, QPaintDevice& device, QPainter* painter, QPagedPaintDevice* paginas)
-      : r_(r), device_(device), painter_(painter), paginas_(paginas) {
-    pxPorMm_ = device.logicalDpiX() / kMmPorPolegada;
-    pxPorMmY_ = device.logicalDpiY() / kMmPorPolegada;
+  Pintor(const Relatorio& r, const QPaintDevice& medida) : r_(r), device_(medida) {
+    pxPorMm_ = medida.logicalDpiX() / kMmPorPolegada;
+    pxPorMmY_ = medida.logicalDpiY() / kMmPorPolegada;
     esquerda_ = r.MargemEsquerdaMm() * pxPorMm_;
     largura_ = std::max(1.0, (r.LarguraPapelMm() - r.MargemEsquerdaMm() - r.MargemDireitaMm()) * pxPorMm_);
-    topo_ = y_ = r.MargemSuperiorMm() * pxPorMmY_;
-    // Measuring (no painter): one endless page, unless the roll has pages of its own length.
-    double pagina = 0;
-    if (r.PapelDoRelatorio() == Papel::A4)
-      pagina = AlturaA4Mm();
-    else if (r.AlturaPaginaMm() > 0)
-      pagina = r.AlturaPaginaMm();
-    else if (paginas)
-      pagina = paginas->pageLayout().fullRect(QPageLayout::Millimeter).height();
-    limite_ = pagina > 0 ? (pagina - r.MargemInferiorMm()) * pxPorMmY_ : 1e12;
+    topo_ = r.MargemSuperiorMm() * pxPorMmY_;
   }
 
-  double Executar() {
+  // The layout's height in device units, nothing painted: one endless page, unless the paper has pages of its own
+  // length.
+  double Medir() { return Executar(nullptr, nullptr); }
+
+  // Paints onto the painter (whose device has the measuring device's resolution), breaking pages at the length of
+  // those of `paginas` when the paper has none of its own.
+  void PintarEm(QPainter& painter, QPagedPaintDevice* paginas) { Executar(&painter, paginas); }
+
+ private:
+  double Executar(QPainter* painter, QPagedPaintDevice* paginas) {
+    painter_ = painter;
+    paginas_ = paginas;
+    double pagina = 0;
+    if (r_.PapelDoRelatorio() == Papel::A4)
+      pagina = AlturaA4Mm();
+    else if (r_.AlturaPaginaMm() > 0)
+      pagina = r_.AlturaPaginaMm();
+    else if (paginas)
+      pagina = paginas->pageLayout().fullRect(QPageLayout::Millimeter).height();
+    limite_ = pagina > 0 ? (pagina - r_.MargemInferiorMm()) * pxPorMmY_ : 1e12;
+    y_ = topo_;
     for (const auto& banda : r_.Bandas())
       for (const auto& e : banda.Elementos()) Elemento(e);
     return y_ + r_.MargemInferiorMm() * pxPorMmY_;
   }
 
- private:
   void Reservar(double altura) {
     if (y_ + altura <= limite_ || y_ <= topo_) return;
     NovaPagina();
@@ -214,12 +241,21 @@ class Pintor {
     y_ += altura + 0.5 * pxPorMmY_;
   }
 
-  const QFontMetricsF& Metricas(const Estilo& e, double tamanho) const {
-    const QString chave = QStringLiteral("%1|%2|%3|%4").arg(e.monoespacada).arg(tamanho).arg(e.negrito).arg(e.italico);
-    auto it = metricas_.find(chave);
-    if (it == metricas_.end()) it = metricas_.emplace(chave, QFontMetricsF(Fonte(e, tamanho), &device_)).first;
+  // The font of a style at a size, and its metrics on the measuring device: made once per report.
+  struct FonteMedida {
+    QFont fonte;
+    QFontMetricsF metricas;
+  };
+  const FonteMedida& FonteDe(const Estilo& e, double tamanho) const {
+    const auto chave = std::make_tuple(e.monoespacada, tamanho, e.negrito, e.italico);
+    auto it = fontes_.find(chave);
+    if (it == fontes_.end()) {
+      QFont f = Fonte(e, tamanho);
+      it = fontes_.emplace(chave, FonteMedida{f, QFontMetricsF(f, &device_)}).first;
+    }
     return it->second;
   }
+  const QFontMetricsF& Metricas(const Estilo& e, double tamanho) const { return FonteDe(e, tamanho).metricas; }
 
   // The text of a field as painted (spread to the width when asked) and its font size (lowered to fit).
   std::pair<QString, double> Ajustar(const Campo& c, double w) const {
@@ -242,16 +278,19 @@ class Pintor {
   }
 
   double AlturaCampo(const Campo& c, double w) const {
+    auto [guardada, nova] = alturas_.try_emplace(&c, w, 0.0);
+    if (!nova && guardada->second.first == w) return guardada->second.second;
     const auto [texto, tamanho] = Ajustar(c, w);
     const QFontMetricsF& fm = Metricas(c.estilo, tamanho);
     QRectF caixa = fm.boundingRect(QRectF(0, 0, w, 1e6), Qt::TextWordWrap | Alinhar(c.estilo.alinhamento),
                                    texto.isEmpty() ? QStringLiteral(" ") : texto);
-    return std::max(caixa.height(), fm.height());
+    guardada->second = {w, std::max(caixa.height(), fm.height())};
+    return guardada->second.second;
   }
 
   void PintarCampo(const Campo& c, double x, double y, double w, double h) {
     const auto [texto, tamanho] = Ajustar(c, w);
-    painter_->setFont(Fonte(c.estilo, tamanho));
+    painter_->setFont(FonteDe(c.estilo, tamanho).fonte);
     painter_->setPen(c.estilo.vermelho ? QColor(Qt::red) : QColor(Qt::black));
     painter_->drawText(QRectF(x, y, w, h), Qt::TextWordWrap | Qt::AlignTop | Alinhar(c.estilo.alinhamento), texto);
   }
@@ -291,12 +330,14 @@ class Pintor {
   }
 
   const Relatorio& r_;
-  QPaintDevice& device_;
-  QPainter* painter_;
-  QPagedPaintDevice* paginas_;
+  const QPaintDevice& device_;
+  QPainter* painter_ = nullptr;
+  QPagedPaintDevice* paginas_ = nullptr;
   double pxPorMm_ = 1, pxPorMmY_ = 1, esquerda_ = 0, largura_ = 0, topo_ = 0, y_ = 0, limite_ = 0;
-  mutable std::map<QString, QFontMetricsF> metricas_;
+  mutable std::map<std::tuple<bool, double, bool, bool>, FonteMedida> fontes_;
   mutable std::unordered_map<const Campo*, std::pair<QString, double>> ajustados_;
+  // Each field's height by the width it was measured at.
+  mutable std::unordered_map<const Campo*, std::pair<double, double>> alturas_;
 };
 
 QImage DispositivoDeMedida(int dpi = kResolucaoPdf) {
@@ -309,16 +350,18 @@ QImage DispositivoDeMedida(int dpi = kResolucaoPdf) {
 
 double MedeAlturaMm(const Relatorio& r, int dpi) {
   QImage medida = DispositivoDeMedida(dpi);
-  Pintor p(r, medida, nullptr, nullptr);
-  return p.Executar() / (medida.logicalDpiY() / kMmPorPolegada);
+  Pintor p(r, medida);
+  return p.Medir() / (medida.logicalDpiY() / kMmPorPolegada);
 }
 
 // The roll's length is its content measured at the resolution it is painted at (the text's height varies
-// with it), rounded up to whole points as the page keeps it: never shorter than what is painted on it.
-QPageSize TamanhoPagina(const Relatorio& r, int dpi) {
+// with it; `conteudoMm` gives it), rounded up to whole points as the page keeps it: never shorter than what is
+// painted on it.
+template <typename Medida>
+QPageSize TamanhoPagina(const Relatorio& r, Medida conteudoMm) {
   if (r.PapelDoRelatorio() == Papel::A4) return QPageSize(QPageSize::A4);
   const double alturaMm =
-      r.AlturaPaginaMm() > 0 ? r.AlturaPaginaMm() : std::min(kRoloMaximoMm, std::max(20.0, MedeAlturaMm(r, dpi)));
+      r.AlturaPaginaMm() > 0 ? r.AlturaPaginaMm() : std::min(kRoloMaximoMm, std::max(20.0, conteudoMm()));
   constexpr double kPontosPorMm = 72.0 / kMmPorPolegada;
   const double alturaPt = r.AlturaPaginaMm() > 0 ? alturaMm * kPontosPorMm : std::ceil(alturaMm * kPontosPorMm);
   return QPageSize(QSizeF(r.LarguraPapelMm() * kPontosPorMm, alturaPt), QPageSize::Point,
@@ -330,17 +373,20 @@ void EscreverPdf(const Relatorio& r, QIODevice& saida) {
   pdf.setResolution(kResolucaoPdf);
   pdf.setTitle(QString::fromStdString(r.Titulo()));
   pdf.setCreator(QStringLiteral("Morvela PDV"));
-  PreparaPagina(pdf, r);
+  // Measured on the writer itself, so the layout that gives the roll its length is the one painted.
+  Pintor pintor(r, pdf);
+  pdf.setPageSize(TamanhoPagina(r, [&] { return pintor.Medir() / (pdf.logicalDpiY() / kMmPorPolegada); }));
+  pdf.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
   QPainter painter;
   if (!painter.begin(&pdf)) throw std::runtime_error("Não foi possível iniciar o PDF do relatório");
-  Pintar(r, painter, pdf);
+  pintor.PintarEm(painter, &pdf);
   painter.end();
 }
 
 }  // namespace
 
 void PreparaPagina(QPagedPaintDevice& d, const Relatorio& r) {
-  d.setPageSize(TamanhoPagina(r, d.logicalDpiY()));
+  d.setPageSize(TamanhoPagina(r, [&] { return MedeAlturaMm(r, d.logicalDpiY()); }));
   d.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
@@ -353,8 +399,8 @@ double LarguraTextoMm(const std::string& texto, const Estilo& estilo) {
 double AlturaConteudoMm(const Relatorio& relatorio) { return MedeAlturaMm(relatorio, kResolucaoPdf); }
 
 void Pintar(const Relatorio& relatorio, QPainter& painter, QPagedPaintDevice& device) {
-  Pintor p(relatorio, *painter.device(), &painter, &device);
-  p.Executar();
+  Pintor p(relatorio, *painter.device());
+  p.PintarEm(painter, &device);
 }
 
 std::string PdfBytes(const Relatorio& relatorio) {
