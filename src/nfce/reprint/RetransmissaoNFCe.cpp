@@ -131,6 +131,11 @@ ResultadoLote RetransmissaoNFCe::Lote(const std::function<std::vector<Pendente>(
   r.total = static_cast<int>(pedidos.size());
   int feitos = 0;
   for (const Pendente& p : pedidos) {
+    // The authority blocks every send now: the rest wait for the next batch.
+    if (!bloqueio_.empty()) {
+      r.naoTentadas = r.total - feitos;
+      break;
+    }
     // A failed order is counted and the batch goes on.
     if (const auto erro = umPedido(p)) {
       ++r.erros;
@@ -193,7 +198,10 @@ ResultadoLote RetransmissaoNFCe::TransmiteOffline(const Progresso& progresso, bo
     }
     return r;
   };
+  bloqueio_.clear();
   ResultadoLote r = Lote(seleciona, 3538, progresso, [this](const Pendente& p) { return TransmiteUma(p); });
+  r.bloqueio = std::move(bloqueio_);
+  bloqueio_.clear();
   r.recusadas = std::move(recusadas);
   for (const std::string& t : r.recusadas) relator_.Log("Transmissão OffLine - não reenviada: " + t);
   pdk_.NotasFiscais().Clear();
@@ -280,6 +288,17 @@ std::optional<std::string> RetransmissaoNFCe::TransmiteUma(const Pendente& p) {
     }
     return naoEnviada();
   };
+  if (!autorizada() && (cStat == 656 || nota.NFe().procNFe.cStat == 656)) {
+    cStat = 656;
+    // The sender is blocked, the note itself not judged: the order keeps the reason it had (a refusal the operator
+    // asked to send again stays readable) and no other note is sent while the block lasts.
+    bloqueio_ =
+        "Erro PDV 21004 - Transmissão OffLine - a SEFAZ bloqueou os envios deste emitente (656 - Consumo "
+        "Indevido) no pedido " +
+        pedido + ": as notas ainda não transmitidas continuam OFFLINE. Aguarde 1 hora e transmita de novo.";
+    relator_.Log(bloqueio_);
+    return naoEnviada();
+  }
   if (!autorizada() && (cStat == 539 || nota.NFe().procNFe.cStat == 539)) {
     cStat = 539;
     // The number is held by another note: the online one this note stood in for, if the authority has it.
