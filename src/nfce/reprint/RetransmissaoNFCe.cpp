@@ -9,9 +9,11 @@
 #include "nfce/RetornoMotivo.h"
 #include "nfce/emissao/PastasNFCe.h"
 #include "nfce/reprint/OfflinePendentes.h"
+#include "nfce/reprint/ReenvioEmCurso.h"
 #include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
+#include "platform/db/tabelas/Pedidos.h"
 #include "platform/types/Digits.h"
 
 namespace morvela::nfce::reprint {
@@ -86,7 +88,34 @@ DadosVenda RetransmissaoNFCe::DadosDoPedido(std::int32_t pedido) {
 }
 
 ResultadoEmissao RetransmissaoNFCe::ReenviaPedido(std::int32_t pedido) {
-  relator_.Log("Re-Impressao - reenvio do pedido numero= " + std::to_string(pedido));
+  const std::string n = std::to_string(pedido);
+  relator_.Log("Re-Impressao - reenvio do pedido numero= " + n);
+  ResultadoEmissao recusa;
+  recusa.desfecho = ResultadoEmissao::Desfecho::Pendente;
+  const auto recusado = [&](std::string texto) {
+    relator_.Log(texto);
+    recusa.mensagem = std::move(texto);
+    return recusa;
+  };
+  // Every terminal sends every terminal's orders: the order is taken first, so two never send it at once.
+  std::optional<ReenvioTomado> tomado;
+  std::string status;
+  try {
+    tomado.emplace(db_, pedido, contexto_.pdv);
+    if (tomado->Tomado()) status = db::tabelas::LePedido(db_, pedido).value_or(db::tabelas::LinhaPedido{}).STATUS;
+  } catch (const std::exception& e) {
+    return recusado("Erro PDV 21006 - Reenvio NFC-e - falha ao reservar o pedido " + n + " para o envio: " + e.what());
+  }
+  if (!tomado->Tomado()) {
+    std::string pdv = std::to_string(tomado->Ocupante());
+    if (pdv.size() < 3) pdv.insert(0, 3 - pdv.size(), '0');
+    return recusado("Erro PDV 21005 - Reenvio NFC-e - o pedido " + n + " está sendo transmitido pelo PDV " + pdv +
+                    " neste momento: não foi reenviado por este terminal");
+  }
+  // Settled by another terminal since the list was read: nothing is sent again.
+  if (status == "ENVIADA" || status == "OFFLINE" || status == "CANCELADA" || status == "DENEGADA")
+    return recusado("Erro PDV 21007 - Reenvio NFC-e - o pedido " + n + " já está " + status +
+                    " (transmitido ou cancelado em outro terminal): não foi reenviado");
   return emissao_.EnviarNFCe(DadosDoPedido(pedido));
 }
 

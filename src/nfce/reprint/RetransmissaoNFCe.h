@@ -87,7 +87,9 @@ class RetransmissaoNFCe {
     imprimir_ = imprimir;
     if (contexto_.defineImpressao) contexto_.defineImpressao(imprimir);
   }
-  // [F12]: rebuilds and sends the order's note with a new number.
+  // [F12], and each order of [F3]: rebuilds and sends the order's note with a new number, once this terminal has
+  // taken the order (ReenvioEmCurso.h). An order another live terminal is sending now, or one that is no longer to
+  // send (sent, offline, cancelled or denied since the list was read), is not sent: Pendente, with the reason.
   ResultadoEmissao ReenviaPedido(std::int32_t pedido);
 
   // [F3]: every 'NÃO ENVIADA' order of the range, oldest first.

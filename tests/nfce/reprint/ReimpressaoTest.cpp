@@ -14,6 +14,7 @@
 #include "nfce/reprint/DetalhesPedido.h"
 #include "nfce/reprint/ListaReimpressao.h"
 #include "nfce/reprint/OfflinePendentes.h"
+#include "nfce/reprint/ReenvioEmCurso.h"
 #include "nfce/reprint/RetransmissaoNFCe.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/support/Ambiente.h"
@@ -274,6 +275,59 @@ TEST_F(Reimpressao, ReenvioRecusadoDevolveONumeroPeloServico) {
   ASSERT_FALSE(tentativas.empty());
   EXPECT_EQ(StatusNumero(Db(), tentativas.back().numero), "N");
   EXPECT_EQ(LePedido(Db(), pedido).STATUS, "NÃO ENVIADA");
+}
+
+// [F3] sends every terminal's unsent orders, each by one terminal at a time: an order another live terminal is
+// sending now (here its claim, taken through a connection of its own) is left to it, named, and nothing is sent
+// for it; once that terminal has stopped, its claim left behind, the order is sent, and with a note once. An order
+// no longer unsent is not sent again.
+TEST_F(Reimpressao, NaoEnviadaQueOutroTerminalTransmiteFicaComEle) {
+  const int pedido = GravaVendaPaga(Db(), 1);
+  // Refused by the authority (the terminal set to production, the authority serving homologation): unsent.
+  const auto ambiente = [&](bool producao) {
+    config.rgTipoAmb = producao ? 0 : 1;
+    pdk->Configuracoes().WebServices().SetAmbiente(producao ? fiscal::TPdkTipoAmbiente::taProducao
+                                                            : fiscal::TPdkTipoAmbiente::taHomologacao);
+    pdk->Configuracoes().WebServices().LerParams();
+  };
+  ambiente(true);
+  Emissor().EnviarNFCe(Venda(pedido));
+  ASSERT_EQ(LePedido(Db(), pedido).STATUS, "NÃO ENVIADA");
+  ambiente(false);
+  Executa(Db(), "update PEDIDOS set PDV = 2 where NUMERO = " + std::to_string(pedido));
+
+  auto outro = std::make_unique<db::Database>();
+  outro->Connect(banco->Params());
+  ASSERT_FALSE(TomaReenvio(*outro, pedido, 2).has_value());
+  const int requisicoes = duplo.RequisicoesRecebidas();
+  const std::size_t tentativas = Emissor().Jornal().DoPedido(pedido).size();
+  const ResultadoLote r = retransmissao->TransmiteNaoEnviadas(Hoje(), Hoje());
+  EXPECT_EQ(r.total, 1);
+  EXPECT_EQ(r.enviadas, 0);
+  ASSERT_EQ(r.mensagens.size(), 1u);
+  EXPECT_NE(r.mensagens[0].find("está sendo transmitido pelo PDV 002"), std::string::npos) << r.mensagens[0];
+  EXPECT_EQ(duplo.RequisicoesRecebidas(), requisicoes);
+  EXPECT_EQ(Emissor().Jornal().DoPedido(pedido).size(), tentativas);
+  EXPECT_EQ(LePedido(Db(), pedido).STATUS, "NÃO ENVIADA");
+
+  // The other terminal stops with the order still taken: the next [F3] sends it.
+  outro.reset();
+  const int autorizadas = servicos.Autorizadas();
+  const ResultadoLote depois = retransmissao->TransmiteNaoEnviadas(Hoje(), Hoje());
+  EXPECT_EQ(depois.enviadas, 1) << (depois.mensagens.empty() ? std::string() : depois.mensagens[0]);
+  const PedidoFiscal p = LePedido(Db(), pedido);
+  EXPECT_EQ(p.STATUS, "ENVIADA");
+  EXPECT_EQ(servicos.Autorizadas(), autorizadas + 1);
+  EXPECT_EQ(ConfereNota(pedido), "");
+
+  // Sent: asked again, it is not sent a second time.
+  const int antes = duplo.RequisicoesRecebidas();
+  const ResultadoEmissao outraVez = retransmissao->ReenviaPedido(pedido);
+  EXPECT_NE(outraVez.desfecho, Desfecho::Autorizada);
+  EXPECT_NE(outraVez.mensagem.find("já está ENVIADA"), std::string::npos) << outraVez.mensagem;
+  EXPECT_EQ(duplo.RequisicoesRecebidas(), antes);
+  EXPECT_EQ(servicos.Autorizadas(), autorizadas + 1);
+  EXPECT_EQ(LePedido(Db(), pedido).NRONOTA, p.NRONOTA);
 }
 
 TEST_F(Reimpressao, LoteOfflineComUmaRecusadaEUmaJaAutorizada204) {
