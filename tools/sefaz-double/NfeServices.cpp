@@ -191,6 +191,9 @@ std::string ServicosNFe::ProtocoloDaNota(xmlNodePtr nfe, const std::string& nRec
   Rejeicao r;
   std::string motivo, cnpjCertificado;
   const auto assinatura = verificador_.Verificar(nota, motivo, &cnpjCertificado);
+  const auto bloqueado = bloqueados_.find(emitente);
+  if (bloqueado != bloqueados_.end() && std::chrono::steady_clock::now() - bloqueado->second >= kDuracaoBloqueio)
+    bloqueados_.erase(bloqueado);
   if (chaves_.bloqueioRejeicaoRepetida && bloqueados_.contains(emitente)) {
     r = bloqueio;
   } else if (assinatura == ResultadoAssinatura::CertificadoVencido) {
@@ -220,7 +223,7 @@ std::string ServicosNFe::ProtocoloDaNota(xmlNodePtr nfe, const std::string& nRec
     const auto antes = rejeitadas_.find(chave);
     if (chaves_.bloqueioRejeicaoRepetida && antes != rejeitadas_.end() && antes->second == r.cStat) {
       r = bloqueio;
-      bloqueados_.insert(emitente);
+      bloqueados_[emitente] = std::chrono::steady_clock::now();
     } else {
       rejeitadas_[chave] = r.cStat;
     }

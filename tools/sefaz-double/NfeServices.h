@@ -25,6 +25,7 @@
 
 #include <libxml/tree.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -56,9 +57,10 @@ struct ChavesServico {
   std::optional<long> desvioRelogioSegundos;
   // The authority blocks a sender that repeats one rejection: a note it refused, sent again and refused for the same
   // reason, is answered 656 (Consumo Indevido), and so is every later note of that emitter (its CNPJ) for the hour
-  // the block lasts, which the double keeps until it is cleared (Limpar) or this switch is turned off.
+  // the block lasts (kDuracaoBloqueio; cleared earlier by Limpar, and not applied while this switch is off).
   bool bloqueioRejeicaoRepetida = false;
 };
+inline constexpr std::chrono::hours kDuracaoBloqueio{1};
 inline constexpr long kToleranciaRelogioSegundos = 300;
 
 class ServicosNFe {
@@ -137,7 +139,7 @@ class ServicosNFe {
   std::vector<Faixa> inutilizadas_;
   // The last rejection of each key, and the emitters blocked for repeating one (656, bloqueioRejeicaoRepetida).
   std::map<std::string, int> rejeitadas_;
-  std::set<std::string> bloqueados_;
+  std::map<std::string, std::chrono::steady_clock::time_point> bloqueados_;  // emitter -> when its block began
   long sequencia_ = 0;
   int consultasRecibo_ = 0;
   ServicosEvento eventos_{*this};
