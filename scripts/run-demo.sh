@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # run-demo.sh BUILD HOME: runs the program on the demo home with the tax-authority double beside it on
 # loopback (stopped when the program ends), once the double listens. The double keeps what it authorised, cancelled
-# and voided in HOME/sefaz-double.estado, so the next run's double answers as the same authority. Without the double the till works offline;
+# and voided in HOME/sefaz-double.estado, so the next run's double answers as the same authority, and blocks for an hour a
+# sender that repeats one rejection (656), as the authority does. Without the double the till works offline;
 # when the double cannot start (its port taken by another program, or another failure) one line says so and
 # the program starts all the same.
 set -uo pipefail
@@ -25,7 +26,7 @@ if [ -x "$double" ] && [ -f "$HOME_DIR/sefaz-double.port" ]; then
   log="$HOME_DIR/sefaz-double.log"
   : >"$log"  # emptied before the start, so the wait below never reads the last run's lines
   "$double" --cert "$HOME_DIR/pki/servidor.pem" --key "$HOME_DIR/pki/servidor-key.pem" --ca "$HOME_DIR/pki/ca.pem" \
-    --schemas "$(cat "$HOME_DIR/sefaz-double.schemas")" --port "$port" --ambiente 2 \
+    --schemas "$(cat "$HOME_DIR/sefaz-double.schemas")" --port "$port" --ambiente 2 --bloqueio-656 \
     --estado "$HOME_DIR/sefaz-double.estado" >"$log" 2>&1 &
   pid=$!
   # The double prints its URLs once it listens and ends at once when it cannot; five seconds at most.

@@ -131,6 +131,8 @@ int GravaVenda(db::Database& db, const VendaTeste& v) {
   venda.descontoPedido = TextoBR(v.descontoPedido);
   venda.taxaServico = TextoBR(v.taxaServico);
   venda.codigoEmpresa = v.codigoEmpresa;
+  venda.noPagamento = v.noPagamento;
+  venda.baixaEstoque = v.baixaEstoque;
   // Today, as the sale screen completes it.
   venda.quando = db::AgoraLocal();
   return testsupport::GravaVendaPelaConclusao(db, venda).numero;

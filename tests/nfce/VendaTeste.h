@@ -1,6 +1,8 @@
 #pragma once
 // A terminal database with demo data and stored sales for the NFC-e tests.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +42,10 @@ struct VendaTeste {
   std::string descontoPedido = "0";  // the payment screen's discount on the order
   std::string taxaServico = "0";     // the payment screen's service fee
   std::string codigoEmpresa = "1";   // the emitter the sale is rung for (its regime decides the tax it adds)
+  // Written with the payment in the completion's unit of work, as the payment screen's [F4] marks its vouchers.
+  std::function<void(std::int32_t pedido)> noPagamento;
+  // The stock lowered by the completion, as the program's wiring lowers it; empty: left alone.
+  std::function<void(std::int32_t pedido)> baixaEstoque;
 };
 
 // The sale rung up and paid through the checkout's own completion ([F4]); returns NUMERO.

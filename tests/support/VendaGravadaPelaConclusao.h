@@ -83,6 +83,12 @@ struct VendaGravada {
   // A delivered sale: the delivery's row written for the order inside the completion's unit of work, as the
   // program's wiring writes the delivery the form recorded (GanchosConclusao::GravaTeleEntrega).
   std::function<void(std::int32_t pedido)> gravaTeleEntrega;
+  // What the payment screen's [F4] writes with the payment, in the completion's unit of work (the vouchers it marks
+  // received for the order: payment::MarcaValeTrocaRecebido, payment::MarcaValePresenteRecebido).
+  std::function<void(std::int32_t pedido)> noPagamento;
+  // The terminal's stock lowered for the order, as the program's wiring gives the completion
+  // (GanchosConclusao::AtualizaSaldo_Deposito, stock::AtualizaSaldo_Deposito); empty: the stock is left alone.
+  std::function<void(std::int32_t pedido)> baixaEstoque;
   std::vector<PagamentoDaVendaGravada> pagamentos;
   std::string troco = "0";
   std::string cliente;       // CLIENTES.CODIGO; empty: no customer
@@ -268,6 +274,7 @@ inline VendaGravadaResultado GravaVendaPelaConclusao(db::Database& banco, const 
   if (venda.configuracao) venda.configuracao(config);
   sale::completion::GanchosConclusao ganchos;
   ganchos.GravaTeleEntrega = venda.gravaTeleEntrega;
+  ganchos.AtualizaSaldo_Deposito = venda.baixaEstoque;
   ganchos.Emissao = std::make_shared<detalhe::EmissaoDepoisDoTeste>();
   detalhe::TelaPromocaoMuda tela;
   const sale::completion::ItensParaPagamento itens = sale::completion::PreparaItensParaPagamento(
@@ -302,6 +309,7 @@ inline VendaGravadaResultado GravaVendaPelaConclusao(db::Database& banco, const 
     titulo = t;
   }
   customers::prazo::GravaPagamentoComTitulo(banco, titulo, vlPrazo, [&] {
+    if (venda.noPagamento) venda.noPagamento(r.numero);
     r.gravacao = sale::completion::GravaConclusao(banco, config, v, p, ganchos, venda.quando);
   });
   return r;

@@ -104,6 +104,7 @@ void ServicosNFe::Limpar() {
   lotes_.clear();
   inutilizadas_.clear();
   rejeitadas_.clear();
+  bloqueados_.clear();
   consultasRecibo_ = 0;
   eventos_.Limpar();
 }
@@ -186,10 +187,16 @@ std::string ServicosNFe::ProtocoloDaNota(xmlNodePtr nfe, const std::string& nRec
   const std::string numero =
       emitente + "|" + std::to_string(mod) + "|" + std::to_string(serie) + "|" + std::to_string(nNF);
 
+  const Rejeicao bloqueio{656, "Rejeicao: Consumo Indevido (Deve ser aguardado 1 hora para efetuar nova tentativa)"};
   Rejeicao r;
   std::string motivo, cnpjCertificado;
   const auto assinatura = verificador_.Verificar(nota, motivo, &cnpjCertificado);
-  if (assinatura == ResultadoAssinatura::CertificadoVencido) {
+  const auto bloqueado = bloqueados_.find(emitente);
+  if (bloqueado != bloqueados_.end() && std::chrono::steady_clock::now() - bloqueado->second >= kDuracaoBloqueio)
+    bloqueados_.erase(bloqueado);
+  if (chaves_.bloqueioRejeicaoRepetida && bloqueados_.contains(emitente)) {
+    r = bloqueio;
+  } else if (assinatura == ResultadoAssinatura::CertificadoVencido) {
     r = {291, "Rejeicao: Certificado Assinatura Data Validade"};
   } else if (assinatura != ResultadoAssinatura::Valida) {
     r = {297, "Rejeicao: Assinatura difere do calculado"};
@@ -212,12 +219,14 @@ std::string ServicosNFe::ProtocoloDaNota(xmlNodePtr nfe, const std::string& nRec
     r = {539, MotivoDuplicidade(ambiente_, true, n->second, outra.nRec, outra.nProt, outra.dhRecbto)};
   }
 
-  if (r && r.cStat != 204 && r.cStat != 205 && r.cStat != 539) {
+  if (r && r.cStat != 204 && r.cStat != 205 && r.cStat != 539 && r.cStat != 656) {
     const auto antes = rejeitadas_.find(chave);
-    if (antes != rejeitadas_.end() && antes->second == r.cStat)
-      r = {656, "Rejeicao: Consumo Indevido (Deve ser aguardado 1 hora para efetuar nova tentativa)"};
-    else
+    if (chaves_.bloqueioRejeicaoRepetida && antes != rejeitadas_.end() && antes->second == r.cStat) {
+      r = bloqueio;
+      bloqueados_[emitente] = std::chrono::steady_clock::now();
+    } else {
       rejeitadas_[chave] = r.cStat;
+    }
   }
 
   std::string nProt;

@@ -8,8 +8,8 @@
 //                          code, 564/610 totals, 206 voided number, 204 key already authorised, 539 same number
 //                          under another key (xMotivo in the authority's form with [chNFe:][nProt:], [nRec:]
 //                          also in production); 302 denied (a recipient in irregularity), with a protocol,
-//                          and 205 for a denied key sent again; 656 for a note sent again after a rejection
-//                          with the same reason (the authority blocks a sender that repeats one rejection);
+//                          and 205 for a denied key sent again; 656 once a sender repeats one rejection
+//                          (bloqueioRejeicaoRepetida);
 //                          703/704 for an emission time ahead of or behind the authority's clock (desvioRelogio).
 //                          Zipped batches (nfeDadosMsgZip) are accepted.
 //   NFeRetAutorizacao4     consReciNFe -> retConsReciNFe 105 while "in processing", then 104 with the protocols;
@@ -25,6 +25,7 @@
 
 #include <libxml/tree.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -54,7 +55,12 @@ struct ChavesServico {
   // 703, an online one emitted that long before 704, and every reply's dhRecbto is stamped with this clock. Unset,
   // the notes' times are not checked (fixed sample notes of other dates pass).
   std::optional<long> desvioRelogioSegundos;
+  // The authority blocks a sender that repeats one rejection: a note it refused, sent again and refused for the same
+  // reason, is answered 656 (Consumo Indevido), and so is every later note of that emitter (its CNPJ) for the hour
+  // the block lasts (kDuracaoBloqueio; cleared earlier by Limpar, and not applied while this switch is off).
+  bool bloqueioRejeicaoRepetida = false;
 };
+inline constexpr std::chrono::hours kDuracaoBloqueio{1};
 inline constexpr long kToleranciaRelogioSegundos = 300;
 
 class ServicosNFe {
@@ -131,8 +137,9 @@ class ServicosNFe {
   std::map<std::string, std::string> numeros_;     // issuer|model|series|number -> key
   std::map<std::string, Lote> lotes_;              // by receipt
   std::vector<Faixa> inutilizadas_;
-  // The last rejection of each key: the same note refused again for the same reason is blocked (656).
+  // The last rejection of each key, and the emitters blocked for repeating one (656, bloqueioRejeicaoRepetida).
   std::map<std::string, int> rejeitadas_;
+  std::map<std::string, std::chrono::steady_clock::time_point> bloqueados_;  // emitter -> when its block began
   long sequencia_ = 0;
   int consultasRecibo_ = 0;
   ServicosEvento eventos_{*this};

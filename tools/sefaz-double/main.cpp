@@ -2,8 +2,9 @@
 //   sefaz-double --cert servidor.pem --key servidor-key.pem --ca ca.pem --schemas <folder> [--port N]
 //                [--ambiente 1|2] [--csc ID:CSC] [--requisicoes-por-conexao N]
 //                [--falha nome[:ms]] [--respostas-105 N] [--sincrono-como-103] [--digval-diferente]
-//                [--desvio-relogio segundos] [--estado <arquivo>]
+//                [--desvio-relogio segundos] [--bloqueio-656] [--estado <arquivo>]
 // --desvio-relogio puts the authority's clock that many seconds ahead (negative: behind): 703/704 rules.
+// --bloqueio-656 blocks a sender that repeats one rejection: 656 for that note and the emitter's later ones.
 // --estado keeps the notes, protocols, events and numbers in that file, so a restarted double remembers them.
 // Failure names: atraso:<ms>, recusar-conexao, recusar-tls, http500, http403, corpo-vazio, sem-resultado,
 // malformada. Prints the service URLs once it listens and serves until interrupted. Exits with 3 when the port
@@ -24,7 +25,8 @@ void AoSinal(int) { parar = 1; }
 const char* const kUso =
     "uso: sefaz-double --cert <pem> --key <pem> --ca <pem> --schemas <pasta> [--port N] [--ambiente 1|2]\n"
     "       [--csc ID:CSC] [--requisicoes-por-conexao N] [--falha nome[:ms]] [--respostas-105 N]\n"
-    "       [--sincrono-como-103] [--digval-diferente] [--desvio-relogio segundos] [--estado <arquivo>]\n";
+    "       [--sincrono-como-103] [--digval-diferente] [--desvio-relogio segundos] [--bloqueio-656]\n"
+    "       [--estado <arquivo>]\n";
 
 int Uso() {
   std::cerr << kUso;
@@ -41,7 +43,7 @@ int main(int argc, char** argv) {
       std::cout << kUso;
       return 0;
     }
-    if (nome == "--sincrono-como-103" || nome == "--digval-diferente") {
+    if (nome == "--sincrono-como-103" || nome == "--digval-diferente" || nome == "--bloqueio-656") {
       args[nome] = "1";
     } else if (i + 1 < argc) {
       args[nome] = argv[++i];
@@ -68,6 +70,7 @@ int main(int argc, char** argv) {
     if (args.count("--respostas-105")) chaves.respostas105 = std::stoi(args["--respostas-105"]);
     chaves.sincronoComo103 = args.count("--sincrono-como-103") > 0;
     chaves.digValDiferente = args.count("--digval-diferente") > 0;
+    chaves.bloqueioRejeicaoRepetida = args.count("--bloqueio-656") > 0;
     if (args.count("--desvio-relogio")) chaves.desvioRelogioSegundos = std::stol(args["--desvio-relogio"]);
     servicos.DefinirChaves(chaves);
     if (args.count("--estado")) servicos.DefinirArquivoEstado(args["--estado"]);

@@ -246,7 +246,10 @@ void ApresentadorReimpressao::TransmiteOffline() {
   progresso_ = progressoTotal_ = 0;
   Habilita(AcaoReimpressao::Offline, true);
   AtualizaLista();
-  if (r.erros > 0)
+  if (!r.bloqueio.empty())
+    Mensagem(r.bloqueio +
+             (r.naoTentadas > 0 ? " (" + std::to_string(r.naoTentadas) + " nota(s) não enviada(s))" : std::string()));
+  else if (r.erros > 0)
     Mensagem("Houve " + std::to_string(r.erros) + " erros de transmissão - Favor consultar arquivo de Log " +
              r.ultimoLog);
   else if (!r.recusadas.empty())

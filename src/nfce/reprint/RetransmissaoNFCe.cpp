@@ -9,9 +9,11 @@
 #include "nfce/RetornoMotivo.h"
 #include "nfce/emissao/PastasNFCe.h"
 #include "nfce/reprint/OfflinePendentes.h"
+#include "nfce/reprint/ReenvioEmCurso.h"
 #include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
+#include "platform/db/tabelas/Pedidos.h"
 #include "platform/types/Digits.h"
 
 namespace morvela::nfce::reprint {
@@ -86,7 +88,34 @@ DadosVenda RetransmissaoNFCe::DadosDoPedido(std::int32_t pedido) {
 }
 
 ResultadoEmissao RetransmissaoNFCe::ReenviaPedido(std::int32_t pedido) {
-  relator_.Log("Re-Impressao - reenvio do pedido numero= " + std::to_string(pedido));
+  const std::string n = std::to_string(pedido);
+  relator_.Log("Re-Impressao - reenvio do pedido numero= " + n);
+  ResultadoEmissao recusa;
+  recusa.desfecho = ResultadoEmissao::Desfecho::Pendente;
+  const auto recusado = [&](std::string texto) {
+    relator_.Log(texto);
+    recusa.mensagem = std::move(texto);
+    return recusa;
+  };
+  // Every terminal sends every terminal's orders: the order is taken first, so two never send it at once.
+  std::optional<ReenvioTomado> tomado;
+  std::string status;
+  try {
+    tomado.emplace(db_, pedido, contexto_.pdv);
+    if (tomado->Tomado()) status = db::tabelas::LePedido(db_, pedido).value_or(db::tabelas::LinhaPedido{}).STATUS;
+  } catch (const std::exception& e) {
+    return recusado("Erro PDV 21006 - Reenvio NFC-e - falha ao reservar o pedido " + n + " para o envio: " + e.what());
+  }
+  if (!tomado->Tomado()) {
+    std::string pdv = std::to_string(tomado->Ocupante());
+    if (pdv.size() < 3) pdv.insert(0, 3 - pdv.size(), '0');
+    return recusado("Erro PDV 21005 - Reenvio NFC-e - o pedido " + n + " está sendo transmitido pelo PDV " + pdv +
+                    " neste momento: não foi reenviado por este terminal");
+  }
+  // Settled by another terminal since the list was read: nothing is sent again.
+  if (status == "ENVIADA" || status == "OFFLINE" || status == "CANCELADA" || status == "DENEGADA")
+    return recusado("Erro PDV 21007 - Reenvio NFC-e - o pedido " + n + " já está " + status +
+                    " (transmitido ou cancelado em outro terminal): não foi reenviado");
   return emissao_.EnviarNFCe(DadosDoPedido(pedido));
 }
 
@@ -131,6 +160,11 @@ ResultadoLote RetransmissaoNFCe::Lote(const std::function<std::vector<Pendente>(
   r.total = static_cast<int>(pedidos.size());
   int feitos = 0;
   for (const Pendente& p : pedidos) {
+    // The authority blocks every send now: the rest wait for the next batch.
+    if (!bloqueio_.empty()) {
+      r.naoTentadas = r.total - feitos;
+      break;
+    }
     // A failed order is counted and the batch goes on.
     if (const auto erro = umPedido(p)) {
       ++r.erros;
@@ -193,7 +227,10 @@ ResultadoLote RetransmissaoNFCe::TransmiteOffline(const Progresso& progresso, bo
     }
     return r;
   };
+  bloqueio_.clear();
   ResultadoLote r = Lote(seleciona, 3538, progresso, [this](const Pendente& p) { return TransmiteUma(p); });
+  r.bloqueio = std::move(bloqueio_);
+  bloqueio_.clear();
   r.recusadas = std::move(recusadas);
   for (const std::string& t : r.recusadas) relator_.Log("Transmissão OffLine - não reenviada: " + t);
   pdk_.NotasFiscais().Clear();
@@ -280,6 +317,17 @@ std::optional<std::string> RetransmissaoNFCe::TransmiteUma(const Pendente& p) {
     }
     return naoEnviada();
   };
+  if (!autorizada() && (cStat == 656 || nota.NFe().procNFe.cStat == 656)) {
+    cStat = 656;
+    // The sender is blocked, the note itself not judged: the order keeps the reason it had (a refusal the operator
+    // asked to send again stays readable) and no other note is sent while the block lasts.
+    bloqueio_ =
+        "Erro PDV 21004 - Transmissão OffLine - a SEFAZ bloqueou os envios deste emitente (656 - Consumo "
+        "Indevido) no pedido " +
+        pedido + ": as notas ainda não transmitidas continuam OFFLINE. Aguarde 1 hora e transmita de novo.";
+    relator_.Log(bloqueio_);
+    return naoEnviada();
+  }
   if (!autorizada() && (cStat == 539 || nota.NFe().procNFe.cStat == 539)) {
     cStat = 539;
     // The number is held by another note: the online one this note stood in for, if the authority has it.

@@ -16,7 +16,10 @@
 // stopped terminal's sales are sent too); the unsent batch those of the
 // screen's range, the contingency batch all of them. A contingency note the
 // authority refused keeps the refusal on its order and is sent again only
-// when the operator asks (the same note refused again is blocked, 656).
+// when the operator asks. A sender that repeats one rejection is blocked by
+// the authority (656): that answer is no refusal of the note, so the order
+// keeps the reason it had, and the contingency batch stops there, since every
+// further send only meets the block.
 //
 // Include as: #include "nfce/reprint/RetransmissaoNFCe.h"
 
@@ -62,6 +65,10 @@ struct ResultadoLote {
   std::vector<std::string> mensagens;  // one per failed order
   std::string ultimoLog;               // the last log line written by the batch
   std::vector<std::string> recusadas;  // refused notes held back, each with its order and reason
+  // The authority blocked this emitter's sends (656): what the operator is told; the batch stopped there and
+  // `naoTentadas` orders were not sent.
+  std::string bloqueio;
+  int naoTentadas = 0;
 };
 
 // Called after each order of a batch: orders done, orders in the batch.
@@ -80,7 +87,9 @@ class RetransmissaoNFCe {
     imprimir_ = imprimir;
     if (contexto_.defineImpressao) contexto_.defineImpressao(imprimir);
   }
-  // [F12]: rebuilds and sends the order's note with a new number.
+  // [F12], and each order of [F3]: rebuilds and sends the order's note with a new number, once this terminal has
+  // taken the order (ReenvioEmCurso.h). An order another live terminal is sending now, or one that is no longer to
+  // send (sent, offline, cancelled or denied since the list was read), is not sent: Pendente, with the reason.
   ResultadoEmissao ReenviaPedido(std::int32_t pedido);
 
   // [F3]: every 'NÃO ENVIADA' order of the range, oldest first.
@@ -133,6 +142,7 @@ class RetransmissaoNFCe {
   Relator& relator_;
   ContextoRetransmissao contexto_;
   bool imprimir_ = true;  // DefineImpressao
+  std::string bloqueio_;  // set by a 656 in the running contingency batch
 };
 
 }  // namespace morvela::nfce::reprint

@@ -6,7 +6,10 @@
 #include <csignal>
 
 #include "CancelamentoTeste.h"
+#include "payment/model/PagamentoDb.h"
+#include "stock/Estoque.h"
 #include "tests/support/Ambiente.h"
+#include "tests/support/VendaGravadaPelaConclusao.h"
 
 namespace morvela::nfce::test {
 namespace {
@@ -249,7 +252,11 @@ TEST_F(CancelamentoNFCe, KilledAfterTheAuthorityRegisteredItTheNextAttemptRecord
 }
 
 // A sale whose note was never authorised (denied, or refused and left 'NÃO ENVIADA') is undone by [F11] or
-// [F12] without any event: its cash rows and stock are reversed once, and the note's record stays on the order.
+// [F12] without any event. The sale is rung and paid through the completion, with its stock lowered as the program
+// lowers it, an exchange voucher taken off the order and a gift voucher among its payments: after the undo the
+// register holds none of its money, the stock and both vouchers are as before the sale, the order is cancelled with
+// its note's record kept, and no note number is used twice (a denied number stays used; the next sale's note takes
+// another).
 struct CasoSemNota {
   const char* nome;
   bool denegada;  // else refused (252) and left 'NÃO ENVIADA'
@@ -257,12 +264,62 @@ struct CasoSemNota {
 };
 void PrintTo(const CasoSemNota& c, std::ostream* os) { *os << c.nome; }
 
-class VendaSemNotaAutorizada : public CancelamentoContraODuplo, public ::testing::WithParamInterface<CasoSemNota> {};
+class VendaSemNotaAutorizada : public CancelamentoContraODuplo, public ::testing::WithParamInterface<CasoSemNota> {
+ protected:
+  // Product 1 ×4 at 3,50 and product 5 ×6 at 4,25 (39,50): exchange voucher 501 (15,00) off the order, gift voucher
+  // 1002 (20,00) and 4,50 in cash; the vouchers marked received and the stock lowered with the completion.
+  int VendaComVales() {
+    VendaTeste v;
+    LinhaTeste a, b;
+    a.produto = 1;
+    a.quantidade = "4";
+    a.preco = "3.50";
+    b.produto = 5;
+    b.quantidade = "6";
+    b.preco = "4.25";
+    v.linhas = {a, b};
+    v.descontoPedido = "15.00";
+    PagamentoTeste presente, dinheiro;
+    presente.especie = 12;
+    presente.valor = "20.00";
+    dinheiro.especie = 1;
+    dinheiro.valor = "4.50";
+    v.pagamentos = {presente, dinheiro};
+    v.noPagamento = [this](std::int32_t n) {
+      payment::MarcaValeTrocaRecebido(Db(), "501", n);
+      payment::MarcaValePresenteRecebido(Db(), "1002", db::DatePart(db::AgoraLocal()), n);
+    };
+    v.baixaEstoque = [this](std::int32_t n) {
+      stock::ContextoEstoque c;
+      c.usuario = "CAIXA";
+      c.codigoUsuario = "1";
+      c.computador = "CAIXA01";
+      c.insumosNoCupom = true;
+      stock::AtualizaSaldo_Deposito(Db(), n, c);
+    };
+    return GravaVenda(Db(), v);
+  }
+  bool ValesLivres() {
+    return payment::ConfereValeTroca(Db(), "501").resultado == payment::ResultadoVale::Aceito &&
+           payment::ConfereValePresente(Db(), "1002").resultado == payment::ResultadoVale::Aceito;
+  }
+  void Ambiente(bool producao) {
+    config.rgTipoAmb = producao ? 0 : 1;
+    pdk->Configuracoes().WebServices().SetAmbiente(producao ? fiscal::TPdkTipoAmbiente::taProducao
+                                                            : fiscal::TPdkTipoAmbiente::taHomologacao);
+    pdk->Configuracoes().WebServices().LerParams();
+  }
+};
 
-TEST_P(VendaSemNotaAutorizada, DesfeitaComCaixaEEstoqueEstornadosEORegistroDaNotaMantido) {
+TEST_P(VendaSemNotaAutorizada, DesfeitaComCaixaEstoqueEValesComoAntesEONumeroUsadoUmaVez) {
   const CasoSemNota c = GetParam();
   ui::ScopedDialogs scoped(dialogos);
-  const int n = GravaVendaPaga(Db(), 3);
+  const double saldo1 = Saldo(Db(), 1), saldo5 = Saldo(Db(), 5);
+  ASSERT_TRUE(ValesLivres());
+  const int n = VendaComVales();
+  ASSERT_EQ(testsupport::ContasDaVenda(Db(), n).caixa, Currency::ParseBR("24,50"));
+  ASSERT_FALSE(ValesLivres());
+  ASSERT_LT(Saldo(Db(), 1) + Saldo(Db(), 5), saldo1 + saldo5);  // the completion lowered the stock
   DadosVenda d = Venda(n);
   if (c.denegada) {
     sefaz::ChavesServico chaves;
@@ -270,16 +327,14 @@ TEST_P(VendaSemNotaAutorizada, DesfeitaComCaixaEEstoqueEstornadosEORegistroDaNot
     servicos.DefinirChaves(chaves);
     d.cliente.documento = "39053344705";
   } else {
-    config.rgTipoAmb = 0;
-    pdk->Configuracoes().WebServices().SetAmbiente(fiscal::TPdkTipoAmbiente::taProducao);
-    pdk->Configuracoes().WebServices().LerParams();
+    Ambiente(true);
   }
   Emissor().EnviarNFCe(d);
   Db().ExecuteImmediate("UPDATE PEDIDOS SET EMITE_NFE = 'S', CODIGO_EMPRESA = 1 WHERE NUMERO = " + std::to_string(n));
   Db().CommitRetaining();
   const PedidoFiscal antes = LePedido(Db(), n);
   ASSERT_EQ(antes.STATUS, c.denegada ? "DENEGADA" : "NÃO ENVIADA");
-  const double saldo = Saldo(Db(), 1);
+  if (c.denegada) ASSERT_GT(antes.NRONOTA, 0);
   const int eventos = duplo.RequisicoesRecebidas();
 
   cancelamento::AmbienteLocaliza a = AmbienteDeTeste(Db(), *pdk);
@@ -299,12 +354,13 @@ TEST_P(VendaSemNotaAutorizada, DesfeitaComCaixaEEstoqueEstornadosEORegistroDaNot
   EXPECT_EQ(p.PROTOCOLO, antes.PROTOCOLO);
   EXPECT_EQ(p.MOTIVO, antes.MOTIVO);
   EXPECT_EQ(duplo.RequisicoesRecebidas(), eventos);  // nothing to cancel at the authority
+  EXPECT_EQ(testsupport::ContasDaVenda(Db(), n).caixa, Currency());
   EXPECT_EQ(
       Conta("CAIXA WHERE COD_PEDIDO = " + std::to_string(n) + " AND (TIPO <> 'E' OR DESC_TIPO <> 'Cupom Cancelado')"),
       0);
-  EXPECT_GT(Conta("CAIXA WHERE COD_PEDIDO = " + std::to_string(n)), 0);
-  EXPECT_EQ(HistoricosDeCancelamento(n), ItensEstocados(n));
-  if (ItensEstocados(n) > 0) EXPECT_GT(Saldo(Db(), 1), saldo);
+  EXPECT_DOUBLE_EQ(Saldo(Db(), 1), saldo1);
+  EXPECT_DOUBLE_EQ(Saldo(Db(), 5), saldo5);
+  EXPECT_TRUE(ValesLivres());
   // The question named the note's outcome.
   bool perguntou = false;
   for (const auto& chamada : dialogos.calls())
@@ -315,7 +371,20 @@ TEST_P(VendaSemNotaAutorizada, DesfeitaComCaixaEEstoqueEstornadosEORegistroDaNot
   dialogos.clear();
   dialogos.answerConfirm(true);
   c.pelaF12 ? tela.F12() : tela.F11();
-  EXPECT_EQ(HistoricosDeCancelamento(n), ItensEstocados(n));
+  EXPECT_DOUBLE_EQ(Saldo(Db(), 1), saldo1);
+  EXPECT_DOUBLE_EQ(Saldo(Db(), 5), saldo5);
+  EXPECT_TRUE(ValesLivres());
+  EXPECT_EQ(testsupport::ContasDaVenda(Db(), n).caixa, Currency());
+
+  // The denied number stays used; the next sale's note takes another, and no number is on two orders.
+  if (c.denegada) EXPECT_EQ(StatusNumero(Db(), antes.NRONOTA), "S");
+  if (!c.denegada) Ambiente(false);
+  const int seguinte = GravaVendaPaga(Db(), 1);
+  EXPECT_EQ(Emissor().EnviarNFCe(Venda(seguinte)).desfecho, ResultadoEmissao::Desfecho::Autorizada);
+  const PedidoFiscal proxima = LePedido(Db(), seguinte);
+  EXPECT_GT(proxima.NRONOTA, 0);
+  if (c.denegada) EXPECT_NE(proxima.NRONOTA, antes.NRONOTA);
+  EXPECT_EQ(Conta("(SELECT NRONOTA FROM PEDIDOS WHERE NRONOTA IS NOT NULL GROUP BY NRONOTA HAVING COUNT(*) > 1)"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, VendaSemNotaAutorizada,

@@ -14,6 +14,7 @@
 #include "nfce/reprint/DetalhesPedido.h"
 #include "nfce/reprint/ListaReimpressao.h"
 #include "nfce/reprint/OfflinePendentes.h"
+#include "nfce/reprint/ReenvioEmCurso.h"
 #include "nfce/reprint/RetransmissaoNFCe.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/support/Ambiente.h"
@@ -276,6 +277,59 @@ TEST_F(Reimpressao, ReenvioRecusadoDevolveONumeroPeloServico) {
   EXPECT_EQ(LePedido(Db(), pedido).STATUS, "NÃO ENVIADA");
 }
 
+// [F3] sends every terminal's unsent orders, each by one terminal at a time: an order another live terminal is
+// sending now (here its claim, taken through a connection of its own) is left to it, named, and nothing is sent
+// for it; once that terminal has stopped, its claim left behind, the order is sent, and with a note once. An order
+// no longer unsent is not sent again.
+TEST_F(Reimpressao, NaoEnviadaQueOutroTerminalTransmiteFicaComEle) {
+  const int pedido = GravaVendaPaga(Db(), 1);
+  // Refused by the authority (the terminal set to production, the authority serving homologation): unsent.
+  const auto ambiente = [&](bool producao) {
+    config.rgTipoAmb = producao ? 0 : 1;
+    pdk->Configuracoes().WebServices().SetAmbiente(producao ? fiscal::TPdkTipoAmbiente::taProducao
+                                                            : fiscal::TPdkTipoAmbiente::taHomologacao);
+    pdk->Configuracoes().WebServices().LerParams();
+  };
+  ambiente(true);
+  Emissor().EnviarNFCe(Venda(pedido));
+  ASSERT_EQ(LePedido(Db(), pedido).STATUS, "NÃO ENVIADA");
+  ambiente(false);
+  Executa(Db(), "update PEDIDOS set PDV = 2 where NUMERO = " + std::to_string(pedido));
+
+  auto outro = std::make_unique<db::Database>();
+  outro->Connect(banco->Params());
+  ASSERT_FALSE(TomaReenvio(*outro, pedido, 2).has_value());
+  const int requisicoes = duplo.RequisicoesRecebidas();
+  const std::size_t tentativas = Emissor().Jornal().DoPedido(pedido).size();
+  const ResultadoLote r = retransmissao->TransmiteNaoEnviadas(Hoje(), Hoje());
+  EXPECT_EQ(r.total, 1);
+  EXPECT_EQ(r.enviadas, 0);
+  ASSERT_EQ(r.mensagens.size(), 1u);
+  EXPECT_NE(r.mensagens[0].find("está sendo transmitido pelo PDV 002"), std::string::npos) << r.mensagens[0];
+  EXPECT_EQ(duplo.RequisicoesRecebidas(), requisicoes);
+  EXPECT_EQ(Emissor().Jornal().DoPedido(pedido).size(), tentativas);
+  EXPECT_EQ(LePedido(Db(), pedido).STATUS, "NÃO ENVIADA");
+
+  // The other terminal stops with the order still taken: the next [F3] sends it.
+  outro.reset();
+  const int autorizadas = servicos.Autorizadas();
+  const ResultadoLote depois = retransmissao->TransmiteNaoEnviadas(Hoje(), Hoje());
+  EXPECT_EQ(depois.enviadas, 1) << (depois.mensagens.empty() ? std::string() : depois.mensagens[0]);
+  const PedidoFiscal p = LePedido(Db(), pedido);
+  EXPECT_EQ(p.STATUS, "ENVIADA");
+  EXPECT_EQ(servicos.Autorizadas(), autorizadas + 1);
+  EXPECT_EQ(ConfereNota(pedido), "");
+
+  // Sent: asked again, it is not sent a second time.
+  const int antes = duplo.RequisicoesRecebidas();
+  const ResultadoEmissao outraVez = retransmissao->ReenviaPedido(pedido);
+  EXPECT_NE(outraVez.desfecho, Desfecho::Autorizada);
+  EXPECT_NE(outraVez.mensagem.find("já está ENVIADA"), std::string::npos) << outraVez.mensagem;
+  EXPECT_EQ(duplo.RequisicoesRecebidas(), antes);
+  EXPECT_EQ(servicos.Autorizadas(), autorizadas + 1);
+  EXPECT_EQ(LePedido(Db(), pedido).NRONOTA, p.NRONOTA);
+}
+
 TEST_F(Reimpressao, LoteOfflineComUmaRecusadaEUmaJaAutorizada204) {
   const int a = VendaOffline(), b = VendaOffline(), c = VendaOffline();
   const PedidoFiscal pa = LePedido(Db(), a);
@@ -465,39 +519,59 @@ TEST_F(Reimpressao, LoteOfflineDenegadaGuardaADenegacaoESaiDaFila) {
   EXPECT_EQ(duplo.RequisicoesRecebidas(), requisicoes);
 }
 
-// The authority refuses an offline note (here its environment, the authority serving production now): the
-// order keeps the reason and the note is not sent again unchanged at the next [F5]; sent again when the operator
-// asks (at the screen's question), the same refusal comes back as the authority's block (656).
+// The authority refuses an offline note (here its environment, the authority serving production now) and blocks a
+// sender that repeats one rejection (656). Two [F5]s on the screen send the refused note once: the order keeps the
+// reason, shown in the list, and the note waits for the operator. Sent again at the operator's word, the same
+// refusal meets the block: the order still reads the refusal, and the batch stops there, so a note issued since is
+// neither sent into the block nor taken for refused; it goes once the block is over.
 TEST_F(Reimpressao, OfflineRecusadaGuardaOMotivoEEsperaOOperador) {
+  sefaz::ChavesServico chaves;
+  chaves.bloqueioRejeicaoRepetida = true;
+  servicos.DefinirChaves(chaves);
   const int pedido = VendaOffline(1);
   servicos.DefinirAmbiente("1");
-  const ResultadoLote r = retransmissao->TransmiteOffline();
-  ASSERT_EQ(r.erros, 1);
-  PedidoFiscal p = LePedido(Db(), pedido);
-  EXPECT_EQ(p.STATUS, "OFFLINE");
-  EXPECT_EQ(p.MOTIVO.rfind("Recusada na transmissão offline - cStat 252", 0), 0u) << p.MOTIVO;
-
-  const int requisicoes = duplo.RequisicoesRecebidas();
-  const ResultadoLote outra = retransmissao->TransmiteOffline();
-  EXPECT_EQ(outra.total, 0);
-  ASSERT_EQ(outra.recusadas.size(), 1u);
-  EXPECT_NE(outra.recusadas[0].find("cStat 252"), std::string::npos) << outra.recusadas[0];
-  EXPECT_EQ(duplo.RequisicoesRecebidas(), requisicoes);
-
-  // [F5] on the screen: the operator is asked; yes sends it again.
   ParametrosLista parametros;
+  parametros.dataInicial = parametros.dataFinal = Hoje();
   ApresentadorReimpressao tela(Db(), *pdk, *retransmissao, relator, parametros, {});
   tela.Abre();
   ui::ScriptedDialogs dialogos;
   ui::ScopedDialogs escopo(dialogos);
+  // Each send is one request; a refused note asks nothing more.
+  const auto envios = [&] { return duplo.RequisicoesRecebidas(); };
+  const auto motivoNaLista = [&](int numero) {
+    for (const LinhaReimpressao& l : tela.Linhas())
+      if (l.NUMERO == numero) return l.MOTIVO;
+    return std::string("<fora da lista>");
+  };
+  const std::string recusa = "Recusada na transmissão offline - cStat 252";
+
+  const int antes = envios();
+  tela.TransmiteOffline();  // nothing refused yet: no question
+  dialogos.answerConfirm(false);
+  tela.TransmiteOffline();  // the operator does not send the refused note again
+  EXPECT_EQ(envios(), antes + 1);
+  PedidoFiscal p = LePedido(Db(), pedido);
+  EXPECT_EQ(p.STATUS, "OFFLINE");
+  EXPECT_EQ(p.MOTIVO.rfind(recusa, 0), 0u) << p.MOTIVO;
+  EXPECT_EQ(motivoNaLista(pedido), p.MOTIVO);
+  ASSERT_FALSE(dialogos.calls().empty());
+  EXPECT_NE(dialogos.calls().back().text.indexOf(QString::fromStdString(recusa)), -1)
+      << dialogos.calls().back().text.toStdString();
+  EXPECT_NE(dialogos.messages().join("|").indexOf("aguardando correção"), -1)
+      << dialogos.messages().join("|").toStdString();
+
+  // A note issued since, then the refused one sent again at the operator's word: the block.
+  const int depois = VendaOffline(1);
+  dialogos.clear();
   dialogos.answerConfirm(true);
   tela.TransmiteOffline();
-  ASSERT_FALSE(dialogos.calls().empty());
-  EXPECT_NE(dialogos.calls()[0].text.indexOf("recusada(s) pela SEFAZ"), -1) << dialogos.calls()[0].text.toStdString();
-  EXPECT_GT(duplo.RequisicoesRecebidas(), requisicoes);
+  EXPECT_EQ(envios(), antes + 2);  // the refused note only; the other is not sent into the block
   p = LePedido(Db(), pedido);
   EXPECT_EQ(p.STATUS, "OFFLINE");
-  EXPECT_EQ(p.MOTIVO.rfind("Recusada na transmissão offline - cStat 656", 0), 0u) << p.MOTIVO;
+  EXPECT_EQ(p.MOTIVO.rfind(recusa, 0), 0u) << p.MOTIVO;
+  EXPECT_EQ(LePedido(Db(), depois).STATUS, "OFFLINE");
+  EXPECT_EQ(LePedido(Db(), depois).MOTIVO, "");
+  EXPECT_NE(dialogos.messages().join("|").indexOf("656"), -1) << dialogos.messages().join("|").toStdString();
   // 656 is only in the reprint form's table: the log gives its text, not the sale form's empty one.
   ASSERT_TRUE(RetornoMotivoNfe(656).empty());
   ASSERT_FALSE(RetornoMotivoNfeReimpressao(656).empty());
@@ -509,6 +583,18 @@ TEST_F(Reimpressao, OfflineRecusadaGuardaOMotivoEEsperaOOperador) {
                                RetornoMotivoNfeReimpressao(656) + " /// ",
                            0) == 0;
   EXPECT_TRUE(logado);
+
+  // The block over and the authority back to the notes' environment: the next [F5] sends the waiting note; the
+  // refused one still waits for the operator.
+  servicos.Limpar();
+  servicos.DefinirAmbiente("2");
+  dialogos.clear();
+  dialogos.answerConfirm(false);
+  tela.TransmiteOffline();
+  EXPECT_EQ(LePedido(Db(), depois).STATUS, "ENVIADA");
+  ConfereJornalAutorizado(depois);
+  EXPECT_EQ(LePedido(Db(), pedido).STATUS, "OFFLINE");
+  EXPECT_EQ(motivoNaLista(pedido).rfind(recusa, 0), 0u) << motivoNaLista(pedido);
 }
 
 // [F5] sends the offline notes of every terminal of the database: a stopped terminal's are not left behind.
