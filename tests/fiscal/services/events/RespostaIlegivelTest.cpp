@@ -1,6 +1,7 @@
 // Every service of the fiscal-document component against a double whose answer cannot be read (bytes that are no
 // XML, an empty body, the service's own reply cut in half after it did its work): the caller is told "Erro ao
-// obter resposta do webservice." and nothing is taken as done (no status, no protocol, no processed file).
+// obter resposta do webservice." and nothing is taken as done (no status, no protocol, no processed file). A
+// refusal whose reply carries its status and no reason is told by its status, never as an empty message.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -140,6 +141,46 @@ std::vector<std::tuple<const Servico*, const Resposta*>> Casos() {
 INSTANTIATE_TEST_SUITE_P(Tabela, CadaServico, ::testing::ValuesIn(Casos()), [](const auto& info) {
   return std::string(std::get<0>(info.param)->nome) + "_" + std::get<1>(info.param)->nome;
 });
+
+// Refused by the authority with a reply that names the status only.
+struct RecusaSemMotivo {
+  const char* nome;
+  const char* rota;  // the route whose replies lose their reason
+  std::function<void(RespostaIlegivel&)> antes;
+  std::function<void(RespostaIlegivel&)> chama;
+  int cStat;
+};
+
+const RecusaSemMotivo kRecusas[] = {
+    {"InutilizacaoDaMesmaFaixa", sefaz::ServicosNFe::kInutilizacao,
+     [](RespostaIlegivel& t) {
+       t.Pdk().Inutilizar(Pki().cnpj, "Numeracao pulada por falha do sistema", 2026, 1, 500, 510);
+     },
+     [](RespostaIlegivel& t) {
+       t.Pdk().Inutilizar(Pki().cnpj, "Numeracao pulada por falha do sistema", 2026, 1, 500, 510);
+     },
+     563},
+    // The cancellation consults the note for its protocol first: a note the authority never received.
+    {"CancelamentoDeNotaDesconhecida", sefaz::ServicosNFe::kConsultaProtocolo,
+     [](RespostaIlegivel& t) { t.CarregarNota(); },
+     [](RespostaIlegivel& t) { t.Pdk().Cancelamento("Venda cancelada a pedido do cliente", 1); }, 217},
+    {"RevogacaoDeCscDesconhecido", sefaz::ServicosDiversos::kCsc,
+     [](RespostaIlegivel& t) { t.diversos.AdicionarCsc("11222333", 1, "0123456789ABCDEF"); },
+     [](RespostaIlegivel& t) { t.Pdk().AdministrarCSC("11222333", TdfIndOperacao::ioRevogaCSC, 7, "OUTRO"); }, 462},
+};
+
+class CadaRecusa : public RespostaIlegivel, public ::testing::WithParamInterface<const RecusaSemMotivo*> {};
+
+TEST_P(CadaRecusa, DizOCodigoDeStatusDaSefaz) {
+  const RecusaSemMotivo& c = *GetParam();
+  c.antes(*this);
+  duplo.DefinirFormaResposta(c.rota, sefaz::FormaResposta::SemMotivo);
+  EXPECT_EQ(Mensagem([&] { c.chama(*this); }),
+            "Resposta da SEFAZ sem motivo - Código Status: " + std::to_string(c.cStat));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabela, CadaRecusa, ::testing::Values(&kRecusas[0], &kRecusas[1], &kRecusas[2]),
+                         [](const auto& info) { return std::string(info.param->nome); });
 
 }  // namespace
 }  // namespace morvela::fiscal::teste
