@@ -241,6 +241,8 @@ std::string MotivoDaRecusa(const std::string& motivo, int cStat) {
   return "Resposta da SEFAZ sem motivo - Código Status: " + std::to_string(cStat);
 }
 
+std::string PrimeiraLinhaDoErro(const std::string& erro) { return erro.substr(0, erro.find_first_of("\r\n")); }
+
 void TDFeWebService::RespostaIlegivel() {
   std::string texto = "Erro ao obter resposta do webservice.";
   if (!fRetornoWS.empty()) {
