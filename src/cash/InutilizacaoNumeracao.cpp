@@ -3,6 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "fiscal/services/webservices/TDFeWebService.h"
 #include "fiscal/services/webservices/TWebServices.h"
 #include "nfce/NumeracaoNFCe.h"
 #include "platform/db/tabelas/Empresas.h"
@@ -78,7 +79,9 @@ ResultadoInutilizacao ExecutaInutilizacao(db::Database& banco, fiscal::TPdkNFe& 
     deste = modelo == 65 && ok && numeroSerieTerminal == serie;
     faixa = {inicial, final};
   } catch (const std::exception& e) {
-    Mostra(QString::fromUtf8(e.what()));
+    // The box says what failed; an unreadable reply's body goes to the log only.
+    ui::dialogs().message(QString::fromStdString(fiscal::PrimeiraLinhaDoErro(e.what())), {}, ui::MessageKind::Error);
+    shell::GeraLog(std::string("Inutilização de numeração - ") + e.what());
     return ResultadoInutilizacao::Recusada;
   }
   // Voided for good: this series' numbering never hands one of them out again.

@@ -1904,6 +1904,52 @@ TEST_P(ReenvioPeloF12, ODanfceDoReenvioSegueOTipoDeImpressao) {
 INSTANTIATE_TEST_SUITE_P(TipoImpressao, ReenvioPeloF12, ::testing::Values(false, true),
                          [](const auto& i) { return std::string(i.param ? "EscPos" : "Relatorio"); });
 
+// A sale whose note the authority will not authorise, on the program's own wiring: the customer gets the order
+// receipt as the proof of the sale, printed once, and no DANFCe; the operator is told the authority's reason.
+struct NotaNaoAutorizada {
+  const char* nome;
+  const char* cpf;       // the customer identified by [F3] ("" for none)
+  bool ncmInexistente;   // the authority lacks the NCM of the first product sold: the note is refused 778
+  const char* status;    // the order's status after the sale
+  const char* mensagem;  // in what the operator was shown
+};
+
+class CupomSemNotaAutorizada : public PercursoVenda, public ::testing::WithParamInterface<NotaNaoAutorizada> {};
+
+TEST_P(CupomSemNotaAutorizada, OCupomDoPedidoSaiUmaVezEONenhumDanfce) {
+  const NotaNaoAutorizada& c = GetParam();
+  testsupport::AutoridadeDaCasa autoridade(home);
+  sefaz::ChavesServico chaves;
+  chaves.destinatariosIrregulares = {"11144477735"};
+  if (c.ncmInexistente) chaves.ncmsInexistentes = {ValorNoBanco("select NCM from PRODUTOS where CODIGO = 1")};
+  autoridade.servicos.DefinirChaves(chaves);
+  ApontaParaPorta(autoridade.duplo.Porta());
+
+  const int pedido = VendeUmaVenda(QString::fromUtf8(c.cpf));
+  autoridade.duplo.Parar();
+  const Pedido p = LePedido(pedido);
+  EXPECT_EQ(p.STATUS, c.status) << mensagens.join("|").toStdString();
+  EXPECT_EQ(autoridade.servicos.Autorizadas(), 0);
+  EXPECT_FALSE(mensagens.filter(QString::fromUtf8(c.mensagem)).isEmpty()) << mensagens.join("|").toStdString();
+  ASSERT_TRUE(saida);
+  int cupons = 0, danfces = 0;
+  for (const auto& pdf : saida->pdfs) {
+    std::string texto = Saida("pdftotext -layout '" + pdf.string() + "' -");
+    texto.erase(std::remove_if(texto.begin(), texto.end(), [](char ch) { return ch == ' ' || ch == '\n'; }),
+                texto.end());
+    if (texto.find("***PEDIDOCLIENTE***") != std::string::npos) ++cupons;
+    if (texto.find("DOCUMENTOAUXILIARDANOTAFISCAL") != std::string::npos) ++danfces;
+  }
+  EXPECT_EQ(cupons, 1) << saida->pdfs.size() << " printouts";
+  EXPECT_EQ(danfces, 0) << saida->pdfs.size() << " printouts";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CupomSemNotaAutorizada,
+    ::testing::Values(NotaNaoAutorizada{"CpfDenegado", "11144477735", false, "DENEGADA", "Uso Denegado"},
+                      NotaNaoAutorizada{"NotaRecusada", "", true, "NÃO ENVIADA", "NCM inexistente"}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
 // What one run of the settings table printed: the sale's DANFCe and the reprint's, as text, and what the
 // program did besides.
 struct Impressao {

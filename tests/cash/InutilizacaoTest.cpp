@@ -108,5 +108,42 @@ TEST_F(Inutilizacao, AnotherSeriesIsConfirmedFirst) {
   EXPECT_EQ(Ws().Inutilizacao().Serie, 2);
 }
 
+// The authority's answer cannot be read (bytes that are no XML, an empty body, its reply cut after it voided the
+// range): the operator is told so in one line and no number is taken as voided.
+class InutilizacaoSemResposta : public Inutilizacao, public ::testing::WithParamInterface<sefaz::Falha> {};
+
+TEST_P(InutilizacaoSemResposta, DizQueARespostaNaoFoiObtidaENadaFicaInutilizado) {
+  const auto usados = [&] {
+    db::Query q(Db());
+    q.SQL.Add("select count(*) from CONTROLE_NFCE where STATUS = 'S'");
+    q.Open();
+    return q.Fields(0).AsInteger();
+  };
+  const int antes = usados();
+  Digita({"2026", "65", "1", "300", "310", "Numeracao pulada por falha do sistema"});
+  duplo.DefinirFalha(GetParam());
+  EXPECT_EQ(ExecutaInutilizacao(Db(), *pdk, Contexto()), ResultadoInutilizacao::Recusada);
+  duplo.DefinirFalha(sefaz::Falha::Nenhuma);
+  EXPECT_EQ(script.messages(), QStringList{QString::fromUtf8("Erro ao obter resposta do webservice.")});
+  EXPECT_EQ(usados(), antes);
+
+  script.clear();
+  Digita({"2026", "65", "1", "300", "310", "Numeracao pulada por falha do sistema"});
+  const ResultadoInutilizacao deNovo = ExecutaInutilizacao(Db(), *pdk, Contexto());
+  // The cut reply came after the authority voided the range: it says so (563) when asked again.
+  if (GetParam() == sefaz::Falha::RespostaCortada)
+    EXPECT_EQ(Ws().Inutilizacao().cStat, 563);
+  else
+    EXPECT_EQ(deNovo, ResultadoInutilizacao::Efetuada);
+}
+
+INSTANTIATE_TEST_SUITE_P(Respostas, InutilizacaoSemResposta,
+                         ::testing::Values(sefaz::Falha::Lixo, sefaz::Falha::CorpoVazio, sefaz::Falha::RespostaCortada),
+                         [](const auto& i) {
+                           return std::string(i.param == sefaz::Falha::Lixo         ? "Lixo"
+                                              : i.param == sefaz::Falha::CorpoVazio ? "CorpoVazio"
+                                                                                    : "Cortada");
+                         });
+
 }  // namespace
 }  // namespace morvela::cash::teste

@@ -3,6 +3,7 @@
 // note stored whole in its month's file, no DANFCe of a note that can never be authorised, and a message that
 // names the cause.
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <QCoreApplication>
 #include <fstream>
@@ -16,7 +17,10 @@
 #include "EmissaoTeste.h"
 #include "cash/InutilizacaoNumeracao.h"
 #include "fiscal/services/StatusServicoComPrazo.h"
+#include "nfce/arquivo/ApresentadorCompactaNFCe.h"
+#include "nfce/cancelamento/ApresentadorLocalizaNFCe.h"
 #include "nfce/emissao/PastasNFCe.h"
+#include "nfce/reprint/RetransmissaoNFCe.h"
 #include "platform/db/Generators.h"
 #include "platform/ui/ScriptedDialogs.h"
 
@@ -125,6 +129,59 @@ class FalhasDaEmissao : public EmissaoContraODuplo {
     return r;
   }
 
+  // A new run of the program over the same database and folders: its own emitter, nothing kept in memory.
+  void Reinicia() { emissor = NovoEmissor(Db(), *pdk, *numeracao, relator, config, impressoes); }
+
+  // The file the reprint screen reads for the order's authorised note (empty when it finds none).
+  std::filesystem::path ArquivoQueAReimpressaoAcha(int pedido, const std::string& chave) {
+    db::Query q(Db());
+    q.SQL.Add("SELECT DATAPED FROM PEDIDOS WHERE NUMERO = :N");
+    q.ParamByName("N").AsInteger(pedido);
+    q.Open();
+    const db::Date dataPedido = q.FieldByName("DATAPED").AsDate();
+    q.Close();
+    return reprint::ArquivoDaNota(raiz / "NFe", false, chave, dataPedido).value_or(std::filesystem::path());
+  }
+
+  // The accountant's archive of the note's month, made in the month after it with every file of the folder it
+  // opens: the file of that folder packed as `<key>-nfe.xml` (empty when the zip has no such entry).
+  std::filesystem::path ArquivoNoZipDoMes(const std::string& chave) {
+    const std::string mes = MesDaEmissao(pdk->AgoraNoFusoHorario());
+    const int ano = std::stoi(mes.substr(0, 4));
+    const unsigned m = static_cast<unsigned>(std::stoi(mes.substr(4, 2)));
+    const db::Date seguinte = m == 12
+                                  ? db::Date(std::chrono::year(ano + 1), std::chrono::month(1), std::chrono::day(1))
+                                  : db::Date(std::chrono::year(ano), std::chrono::month(m + 1), std::chrono::day(1));
+    ui::ScriptedDialogs script;
+    ui::ScopedDialogs escopo(script);
+    std::filesystem::path noZip;
+    arquivo::AmbienteCompacta a;
+    a.pathNFe = raiz / "NFe";
+    a.hoje = [&] { return seguinte; };
+    a.escolheArquivos = [&](const std::filesystem::path& pasta) {
+      std::vector<std::filesystem::path> todos;
+      std::error_code ec;
+      for (const auto& e : std::filesystem::directory_iterator(pasta, ec))
+        if (e.is_regular_file()) {
+          todos.push_back(e.path());
+          if (e.path().filename() == chave + "-nfe.xml") noZip = e.path();
+        }
+      return std::optional(todos);
+    };
+    a.escolhePasta = [&] {
+      std::filesystem::create_directories(raiz / "Contabilidade");
+      return std::optional(raiz / "Contabilidade");
+    };
+    arquivo::ApresentadorCompactaNFCe arquivo(std::move(a));
+    arquivo.Compactar();
+    int erro = 0;
+    zip_t* z = zip_open(arquivo.UltimoArquivo().c_str(), ZIP_RDONLY, &erro);
+    if (!z) return {};
+    const bool achou = zip_name_locate(z, (chave + "-nfe.xml").c_str(), 0) >= 0;
+    zip_close(z);
+    return achou ? noZip : std::filesystem::path();
+  }
+
   // The month folder of the authorised notes, taken by a file of the same name: no note file can be written there.
   std::filesystem::path BloqueiaPastaDoMes() {
     const auto pasta = raiz / "NFe" / "NFCe" / MesDaEmissao(pdk->AgoraNoFusoHorario());
@@ -145,11 +202,14 @@ struct CasoDeFalha {
 // [Arquivos] Salvar=1 and the month and model folders, as a shop may set it.
 class TabelaDeFalhas : public FalhasDaEmissao, public ::testing::WithParamInterface<std::tuple<CasoDeFalha, bool>> {
  public:
+  using FalhasDaEmissao::ArquivoNoZipDoMes;
+  using FalhasDaEmissao::ArquivoQueAReimpressaoAcha;
   using FalhasDaEmissao::BloqueiaPastaDoMes;
   using FalhasDaEmissao::Disse;
   using FalhasDaEmissao::Emissor;
   using FalhasDaEmissao::InutilizaPeloMenu;
   using FalhasDaEmissao::ProximoDoGerador;
+  using FalhasDaEmissao::Reinicia;
   using FalhasDaEmissao::SoAutorizadasNasPastasDoMes;
   using FalhasDaEmissao::Venda;
   db::Database& Banco() { return Db(); }
@@ -261,20 +321,31 @@ void ArquivoNaoGravadoEscritoNaProximaVenda(TabelaDeFalhas& t) {
   EXPECT_EQ(ft::ArquivosTerminadosEm(t.Raiz() / "NFe", r.chave + "-nfe.xml").size(), 1u);
 }
 
-// ... or at the next start, printed or not.
+// ... or at the next start, printed or not: a new run of the program (its own emitter over the same journal) writes
+// it where the reprint, the cancellation and the accountant's archive look for it.
 void ArquivoNaoGravadoEscritoNaInicializacao(TabelaDeFalhas& t) {
   const auto bloqueio = t.BloqueiaPastaDoMes();
   const int pedido = GravaVendaPaga(t.Banco(), 1);
   const ResultadoEmissao r = t.Emissor().EnviarNFCe(t.Venda(pedido));
   ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
   ASSERT_EQ(t.Impresso().danfces.size(), 1u);
+  // A start while the folder is still taken keeps the note for the next one.
+  t.Reinicia();
+  t.Emissor().RecuperaEmissoes();
+  EXPECT_TRUE(ft::ArquivosTerminadosEm(t.Raiz() / "NFe", r.chave + "-nfe.xml").empty());
+  EXPECT_EQ(t.Impresso().danfces.size(), 1u);
   std::filesystem::remove(bloqueio);
+  t.Reinicia();
   const auto retomadas = t.Emissor().RecuperaEmissoes();
   ASSERT_EQ(retomadas.size(), 1u);
   EXPECT_EQ(retomadas[0].chave, r.chave);
   EXPECT_EQ(ft::ArquivosTerminadosEm(t.Raiz() / "NFe", r.chave + "-nfe.xml").size(), 1u);
   EXPECT_EQ(t.Impresso().danfces.size(), 1u);  // printed once: the start wrote the file only
   EXPECT_TRUE(t.Disse("arquivo XML gravado"));
+  const std::filesystem::path lido = t.ArquivoQueAReimpressaoAcha(pedido, r.chave);
+  ASSERT_FALSE(lido.empty());
+  EXPECT_EQ(t.ArquivoNoZipDoMes(r.chave), lido);
+  EXPECT_EQ(cancelamento::ArquivoDaNota(t.Raiz() / "NFe", r.chave), lido);
 }
 
 // The send's answer cannot be read and the consultation's protocol carries another digest: the note is the

@@ -50,6 +50,8 @@ struct ChavesServico {
   // Recipients (CPF or CNPJ digits) in fiscal irregularity: a note to one of them is denied (302) with a
   // protocol, and its number is spent.
   std::set<std::string> destinatariosIrregulares;
+  // NCM codes the authority's table lacks: a note with an item of one of them is refused 778.
+  std::set<std::string> ncmsInexistentes;
   // The authority's clock, this many seconds ahead of the machine's (negative: behind). Set (0 included), the
   // clock rules apply: a note emitted more than kToleranciaRelogioSegundos after the authority's now is refused
   // 703, an online one emitted that long before 704, and every reply's dhRecbto is stamped with this clock. Unset,

@@ -136,4 +136,10 @@ Rejeicao ConferirTotais(xmlNodePtr nfe) {
   return {};
 }
 
+Rejeicao ConferirNcm(xmlNodePtr nfe, const std::set<std::string>& inexistentes) {
+  for (xmlNodePtr prod : dfe::ElementosPorNome(nfe, "prod"))
+    if (inexistentes.contains(Texto(prod, "NCM"))) return {778, "Rejeicao: Informado NCM inexistente"};
+  return {};
+}
+
 }  // namespace morvela::sefaz

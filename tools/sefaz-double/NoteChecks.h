@@ -6,10 +6,12 @@
 //   213  the issuer's CNPJ root differs from the root of the signing certificate's CNPJ
 //   394  an NFC-e without QR code; 464 a QR code whose hash differs from the one computed with the CSC
 //   564  the products total differs from the sum of the items; 610 vNF differs from the sum of its parts
+//   778  an item's NCM the authority does not know
 
 #include <libxml/tree.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace morvela::sefaz {
@@ -27,6 +29,8 @@ Rejeicao ConferirEmitente(xmlNodePtr nfe, const std::string& cnpjCertificado);
 // `cscs`: CSC by its identifier as the QR code writes it (without leading zeros).
 Rejeicao ConferirQrCode(xmlNodePtr nfe, const std::map<std::string, std::string>& cscs);
 Rejeicao ConferirTotais(xmlNodePtr nfe);
+// `inexistentes`: the NCM codes taken as unknown (the real table has them all; the tests name the ones it lacks).
+Rejeicao ConferirNcm(xmlNodePtr nfe, const std::set<std::string>& inexistentes);
 
 // The hash of an online QR code of version 2: SHA-1 of "key|2|tpAmb|idCSC" + CSC in upper-case hexadecimal.
 std::string HashQrCodeV2(const std::string& chave, const std::string& tpAmb, const std::string& idCsc,

@@ -46,7 +46,9 @@ std::optional<Falha> FalhaPorNome(const std::string& nome) {
                                                       {"http403", Falha::Http403},
                                                       {"corpo-vazio", Falha::CorpoVazio},
                                                       {"sem-resultado", Falha::SemResultado},
-                                                      {"malformada", Falha::RespostaMalformada}};
+                                                      {"malformada", Falha::RespostaMalformada},
+                                                      {"lixo", Falha::Lixo},
+                                                      {"cortada", Falha::RespostaCortada}};
   const auto it = kNomes.find(nome);
   if (it == kNomes.end()) return std::nullopt;
   return it->second;
@@ -227,6 +229,12 @@ void SefazDuplo::Atender(const std::string& caminho, const std::string& corpo, c
           "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><nfeResultMsg>"
           "<retConsStatServ><cStat>10";
       return;
+    case Falha::Lixo: {
+      // A proxy's binary page: a NUL and bytes that are no UTF-8 among a few words.
+      static constexpr char kLixo[] = "\x1f\x8b\x08\x00 ERRO 0x2F3 \xff\xfe sessao expirada \x01\x02";
+      resposta.assign(kLixo, sizeof(kLixo) - 1);
+      return;
+    }
     default: break;
   }
   if (Minusculas(contentType).find("application/soap+xml") == std::string::npos) {
@@ -282,6 +290,8 @@ void SefazDuplo::Atender(const std::string& caminho, const std::string& corpo, c
   std::lock_guard lockServico(mutexServico_);
   const auto inicio = std::chrono::steady_clock::now();
   resposta = EnvelopeResposta(servico.wsdl, servico.tratar(pedido), forma);
+  // The authority did its work; the client gets only the first half of what it answered.
+  if (falha == Falha::RespostaCortada) resposta.resize(resposta.size() / 2);
   tempoServicos_ +=
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - inicio).count();
 }

@@ -45,6 +45,8 @@ enum class Falha {
   CorpoVazio,          // HTTP 200 with an empty body
   SemResultado,        // a well-formed envelope whose body holds no result element
   RespostaMalformada,  // a reply cut off in the middle
+  Lixo,                // HTTP 200 with bytes that are no XML at all
+  RespostaCortada,     // the service does its work (a note authorised, a range voided), its own reply cut in half
 };
 
 // Client time-outs of tests against the double: kTempoFolgadoMs for calls that must not expire (a loaded machine
@@ -54,7 +56,7 @@ inline constexpr int kTempoFolgadoMs = 30000;
 inline constexpr int kTempoQueExpiraMs = 1500;
 
 // "atraso", "recusar-conexao", "recusar-tls", "http500", "http403", "corpo-vazio", "sem-resultado",
-// "malformada", "nenhuma"; nullopt for any other name.
+// "malformada", "lixo", "cortada", "nenhuma"; nullopt for any other name.
 std::optional<Falha> FalhaPorNome(const std::string& nome);
 
 struct ConfiguracaoDuplo {

@@ -152,6 +152,18 @@ std::string RespostaVazia(const std::string& documento) {
   return std::string("<") + reinterpret_cast<const char*>(raiz->name) + " xmlns=\"" + kNsNFe + "\" versao=\"4.00\"/>";
 }
 
+// Every xMotivo of the reply left out; the status codes stay.
+std::string RespostaSemMotivo(const std::string& documento) {
+  std::string erro;
+  dfe::XmlDocPtr doc = dfe::LerXml(documento, erro);
+  if (!doc) return documento;
+  for (xmlNodePtr motivo : dfe::ElementosPorNome(xmlDocGetRootElement(doc.get()), "xMotivo")) {
+    xmlUnlinkNode(motivo);
+    xmlFreeNode(motivo);
+  }
+  return dfe::SerializarDocumento(doc.get(), {});
+}
+
 std::string SemDeclaracaoXml(std::string texto) {
   if (texto.rfind("<?xml", 0) == 0) texto.erase(0, texto.find("?>") + 2);
   return texto;
@@ -173,6 +185,7 @@ std::string EnvelopeResposta(const std::string& wsdl, const std::string& documen
       break;
     case FormaResposta::ProtocoloAvulso: conteudo = SemDeclaracaoXml(RespostaSoComProtocolo(documento)); break;
     case FormaResposta::SemStatus: conteudo = RespostaVazia(documento); break;
+    case FormaResposta::SemMotivo: conteudo = SemDeclaracaoXml(RespostaSemMotivo(documento)); break;
   }
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
          "xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\" "

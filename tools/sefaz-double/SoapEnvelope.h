@@ -31,8 +31,9 @@ bool DescompactarBase64Gzip(const std::string& base64, std::string& texto);
 //   element of the reply written with it (<nfe:retEnviNFe> ...);
 // - DeclaracaoNoResultado: a line break, an XML declaration and indentation right inside nfeResultMsg;
 // - ProtocoloAvulso: only the note's protNFe inside nfeResultMsg (when the reply holds one);
-// - SemStatus: a reply document with no status at all (the note is processed all the same).
-enum class FormaResposta { Padrao, PrefixoNoEnvelope, DeclaracaoNoResultado, ProtocoloAvulso, SemStatus };
+// - SemStatus: a reply document with no status at all (the note is processed all the same);
+// - SemMotivo: the reply with its status codes and no reason text (every xMotivo left out).
+enum class FormaResposta { Padrao, PrefixoNoEnvelope, DeclaracaoNoResultado, ProtocoloAvulso, SemStatus, SemMotivo };
 
 // The reply envelope around `documento` for the service whose WSDL namespace is `wsdl`.
 std::string EnvelopeResposta(const std::string& wsdl, const std::string& documento,

@@ -7,8 +7,8 @@
 // --bloqueio-656 blocks a sender that repeats one rejection: 656 for that note and the emitter's later ones.
 // --estado keeps the notes, protocols, events and numbers in that file, so a restarted double remembers them.
 // Failure names: atraso:<ms>, recusar-conexao, recusar-tls, http500, http403, corpo-vazio, sem-resultado,
-// malformada. Prints the service URLs once it listens and serves until interrupted. Exits with 3 when the port
-// is taken by another program, 1 on any other failure, 2 on a wrong command line.
+// malformada, lixo, cortada. Prints the service URLs once it listens and serves until interrupted. Exits with 3 when
+// the port is taken by another program, 1 on any other failure, 2 on a wrong command line.
 #include <csignal>
 #include <iostream>
 #include <map>

@@ -181,13 +181,13 @@ bool TPdkNFe::EnviarEvento(std::int64_t idLote) {
       if (Aparado(e.detEvento.nProt).empty()) {
         TNFeConsulta& consulta = fWebServices->Consulta();
         consulta.SetNFeChave(e.chNFe);
-        if (!consulta.Executar()) GerarException(consulta.Msg());
+        if (!consulta.Executar()) GerarException(MotivoDaRecusa(consulta.Msg(), consulta.cStat));
         e.detEvento.nProt = consulta.Protocolo;
       }
     }
   }
   const bool resultado = servico.Executar();
-  if (!resultado) GerarException(servico.Msg());
+  if (!resultado) GerarException(MotivoDaRecusa(servico.Msg(), servico.cStat()));
   return resultado;
 }
 
@@ -198,7 +198,7 @@ bool TPdkNFe::Cancelamento(const std::string& AJustificativa, std::int64_t ALote
     NotaFiscal& nota = NotasFiscais().Items(i);
     TNFeConsulta& consulta = fWebServices->Consulta();
     consulta.SetNFeChave(nota.NumID());
-    if (!consulta.Executar()) GerarException(consulta.Msg());
+    if (!consulta.Executar()) GerarException(MotivoDaRecusa(consulta.Msg(), consulta.cStat));
     fEventoNFe->Evento.Clear();
     TInfEvento& e = fEventoNFe->Evento.New().InfEvento;
     e.CNPJ = nota.NFe().Emit.CNPJCPF;
@@ -255,7 +255,7 @@ bool TPdkNFe::AdministrarCSC(const std::string& ARaizCNPJ, TdfIndOperacao AIndOP
   s.idCsc = AIdCSC;
   s.codigoCsc = ACodigoCSC;
   const bool resultado = s.Executar();
-  if (!resultado) GerarException(s.Msg());
+  if (!resultado) GerarException(MotivoDaRecusa(s.Msg(), s.retAdmCSCNFCe.cStat));
   return resultado;
 }
 
@@ -269,7 +269,7 @@ bool TPdkNFe::DistribuicaoDFe(int AcUFAutor, const std::string& ACNPJCPF, const 
   s.NSU = ANSU;
   s.chNFe = AchNFe;
   const bool resultado = s.Executar();
-  if (!resultado) GerarException(s.Msg());
+  if (!resultado) GerarException(MotivoDaRecusa(s.Msg(), s.retDistDFeInt.cStat));
   return resultado;
 }
 

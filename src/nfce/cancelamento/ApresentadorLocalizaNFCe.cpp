@@ -5,6 +5,7 @@
 
 #include "fiscal/document/AccessKey.h"
 #include "fiscal/document/XmlElementRules.h"
+#include "fiscal/services/webservices/TDFeWebService.h"
 #include "nfce/emissao/JornalEmissao.h"
 #include "nfce/emissao/PastasNFCe.h"
 #include "platform/db/Query.h"
@@ -304,7 +305,8 @@ void ApresentadorLocalizaNFCe::F2() {
 
   if (r.desfecho == ResultadoEvento::Desfecho::Falhou && r.cStat != 573) {
     shell::GeraLog("Erro ao Enviar Evento módulo de Cancelamento " + r.xMotivo);
-    Mostra(r.xMotivo, "Cancelamento NFCe", ui::MessageKind::Error);
+    // An unreadable reply's body is the log's; the box says what failed.
+    Mostra(fiscal::PrimeiraLinhaDoErro(r.xMotivo), "Cancelamento NFCe", ui::MessageKind::Error);
     Muda(EventoLocaliza::FalhouEnvio);
     return;
   }

@@ -163,6 +163,38 @@ TEST_F(CancelamentoNFCe, ABatchWithoutRetEventoIsAFailedCancellationAndTheRetryR
   EXPECT_EQ(HistoricosDeCancelamento(n), ItensEstocados(n));
 }
 
+// The authority's answer to the event cannot be read (bytes that are no XML, an empty body, its reply cut after it
+// registered the event): the operator is told so in one line, the sale stays as sold; the retry records it once.
+struct RespostaDoEvento {
+  const char* nome;
+  sefaz::Falha falha;
+};
+
+class EventoSemResposta : public CancelamentoContraODuplo, public ::testing::WithParamInterface<RespostaDoEvento> {};
+
+TEST_P(EventoSemResposta, DizQueARespostaNaoFoiObtidaEOPedidoFicaVendido) {
+  ui::ScopedDialogs scoped(dialogos);
+  const int n = VendaAutorizada();
+  ApresentadorLocalizaNFCe tela(AmbienteDeTeste(Db(), *pdk));
+  duplo.DefinirFalha(GetParam().falha);
+  CancelaNaTela(tela, dialogos, n);
+  duplo.DefinirFalha(sefaz::Falha::Nenhuma);
+  EXPECT_EQ(dialogos.messages(), QStringList{QString::fromUtf8("Erro ao obter resposta do webservice.")});
+  EXPECT_EQ(LePedido(Db(), n).STATUS, "ENVIADA");
+  EXPECT_EQ(HistoricosDeCancelamento(n), 0);
+  EXPECT_TRUE(tela.PainelVisivel()) << "a sending failure stays in the justification";
+
+  tela.F2();
+  EXPECT_EQ(LePedido(Db(), n).STATUS, "CANCELADA") << dialogos.messages().join(" | ").toStdString();
+  EXPECT_EQ(HistoricosDeCancelamento(n), ItensEstocados(n));
+}
+
+INSTANTIATE_TEST_SUITE_P(Respostas, EventoSemResposta,
+                         ::testing::Values(RespostaDoEvento{"Lixo", sefaz::Falha::Lixo},
+                                           RespostaDoEvento{"CorpoVazio", sefaz::Falha::CorpoVazio},
+                                           RespostaDoEvento{"Cortada", sefaz::Falha::RespostaCortada}),
+                         [](const auto& i) { return std::string(i.param.nome); });
+
 TEST_F(CancelamentoNFCe, APrintoutFailureStillCancelsAndReverses) {
   ui::ScopedDialogs scoped(dialogos);
   const int n = VendaAutorizada();

@@ -235,6 +235,14 @@ constexpr std::size_t kRespostaNoErro = 16 * 1024;
 
 }  // namespace
 
+std::string MotivoDaRecusa(const std::string& motivo, int cStat) {
+  if (!Aparar(motivo).empty()) return motivo;
+  if (cStat == 0) return "Erro ao obter resposta do webservice.";
+  return "Resposta da SEFAZ sem motivo - Código Status: " + std::to_string(cStat);
+}
+
+std::string PrimeiraLinhaDoErro(const std::string& erro) { return erro.substr(0, erro.find_first_of("\r\n")); }
+
 void TDFeWebService::RespostaIlegivel() {
   std::string texto = "Erro ao obter resposta do webservice.";
   if (!fRetornoWS.empty()) {

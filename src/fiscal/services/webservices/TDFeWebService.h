@@ -146,5 +146,10 @@ std::string Aparar(const std::string& s);
 std::string Formatar(const char* formato, std::initializer_list<std::string> valores);
 // "1" production, "2" homologation.
 const char* TextoAmbiente(TPdkTipoAmbiente a);
+// The error of a service the authority did not grant: its reason; its status code when it gave none; "Erro ao
+// obter resposta do webservice." when not even a status was read.
+std::string MotivoDaRecusa(const std::string& motivo, int cStat);
+// A service's error as a message box shows it: its first line; the reply's body after it is the log's.
+std::string PrimeiraLinhaDoErro(const std::string& erro);
 
 }  // namespace morvela::fiscal

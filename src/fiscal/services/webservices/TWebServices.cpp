@@ -26,16 +26,6 @@ TWebServices::TWebServices(std::unique_ptr<IDonoServicos> dono) : fDono(std::mov
 
 TWebServices::~TWebServices() = default;
 
-namespace {
-
-// The error of a refused send: the authority's reason, or its status code when it gave none.
-std::string MotivoDaRecusa(const std::string& msg, int cStat) {
-  if (!msg.empty()) return msg;
-  return "Resposta da SEFAZ sem motivo - Código Status: " + std::to_string(cStat);
-}
-
-}  // namespace
-
 bool TWebServices::Envia(const std::string& ALote, bool ASincrono, bool AZipado) {
   fEnviar->Clear();
   fRetorno->Clear();
@@ -68,7 +58,8 @@ void TWebServices::Inutiliza(const std::string& ACNPJ, const std::string& AJusti
   fInutilizacao->NumeroInicial = NumeroInicial;
   fInutilizacao->NumeroFinal = NumeroFinal;
   fInutilizacao->SetJustificativa(AJustificativa);
-  if (!fInutilizacao->Executar()) fInutilizacao->LevantarErro(fInutilizacao->Msg());
+  if (!fInutilizacao->Executar())
+    fInutilizacao->LevantarErro(MotivoDaRecusa(fInutilizacao->Msg(), fInutilizacao->cStat));
 }
 
 }  // namespace morvela::fiscal

@@ -8,6 +8,7 @@
 #include "../webservices/AmbienteServicos.h"
 #include "fiscal/services/events/EventoNFe.h"
 #include "fiscal/services/events/NFeEnvEvento.h"
+#include "sefaz-double/OtherServices.h"
 
 namespace morvela::fiscal::teste {
 
@@ -130,6 +131,30 @@ class ComEventos : public ComDuplo {
 
   TInfEventoCollectionItem& Evento(int i) { return pdk->EventoNFe()->Evento.Items(i); }
   TNFeEnvEvento& Servico() { return Ws().EnvEvento(); }
+};
+
+// ... and the services offered and never run (taxpayer register, CSC administration, distribution), on the same
+// double.
+class ComServicosDiversos : public ComEventos {
+ protected:
+  void SetUp() override {
+    ComEventos::SetUp();
+    diversos.RegistrarEm(duplo);
+    const std::string rotas = "NfeConsultaCadastro_2.00=" + duplo.Url(sefaz::ServicosDiversos::kConsultaCadastro) +
+                              "\n" + "AdministrarCSCNFCe_1.00=" + duplo.Url(sefaz::ServicosDiversos::kCsc) + "\n" +
+                              "NFeDistribuicaoDFe_1.01=" + duplo.Url(sefaz::ServicosDiversos::kDistribuicao) + "\n";
+    std::string tabelaTexto = LerArquivo(tabela);
+    const auto colocar = [&](const std::string& secao) {
+      const auto p = tabelaTexto.find("[" + secao + "]\n");
+      tabelaTexto.insert(p + secao.size() + 3, rotas);
+    };
+    colocar("NFCe_RS_H");
+    colocar("NFCe_AN_H");
+    GravarArquivo(tabela, tabelaTexto);
+    pdk->Configuracoes().WebServices().LerParams();
+    pdk->CarregarTabelaServicos(false);
+  }
+  sefaz::ServicosDiversos diversos;
 };
 
 }  // namespace morvela::fiscal::teste

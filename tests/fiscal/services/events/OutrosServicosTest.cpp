@@ -6,34 +6,13 @@
 #include "AmbienteEventos.h"
 #include "fiscal/services/outros/DistribuicaoDFe.h"
 #include "fiscal/services/outros/OutrosServicos.h"
-#include "sefaz-double/OtherServices.h"
 
 namespace morvela::fiscal::teste {
 namespace {
 
 const std::string kNs = "http://www.portalfiscal.inf.br/nfe";
 
-class Outros : public ComEventos {
- protected:
-  void SetUp() override {
-    ComEventos::SetUp();
-    diversos.RegistrarEm(duplo);
-    const std::string rotas = "NfeConsultaCadastro_2.00=" + duplo.Url(sefaz::ServicosDiversos::kConsultaCadastro) +
-                              "\n" + "AdministrarCSCNFCe_1.00=" + duplo.Url(sefaz::ServicosDiversos::kCsc) + "\n" +
-                              "NFeDistribuicaoDFe_1.01=" + duplo.Url(sefaz::ServicosDiversos::kDistribuicao) + "\n";
-    std::string tabelaTexto = LerArquivo(tabela);
-    const auto colocar = [&](const std::string& secao) {
-      const auto p = tabelaTexto.find("[" + secao + "]\n");
-      tabelaTexto.insert(p + secao.size() + 3, rotas);
-    };
-    colocar("NFCe_RS_H");
-    colocar("NFCe_AN_H");
-    GravarArquivo(tabela, tabelaTexto);
-    pdk->Configuracoes().WebServices().LerParams();
-    pdk->CarregarTabelaServicos(false);
-  }
-  sefaz::ServicosDiversos diversos;
-};
+using Outros = ComServicosDiversos;
 
 std::string Arquivos(const std::filesystem::path& pasta) {
   std::string tudo;
