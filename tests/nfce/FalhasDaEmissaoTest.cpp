@@ -16,6 +16,7 @@
 #include "fiscal/services/StatusServicoComPrazo.h"
 #include "nfce/emissao/PastasNFCe.h"
 #include "platform/db/Generators.h"
+#include "platform/dfe/Certificate.h"
 #include "platform/ui/ScriptedDialogs.h"
 
 namespace morvela::nfce::test {
@@ -296,29 +297,112 @@ void RelogioAtrasado(TabelaDeFalhas& t) {
   EXPECT_TRUE(t.Impresso().danfces.empty());
 }
 
-// The signing certificate has expired: no note is signed (online or offline), nothing is sent, the number stays
-// in the numbering, the order is 'NÃO ENVIADA' with the cause, the order receipt is printed and no DANFCe.
+// The signing certificates outside their validity (expired, not valid yet), each with the text that names it
+// and its date, as the operator reads it.
+struct CertificadoForaDaValidade {
+  const char* nome;
+  std::string pfx;
+  std::string texto;
+};
+std::vector<CertificadoForaDaValidade> CertificadosForaDaValidade() {
+  const auto c = [](const std::string& pfx) { return dfe::Certificado::DeArquivoPkcs12(pfx, ft::Pki().senha); };
+  const auto vencido = c(ft::Pki().clienteVencidoPfx);
+  const auto futuro = c(ft::Pki().clienteFuturoPfx);
+  return {{"expired", ft::Pki().clienteVencidoPfx,
+           "Certificado digital EMPRESA TESTE LTDA (série " + ft::Pki().serieClienteVencido + ") vencido em " +
+               dfe::FormatarData(vencido.DataVenc())},
+          {"not valid yet", ft::Pki().clienteFuturoPfx,
+           "Certificado digital EMPRESA TESTE LTDA (série " + ft::Pki().serieClienteFuturo +
+               ") válido somente a partir de " + dfe::FormatarData(futuro.DataInicio())}};
+}
+
+void UsaCertificado(TabelaDeFalhas& t, const std::string& pfx) {
+  t.Pdk().SSL().SetArquivoPFX(pfx);
+  t.Pdk().SSL().SetSenha(ft::Pki().senha);
+}
+
+// The signing certificate has expired, or is not valid yet: no note is signed (online or offline), nothing is
+// sent, the number stays in the numbering, the order is 'NÃO ENVIADA' with the certificate named as the cause,
+// the order receipt is printed and no DANFCe.
 void CertificadoVencido(TabelaDeFalhas& t) {
   const std::int64_t proximo = t.ProximoDoGerador();
-  t.Pdk().SSL().SetArquivoPFX(ft::Pki().clienteVencidoPfx);
-  t.Pdk().SSL().SetSenha(ft::Pki().senha);
-  for (const bool offline : {false, true}) {
-    SCOPED_TRACE(offline ? "offline" : "online");
-    t.Config().emissaoOffline = offline;
-    const int requisicoes = t.Duplo().RequisicoesRecebidas();
-    const int pedido = GravaVendaPaga(t.Banco(), 1);
-    const ResultadoEmissao r = t.Emissor().EnviarNFCe(t.Venda(pedido));
-    EXPECT_EQ(r.desfecho, Desfecho::NaoEnviada);
-    EXPECT_EQ(r.numeroNota, 0);
-    EXPECT_NE(r.mensagem.find("Certificado digital vencido em"), std::string::npos) << r.mensagem;
-    EXPECT_EQ(LePedido(t.Banco(), pedido).STATUS, "NÃO ENVIADA");
-    EXPECT_TRUE(t.Emissor().Jornal().DoPedido(pedido).empty());
-    EXPECT_EQ(t.Duplo().RequisicoesRecebidas(), requisicoes);
-    EXPECT_EQ(t.Impresso().cupons.back(), pedido);
+  for (const auto& cert : CertificadosForaDaValidade()) {
+    UsaCertificado(t, cert.pfx);
+    for (const bool offline : {false, true}) {
+      SCOPED_TRACE(std::string(cert.nome) + (offline ? " offline" : " online"));
+      t.Config().emissaoOffline = offline;
+      const int requisicoes = t.Duplo().RequisicoesRecebidas();
+      const int pedido = GravaVendaPaga(t.Banco(), 1);
+      const ResultadoEmissao r = t.Emissor().EnviarNFCe(t.Venda(pedido));
+      EXPECT_EQ(r.desfecho, Desfecho::NaoEnviada);
+      EXPECT_EQ(r.numeroNota, 0);
+      EXPECT_NE(r.mensagem.find(cert.texto), std::string::npos) << r.mensagem;
+      EXPECT_EQ(LePedido(t.Banco(), pedido).STATUS, "NÃO ENVIADA");
+      EXPECT_TRUE(t.Emissor().Jornal().DoPedido(pedido).empty());
+      EXPECT_EQ(t.Duplo().RequisicoesRecebidas(), requisicoes);
+      EXPECT_EQ(t.Impresso().cupons.back(), pedido);
+    }
   }
   EXPECT_TRUE(t.Impresso().danfces.empty());
   EXPECT_EQ(t.ProximoDoGerador(), proximo);
   t.Config().emissaoOffline = false;
+  UsaCertificado(t, ft::Pki().clientePfx);
+}
+
+// The till stopped after numbering one sale and after signing another; it starts again with a certificate that
+// has expired meanwhile (or one not valid yet). Nothing is signed in their place: the numbered sale is kept
+// 'NÃO ENVIADA' with its number free again, the signed note stays kept with its number (it may have reached the
+// authority), no offline note and no DANFCe, and the certificate is named. With a valid certificate the kept
+// note is authorised under its own number, and the other sale is issued when sent again.
+void CertificadoForaDaValidadeNaRetomada(TabelaDeFalhas& t) {
+  for (const auto& cert : CertificadosForaDaValidade()) {
+    SCOPED_TRACE(cert.nome);
+    std::map<int, std::int64_t> numeros;
+    int numerado = 0, assinado = 0;
+    for (const char* parada : {"numerada", "assinada"}) {
+      RelatorTeste relator;
+      auto antes = NovoEmissor(t.Banco(), t.Pdk(), t.Numeracao(), relator, t.Config(), t.Impresso(),
+                               [parada](const char* passo) {
+                                 if (std::string(passo) == parada) throw std::runtime_error("parada");
+                               });
+      const int pedido = GravaVendaPaga(t.Banco(), 1);
+      (std::string(parada) == "numerada" ? numerado : assinado) = pedido;
+      EXPECT_THROW(antes->EnviarNFCe(t.Venda(pedido)), std::runtime_error);
+      const auto tentativa = t.Emissor().Jornal().DoPedido(pedido);
+      ASSERT_EQ(tentativa.size(), 1u);
+      numeros[pedido] = tentativa[0].numero;
+    }
+    UsaCertificado(t, cert.pfx);
+    const int cupons = static_cast<int>(t.Impresso().cupons.size());
+    const auto retomadas = t.Emissor().RecuperaEmissoes();
+    ASSERT_EQ(retomadas.size(), 2u);
+    for (const ResultadoEmissao& r : retomadas) {
+      EXPECT_EQ(r.desfecho, Desfecho::NaoEnviada);
+      EXPECT_NE(r.mensagem.find(cert.texto), std::string::npos) << r.mensagem;
+    }
+    EXPECT_EQ(LePedido(t.Banco(), numerado).STATUS, "NÃO ENVIADA");
+    EXPECT_EQ(StatusNumero(t.Banco(), numeros[numerado]), "N");
+    EXPECT_EQ(LePedido(t.Banco(), assinado).STATUS, "NÃO ENVIADA");
+    EXPECT_EQ(StatusNumero(t.Banco(), numeros[assinado]), "S");
+    for (const int pedido : {numerado, assinado})
+      for (const RegistroEmissao& e : t.Emissor().Jornal().DoPedido(pedido))
+        EXPECT_NE(e.tpEmis, 9) << "nota offline assinada com o certificado fora da validade";
+    EXPECT_TRUE(t.Impresso().danfces.empty());
+    EXPECT_EQ(static_cast<int>(t.Impresso().cupons.size()), cupons + 2);
+
+    UsaCertificado(t, ft::Pki().clientePfx);
+    const auto depois = t.Emissor().RecuperaEmissoes();
+    ASSERT_EQ(depois.size(), 1u);
+    EXPECT_EQ(depois[0].desfecho, Desfecho::Autorizada) << depois[0].mensagem;
+    EXPECT_EQ(depois[0].numeroNota, numeros[assinado]);
+    const ResultadoEmissao reenviada = t.Emissor().EnviarNFCe(t.Venda(numerado));
+    ASSERT_EQ(reenviada.desfecho, Desfecho::Autorizada) << reenviada.mensagem;
+    for (const int pedido : {numerado, assinado}) EXPECT_EQ(LePedido(t.Banco(), pedido).STATUS, "ENVIADA");
+    ASSERT_EQ(t.Impresso().danfces.size(), 2u);
+    EXPECT_EQ(t.Impresso().danfces[0], LePedido(t.Banco(), assinado).CHAVEACESSO + ":consumidor");
+    EXPECT_EQ(t.Impresso().danfces[1], LePedido(t.Banco(), numerado).CHAVEACESSO + ":consumidor");
+    t.Impresso().danfces.clear();
+  }
 }
 
 // The till stopped right after signing and starts again twenty minutes later: the authority never got the note,
@@ -359,6 +443,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoDeFalha{"InutilizacaoSemRespostaLegivel", InutilizacaoSemRespostaLegivel},
                       CasoDeFalha{"RelogioAtrasado", RelogioAtrasado},
                       CasoDeFalha{"CertificadoVencido", CertificadoVencido},
+                      CasoDeFalha{"CertificadoForaDaValidadeNaRetomada", CertificadoForaDaValidadeNaRetomada},
                       CasoDeFalha{"RetomadaDepoisDeVinteMinutos", RetomadaDepoisDeVinteMinutos}),
     [](const auto& info) { return std::string(info.param.nome); });
 

@@ -189,7 +189,7 @@ std::string ServicosNFe::ProtocoloDaNota(xmlNodePtr nfe, const std::string& nRec
   Rejeicao r;
   std::string motivo, cnpjCertificado;
   const auto assinatura = verificador_.Verificar(nota, motivo, &cnpjCertificado);
-  if (assinatura == ResultadoAssinatura::CertificadoVencido) {
+  if (assinatura == ResultadoAssinatura::CertificadoForaDaValidade) {
     r = {291, "Rejeicao: Certificado Assinatura Data Validade"};
   } else if (assinatura != ResultadoAssinatura::Valida) {
     r = {297, "Rejeicao: Assinatura difere do calculado"};
@@ -336,7 +336,7 @@ std::string ServicosNFe::Inutilizacao(const PedidoServico& pedido) {
   if (!valido) return resposta("215", "Rejeicao: Falha no schema XML", "");
   std::string motivo, cnpjCertificado;
   const auto assinatura = verificador_.Verificar(pedido.documento, motivo, &cnpjCertificado);
-  if (assinatura == ResultadoAssinatura::CertificadoVencido)
+  if (assinatura == ResultadoAssinatura::CertificadoForaDaValidade)
     return resposta("291", "Rejeicao: Certificado Assinatura Data Validade", "");
   if (assinatura != ResultadoAssinatura::Valida) return resposta("297", "Rejeicao: Assinatura difere do calculado", "");
   if (Texto(inf, "tpAmb") != ambiente_)

@@ -196,6 +196,7 @@ ResultadoEmissao EmissorNFCe::RecuperaAssinada(RegistroEmissao reg, const Config
 }
 
 ResultadoEmissao EmissorNFCe::RefazComAHoraAtual(RegistroEmissao reg, const ConfiguracaoEmissao& config) {
+  if (auto recusa = RecusaPeloCertificado(reg, EtapaEmissao::Assinada, true)) return *recusa;
   const std::string antiga = reg.chave;
   pdk_.NotasFiscais().Clear();
   NotaFiscal* nota = nullptr;
