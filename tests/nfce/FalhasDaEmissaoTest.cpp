@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "nfce/emissao/PastasNFCe.h"
 #include "platform/db/Generators.h"
 #include "platform/dfe/Certificate.h"
+#include "platform/types/Clock.h"
 #include "platform/ui/ScriptedDialogs.h"
 
 namespace morvela::nfce::test {
@@ -406,29 +408,51 @@ void CertificadoForaDaValidadeNaRetomada(TabelaDeFalhas& t) {
 }
 
 // The till stopped right after signing and starts again twenty minutes later: the authority never got the note,
-// which is now too old for it (704); it is made again under its own number with the current time and authorised.
+// which is now too old for it (704); it is made again under its own number with the current time and authorised,
+// and the DANFCe printed is the authorised note's. Twenty minutes pass for the terminal and the authority alike
+// (the program's clock and the double's clock setting), or the note was signed twenty minutes before the start.
 void RetomadaDepoisDeVinteMinutos(TabelaDeFalhas& t) {
-  sefaz::ChavesServico chaves;
-  chaves.desvioRelogioSegundos = 0;  // the authority checks the emission time against its (true) clock
-  t.Servicos().DefinirChaves(chaves);
-  RelatorTeste relator;
-  auto antes = NovoEmissor(
-      t.Banco(), t.Pdk(), t.Numeracao(), relator, t.Config(), t.Impresso(),
-      [](const char* passo) {
-        if (std::string(passo) == "assinada") throw std::runtime_error("parada depois de assinar");
-      },
-      [&t] { return t.Pdk().AgoraNoFusoHorario() - 20.0 / (24 * 60); });
-  const int pedido = GravaVendaPaga(t.Banco(), 1);
-  EXPECT_THROW(antes->EnviarNFCe(t.Venda(pedido)), std::runtime_error);
-  const auto tentativa = t.Emissor().Jornal().DoPedido(pedido);
-  ASSERT_EQ(tentativa.size(), 1u);
-  ASSERT_EQ(tentativa[0].etapa, EtapaEmissao::Assinada);
-  const auto retomadas = t.Emissor().RecuperaEmissoes();
-  ASSERT_EQ(retomadas.size(), 1u);
-  EXPECT_EQ(retomadas[0].desfecho, Desfecho::Autorizada) << retomadas[0].mensagem;
-  EXPECT_EQ(retomadas[0].numeroNota, tentativa[0].numero);
-  EXPECT_EQ(LePedido(t.Banco(), pedido).STATUS, "ENVIADA");
-  EXPECT_EQ(t.Impresso().danfces.size(), 1u);
+  static constexpr long kVinteMinutos = 20 * 60;
+  for (const bool relogiosAvancam : {true, false}) {
+    SCOPED_TRACE(relogiosAvancam ? "both clocks moved on" : "signed twenty minutes before");
+    sefaz::ChavesServico chaves;
+    chaves.desvioRelogioSegundos = 0;  // the authority checks the emission time against its clock
+    t.Servicos().DefinirChaves(chaves);
+    RelatorTeste relator;
+    std::function<fiscal::TDateTime()> agoraNaAssinatura;
+    if (!relogiosAvancam) agoraNaAssinatura = [&t] { return t.Pdk().AgoraNoFusoHorario() - kVinteMinutos / 86400.0; };
+    auto antes = NovoEmissor(
+        t.Banco(), t.Pdk(), t.Numeracao(), relator, t.Config(), t.Impresso(),
+        [](const char* passo) {
+          if (std::string(passo) == "assinada") throw std::runtime_error("parada depois de assinar");
+        },
+        agoraNaAssinatura);
+    const int pedido = GravaVendaPaga(t.Banco(), 1);
+    EXPECT_THROW(antes->EnviarNFCe(t.Venda(pedido)), std::runtime_error);
+    const auto tentativa = t.Emissor().Jornal().DoPedido(pedido);
+    ASSERT_EQ(tentativa.size(), 1u);
+    ASSERT_EQ(tentativa[0].etapa, EtapaEmissao::Assinada);
+    std::optional<clock::ScopedSource> depois;
+    if (relogiosAvancam) {
+      const auto agora = std::chrono::system_clock::now();
+      depois.emplace(clock::Source([agora] { return agora + std::chrono::seconds(kVinteMinutos); }));
+      chaves.desvioRelogioSegundos = kVinteMinutos;
+      t.Servicos().DefinirChaves(chaves);
+    }
+    const auto danfces = t.Impresso().danfces.size();
+    const auto retomadas = t.Emissor().RecuperaEmissoes();
+    ASSERT_EQ(retomadas.size(), 1u);
+    EXPECT_EQ(retomadas[0].desfecho, Desfecho::Autorizada) << retomadas[0].mensagem;
+    EXPECT_EQ(retomadas[0].numeroNota, tentativa[0].numero);
+    const PedidoFiscal p = LePedido(t.Banco(), pedido);
+    EXPECT_EQ(p.STATUS, "ENVIADA");
+    EXPECT_EQ(p.NRONOTA, tentativa[0].numero);
+    EXPECT_NE(p.CHAVEACESSO, tentativa[0].chave);  // a new key: the note was made again
+    ASSERT_EQ(t.Impresso().danfces.size(), danfces + 1);
+    EXPECT_EQ(t.Impresso().danfces.back(), p.CHAVEACESSO + ":consumidor");
+    EXPECT_EQ(t.Servicos().Autorizadas(), static_cast<int>(danfces) + 1);
+    EXPECT_TRUE(t.Disse("refeita com a hora atual e o mesmo número"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
