@@ -407,20 +407,28 @@ void CertificadoForaDaValidadeNaRetomada(TabelaDeFalhas& t) {
   }
 }
 
-// The till stopped right after signing and starts again twenty minutes later: the authority never got the note,
-// which is now too old for it (704); it is made again under its own number with the current time and authorised,
-// and the DANFCe printed is the authorised note's. Twenty minutes pass for the terminal and the authority alike
-// (the program's clock and the double's clock setting), or the note was signed twenty minutes before the start.
+// The till stopped right after signing and starts again later: the authority never got the note, which is now
+// too old for it (704); it is made again under its own number with the current time and authorised, and the
+// DANFCe printed is the authorised note's. Twenty minutes pass for the terminal and the authority alike (the
+// program's clock and the double's clock setting); or the note was signed twenty minutes before the start; or
+// it looks young enough to the terminal and the authority's clock, a little ahead, finds it too old.
 void RetomadaDepoisDeVinteMinutos(TabelaDeFalhas& t) {
-  static constexpr long kVinteMinutos = 20 * 60;
-  for (const bool relogiosAvancam : {true, false}) {
-    SCOPED_TRACE(relogiosAvancam ? "both clocks moved on" : "signed twenty minutes before");
+  struct Caso {
+    const char* nome;
+    long assinadaHa;       // seconds before the start the note was signed, by the terminal's clock
+    long relogiosAvancam;  // seconds both clocks move on before the start
+    long sefazAFrente;     // seconds the authority's clock is ahead of the terminal's
+  } casos[] = {{"both clocks moved on", 0, 20 * 60, 0},
+               {"signed twenty minutes before", 20 * 60, 0, 0},
+               {"the authority's clock a little ahead", 150, 0, 200}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
     sefaz::ChavesServico chaves;
     chaves.desvioRelogioSegundos = 0;  // the authority checks the emission time against its clock
     t.Servicos().DefinirChaves(chaves);
     RelatorTeste relator;
     std::function<fiscal::TDateTime()> agoraNaAssinatura;
-    if (!relogiosAvancam) agoraNaAssinatura = [&t] { return t.Pdk().AgoraNoFusoHorario() - kVinteMinutos / 86400.0; };
+    if (c.assinadaHa) agoraNaAssinatura = [&t, c] { return t.Pdk().AgoraNoFusoHorario() - c.assinadaHa / 86400.0; };
     auto antes = NovoEmissor(
         t.Banco(), t.Pdk(), t.Numeracao(), relator, t.Config(), t.Impresso(),
         [](const char* passo) {
@@ -433,13 +441,14 @@ void RetomadaDepoisDeVinteMinutos(TabelaDeFalhas& t) {
     ASSERT_EQ(tentativa.size(), 1u);
     ASSERT_EQ(tentativa[0].etapa, EtapaEmissao::Assinada);
     std::optional<clock::ScopedSource> depois;
-    if (relogiosAvancam) {
+    if (c.relogiosAvancam) {
       const auto agora = std::chrono::system_clock::now();
-      depois.emplace(clock::Source([agora] { return agora + std::chrono::seconds(kVinteMinutos); }));
-      chaves.desvioRelogioSegundos = kVinteMinutos;
-      t.Servicos().DefinirChaves(chaves);
+      depois.emplace(clock::Source([agora, c] { return agora + std::chrono::seconds(c.relogiosAvancam); }));
     }
+    chaves.desvioRelogioSegundos = c.relogiosAvancam + c.sefazAFrente;
+    t.Servicos().DefinirChaves(chaves);
     const auto danfces = t.Impresso().danfces.size();
+    const int autorizadas = t.Servicos().Autorizadas();
     const auto retomadas = t.Emissor().RecuperaEmissoes();
     ASSERT_EQ(retomadas.size(), 1u);
     EXPECT_EQ(retomadas[0].desfecho, Desfecho::Autorizada) << retomadas[0].mensagem;
@@ -450,7 +459,7 @@ void RetomadaDepoisDeVinteMinutos(TabelaDeFalhas& t) {
     EXPECT_NE(p.CHAVEACESSO, tentativa[0].chave);  // a new key: the note was made again
     ASSERT_EQ(t.Impresso().danfces.size(), danfces + 1);
     EXPECT_EQ(t.Impresso().danfces.back(), p.CHAVEACESSO + ":consumidor");
-    EXPECT_EQ(t.Servicos().Autorizadas(), static_cast<int>(danfces) + 1);
+    EXPECT_EQ(t.Servicos().Autorizadas(), autorizadas + 1);
     EXPECT_TRUE(t.Disse("refeita com a hora atual e o mesmo número"));
   }
 }

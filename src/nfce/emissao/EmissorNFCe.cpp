@@ -320,7 +320,11 @@ ResultadoEmissao EmissorNFCe::EnviaAssinada(RegistroEmissao reg, NotaFiscal& not
     case Resposta::Tipo::Autorizada: return GravaAutorizada(reg, nota, r.recibo, reg.etapa, true);
     case Resposta::Tipo::Denegada: return Denega(reg, nota, r.recibo, reg.etapa);
     case Resposta::Tipo::Duplicidade: return Duplicidade(reg, nota, r, config, reemissoes);
-    case Resposta::Tipo::Rejeitada: return Rejeita(reg, &nota, r.cStat, r.motivo, reg.etapa);
+    case Resposta::Tipo::Rejeitada:
+      // A kept note sent again and refused as too old (704) was never received: it is made again under its own
+      // number with the current time, once.
+      if (r.cStat == 704 && reenvio && !refazendo_) return RefazComAHoraAtual(reg, config);
+      return Rejeita(reg, &nota, r.cStat, r.motivo, reg.etapa);
     // Not sent, yet an earlier send of it may have reached the authority: the signed note stays kept.
     case Resposta::Tipo::CertificadoForaDaValidade: return MantemPeloCertificado(reg, r.motivo, reg.etapa, true);
     case Resposta::Tipo::SemResposta: break;

@@ -217,6 +217,11 @@ ResultadoEmissao EmissorNFCe::RefazComAHoraAtual(RegistroEmissao reg, const Conf
   relator_.Log("NFC-e " + antiga + " nunca recebida pela SEFAZ e assinada há mais tempo do que a SEFAZ aceita: " +
                "refeita com a hora atual e o mesmo número " + std::to_string(reg.numero) + " (chave " + reg.chave +
                ")");
+  refazendo_ = true;
+  struct Volta {
+    bool& refazendo;
+    ~Volta() { refazendo = false; }
+  } volta{refazendo_};
   return EnviaAssinada(reg, *nota, config, 0, true);
 }
 
