@@ -1428,7 +1428,9 @@ TEST_F(PercursoVenda, ComCertificadoForaDaValidadeNadaEAssinadoNemEntraEmConting
   duplo.Parar();
   EXPECT_EQ(statusNaTela, QString::fromUtf8("Certificado Inválido"));
   EXPECT_EQ(duplo.RequisicoesRecebidas(), 0);
-  EXPECT_GE(mensagens.filter(QString::fromStdString(certificado)).size(), 2)  // at start-up and at the sale's note
+  // At start-up, before the payment and at the sale's note.
+  EXPECT_EQ(mensagens.filter(QString::fromStdString(certificado)).size(), 3) << mensagens.join("|").toStdString();
+  EXPECT_EQ(mensagens.filter(QString::fromUtf8("a NFC-e desta venda não poderá ser emitida")).size(), 1)
       << mensagens.join("|").toStdString();
   EXPECT_TRUE(mensagens.filter(QString::fromUtf8("contingência offline")).isEmpty())
       << mensagens.join("|").toStdString();
