@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "app/LigacaoItens.h"
+#include "fiscal/services/ValidadeCertificado.h"
 #include "nfce/ImpostoSomado.h"
 #include "payment/model/PagamentoDb.h"
 #include "platform/types/Digits.h"
@@ -255,6 +256,13 @@ void Ligacao::Chama_FormaPagamento_API(VendaNaTela& form) {
     form.MostraStatusDoItem({}, false);
     return;
   }
+
+  // Before the customer pays: a signing certificate outside its validity means this sale gets no NFC-e.
+  if (!semCupomNFCE && !sale::completion::SoRecebimentoDeContas(dados))
+    if (const auto certificado = fiscal::CertificadoForaDaValidade(form.Ajustes().PdkNFe))
+      mostra(QString::fromStdString(*certificado +
+                                    ": a NFC-e desta venda não poderá ser emitida. A venda fica como NÃO ENVIADA e o "
+                                    "cupom do pedido é o comprovante do cliente; instale um certificado válido."));
 
   ResultadoGravacao gravado;
   bool gravou = false;

@@ -29,6 +29,7 @@
 #include "db/TerminalSchema.h"
 #include "fiscal/services/PastaSchemas.h"
 #include "fiscal/services/StatusServicoComPrazo.h"
+#include "fiscal/services/ValidadeCertificado.h"
 #include "fiscal/services/webservices/TWebServices.h"
 #include "platform/ui/Dialogs.h"
 #include "sale/VendaNaTela.h"
@@ -65,6 +66,9 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, ProgramaLigado& programa) {
     servicos.DesvioRelogio = [&ajustes] { return morvela::fiscal::DesvioRelogioDaSefaz(ajustes.PdkNFe); };
     // A schema folder that cannot serve the service calls is said once and never sends the notes offline.
     servicos.FalhaSchemas = [&ajustes] { return morvela::fiscal::FalhaPastaSchemas(ajustes.PdkNFe); };
+    // A signing certificate expired or not valid yet is named at each status call, never taken for an
+    // unreachable authority.
+    servicos.FalhaCertificado = [&ajustes] { return morvela::fiscal::CertificadoForaDaValidade(ajustes.PdkNFe); };
     // The top bar's certificate expiry, from the certificate the run's fiscal component opens (PDV.ini).
     servicos.VencimentoCertificado = [&ajustes]() -> std::optional<std::chrono::sys_seconds> {
       return std::chrono::floor<std::chrono::seconds>(ajustes.PdkNFe.SSL().CertDataVenc());

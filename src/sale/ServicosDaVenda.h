@@ -39,6 +39,9 @@ struct ServicosDaVenda {
   std::function<std::optional<long>()> DesvioRelogio = {};
   // The signing certificate's expiry date; nullopt when no certificate can be read.
   std::function<std::optional<std::chrono::sys_seconds>()> VencimentoCertificado = {};
+  // The text naming the signing certificate when it is expired or not valid yet (nothing signs with it); empty
+  // when it is valid. Asked at each status call: at start-up and before each sale's note, [F9] and the reprint.
+  std::function<std::optional<std::string>()> FalhaCertificado = {};
   // The TEF settings of Config.ini for the payment screen, read once at start-up.
   std::function<void()> LeConfiguracoesTEF = {};
   // The receipt printer and the NFC-e receipt options, prepared at start-up (TIPO_IMPRESSAO 'S').

@@ -467,7 +467,12 @@ void TfrmPDV::CarregaTabelasPDV() {
 
 void TfrmPDV::aplicaStatus(const EstadoStatusServico& status) {
   EmissaoOnline = status.online;
-  if (status.semSchemas) {
+  if (status.certificadoForaDaValidade) {
+    // Nothing can be signed: the line names the certificate, not the authority.
+    LbStatus->setText(QString::fromUtf8("Certificado Inválido"));
+    LbStatus->setStyleSheet("color: black;");
+    PnStatus->setStyleSheet("#PnStatus { background: red; }");
+  } else if (status.semSchemas) {
     // Not offline: the notes go the online road and wait as 'NÃO ENVIADA' while the schemas are missing.
     LbStatus->setText(QString::fromUtf8("Sem Schemas"));
     LbStatus->setStyleSheet("color: black;");
@@ -486,7 +491,7 @@ void TfrmPDV::aplicaStatus(const EstadoStatusServico& status) {
 
 void TfrmPDV::Modo_on_offline() {
   aplicaStatus(sale::Modo_on_offline(funx::ConectadoInternet(), servicos_.StatusServico, servicos_.FalhaSchemas,
-                                     servicos_.DesvioRelogio));
+                                     servicos_.DesvioRelogio, servicos_.FalhaCertificado));
 }
 
 void TfrmPDV::MostraAvisoCertificado(const QString& texto) {

@@ -15,6 +15,7 @@
 #include "customers/prazo/TFrm_Venda_Prazo.h"
 #include "customers/receber/TFrm_Listagem_Contas_Receber.h"
 #include "db/demo/DemoData.h"
+#include "dfe-test-support/TestPki.h"
 #include "nfce/reprint/form/TFrmReimpressaoCupom.h"
 #include "payment/screen/DialogosPagamento.h"
 #include "payment/screen/DialogosTEF.h"
@@ -26,6 +27,7 @@
 #include "pinpad-double/PinPadDouble.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/dfe/Certificate.h"
 #include "platform/ini/IniFile.h"
 #include "platform/print/report/Renderizador.h"
 #include "platform/print/report/SaidaRelatorios.h"
@@ -1399,6 +1401,49 @@ TEST_F(PercursoVenda, SemSchemasAVendaNaoEntraEmContingencia) {
   for (const auto& f : Arquivos(home, ".Log")) log += Le(f);
   EXPECT_NE(log.find("Schemas indisponíveis: nenhum arquivo de Schema (*.xsd) na pasta: " + vazia.string()),
             std::string::npos);
+}
+
+// The terminal's signing certificate is not valid yet (one installed a day early): the till never asks the
+// authority nor sends it anything, its status line names the certificate, and the sale's note is not signed: the
+// order waits as 'NÃO ENVIADA' (no contingency key, no note file), with the certificate, its serial number and its
+// date in the operator's messages and the log, never an unreachable authority.
+TEST_F(PercursoVenda, ComCertificadoForaDaValidadeNadaEAssinadoNemEntraEmContingencia) {
+  testsupport::AutoridadeDaCasa autoridade(home, {.diversos = false});
+  auto& duplo = autoridade.duplo;
+  ApontaParaPorta(duplo.Porta());
+  const std::string senha = ini::TIniFile(home / "PDV.ini").ReadProtectedString("Certificado", "Senha", "");
+  ASSERT_FALSE(senha.empty());
+  const testpki::PkiTeste pki = testpki::GerarPki((fs::path(dir.path().toStdString()) / "pki").string(), senha);
+  fs::remove_all(home / "Certificados");
+  fs::create_directories(home / "Certificados");
+  fs::copy_file(pki.clienteFuturoPfx, home / "Certificados" / "futuro.pfx");
+  std::string ini = Le(home / "PDV.ini");
+  ini = std::regex_replace(ini, std::regex("\nNumSerie=[^\r\n]*"), "\nNumSerie=" + pki.serieClienteFuturo);
+  std::ofstream(home / "PDV.ini", std::ios::binary | std::ios::trunc) << ini;
+  const std::string certificado =
+      "Certificado digital EMPRESA TESTE LTDA (série " + pki.serieClienteFuturo + ") válido somente a partir de " +
+      dfe::FormatarData(dfe::Certificado::DeArquivoPkcs12(pki.clienteFuturoPfx, senha).DataInicio());
+
+  const int pedido = VendeUmaVenda();
+  duplo.Parar();
+  EXPECT_EQ(statusNaTela, QString::fromUtf8("Certificado Inválido"));
+  EXPECT_EQ(duplo.RequisicoesRecebidas(), 0);
+  // At start-up, before the payment and at the sale's note.
+  EXPECT_EQ(mensagens.filter(QString::fromStdString(certificado)).size(), 3) << mensagens.join("|").toStdString();
+  EXPECT_EQ(mensagens.filter(QString::fromUtf8("a NFC-e desta venda não poderá ser emitida")).size(), 1)
+      << mensagens.join("|").toStdString();
+  EXPECT_TRUE(mensagens.filter(QString::fromUtf8("contingência offline")).isEmpty())
+      << mensagens.join("|").toStdString();
+  EXPECT_TRUE(mensagens.filter(QString::fromUtf8("Problemas de Conexão")).isEmpty())
+      << mensagens.join("|").toStdString();
+  const Pedido p = LePedido(pedido);
+  EXPECT_EQ(p.STATUS, "NÃO ENVIADA");
+  EXPECT_NE(p.CONTINGENCIA, "S");
+  EXPECT_EQ(p.NRONOTA, 0);
+  EXPECT_TRUE(Arquivos(home / "NFe", "-nfe.xml").empty());
+  std::string log;
+  for (const auto& f : Arquivos(home, ".Log")) log += Le(f);
+  EXPECT_NE(log.find(certificado), std::string::npos);
 }
 
 // A customer's receivables received through the sale: [F11], "Receber Clientes" (the operator

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -22,6 +23,8 @@
 #include "nfce/emissao/PastasNFCe.h"
 #include "nfce/reprint/RetransmissaoNFCe.h"
 #include "platform/db/Generators.h"
+#include "platform/dfe/Certificate.h"
+#include "platform/types/Clock.h"
 #include "platform/ui/ScriptedDialogs.h"
 
 namespace morvela::nfce::test {
@@ -505,55 +508,169 @@ void RelogioAtrasado(TabelaDeFalhas& t) {
   EXPECT_TRUE(t.Impresso().danfces.empty());
 }
 
-// The signing certificate has expired: no note is signed (online or offline), nothing is sent, the number stays
-// in the numbering, the order is 'NÃO ENVIADA' with the cause, the order receipt is printed and no DANFCe.
+// The signing certificates outside their validity (expired, not valid yet), each with the text that names it
+// and its date, as the operator reads it.
+struct CertificadoForaDaValidade {
+  const char* nome;
+  std::string pfx;
+  std::string texto;
+};
+std::vector<CertificadoForaDaValidade> CertificadosForaDaValidade() {
+  const auto c = [](const std::string& pfx) { return dfe::Certificado::DeArquivoPkcs12(pfx, ft::Pki().senha); };
+  const auto vencido = c(ft::Pki().clienteVencidoPfx);
+  const auto futuro = c(ft::Pki().clienteFuturoPfx);
+  return {{"expired", ft::Pki().clienteVencidoPfx,
+           "Certificado digital EMPRESA TESTE LTDA (série " + ft::Pki().serieClienteVencido + ") vencido em " +
+               dfe::FormatarData(vencido.DataVenc())},
+          {"not valid yet", ft::Pki().clienteFuturoPfx,
+           "Certificado digital EMPRESA TESTE LTDA (série " + ft::Pki().serieClienteFuturo +
+               ") válido somente a partir de " + dfe::FormatarData(futuro.DataInicio())}};
+}
+
+void UsaCertificado(TabelaDeFalhas& t, const std::string& pfx) {
+  t.Pdk().SSL().SetArquivoPFX(pfx);
+  t.Pdk().SSL().SetSenha(ft::Pki().senha);
+}
+
+// The signing certificate has expired, or is not valid yet: no note is signed (online or offline), nothing is
+// sent, the number stays in the numbering, the order is 'NÃO ENVIADA' with the certificate named as the cause,
+// the order receipt is printed and no DANFCe.
 void CertificadoVencido(TabelaDeFalhas& t) {
   const std::int64_t proximo = t.ProximoDoGerador();
-  t.Pdk().SSL().SetArquivoPFX(ft::Pki().clienteVencidoPfx);
-  t.Pdk().SSL().SetSenha(ft::Pki().senha);
-  for (const bool offline : {false, true}) {
-    SCOPED_TRACE(offline ? "offline" : "online");
-    t.Config().emissaoOffline = offline;
-    const int requisicoes = t.Duplo().RequisicoesRecebidas();
-    const int pedido = GravaVendaPaga(t.Banco(), 1);
-    const ResultadoEmissao r = t.Emissor().EnviarNFCe(t.Venda(pedido));
-    EXPECT_EQ(r.desfecho, Desfecho::NaoEnviada);
-    EXPECT_EQ(r.numeroNota, 0);
-    EXPECT_NE(r.mensagem.find("Certificado digital vencido em"), std::string::npos) << r.mensagem;
-    EXPECT_EQ(LePedido(t.Banco(), pedido).STATUS, "NÃO ENVIADA");
-    EXPECT_TRUE(t.Emissor().Jornal().DoPedido(pedido).empty());
-    EXPECT_EQ(t.Duplo().RequisicoesRecebidas(), requisicoes);
-    EXPECT_EQ(t.Impresso().cupons.back(), pedido);
+  for (const auto& cert : CertificadosForaDaValidade()) {
+    UsaCertificado(t, cert.pfx);
+    for (const bool offline : {false, true}) {
+      SCOPED_TRACE(std::string(cert.nome) + (offline ? " offline" : " online"));
+      t.Config().emissaoOffline = offline;
+      const int requisicoes = t.Duplo().RequisicoesRecebidas();
+      const int pedido = GravaVendaPaga(t.Banco(), 1);
+      const ResultadoEmissao r = t.Emissor().EnviarNFCe(t.Venda(pedido));
+      EXPECT_EQ(r.desfecho, Desfecho::NaoEnviada);
+      EXPECT_EQ(r.numeroNota, 0);
+      EXPECT_NE(r.mensagem.find(cert.texto), std::string::npos) << r.mensagem;
+      EXPECT_EQ(LePedido(t.Banco(), pedido).STATUS, "NÃO ENVIADA");
+      EXPECT_TRUE(t.Emissor().Jornal().DoPedido(pedido).empty());
+      EXPECT_EQ(t.Duplo().RequisicoesRecebidas(), requisicoes);
+      EXPECT_EQ(t.Impresso().cupons.back(), pedido);
+    }
   }
   EXPECT_TRUE(t.Impresso().danfces.empty());
   EXPECT_EQ(t.ProximoDoGerador(), proximo);
   t.Config().emissaoOffline = false;
+  UsaCertificado(t, ft::Pki().clientePfx);
 }
 
-// The till stopped right after signing and starts again twenty minutes later: the authority never got the note,
-// which is now too old for it (704); it is made again under its own number with the current time and authorised.
+// The till stopped after numbering one sale and after signing another; it starts again with a certificate that
+// has expired meanwhile (or one not valid yet). Nothing is signed in their place: the numbered sale is kept
+// 'NÃO ENVIADA' with its number free again, the signed note stays kept with its number (it may have reached the
+// authority), no offline note and no DANFCe, and the certificate is named. With a valid certificate the kept
+// note is authorised under its own number, and the other sale is issued when sent again.
+void CertificadoForaDaValidadeNaRetomada(TabelaDeFalhas& t) {
+  for (const auto& cert : CertificadosForaDaValidade()) {
+    SCOPED_TRACE(cert.nome);
+    std::map<int, std::int64_t> numeros;
+    int numerado = 0, assinado = 0;
+    for (const char* parada : {"numerada", "assinada"}) {
+      RelatorTeste relator;
+      auto antes = NovoEmissor(t.Banco(), t.Pdk(), t.Numeracao(), relator, t.Config(), t.Impresso(),
+                               [parada](const char* passo) {
+                                 if (std::string(passo) == parada) throw std::runtime_error("parada");
+                               });
+      const int pedido = GravaVendaPaga(t.Banco(), 1);
+      (std::string(parada) == "numerada" ? numerado : assinado) = pedido;
+      EXPECT_THROW(antes->EnviarNFCe(t.Venda(pedido)), std::runtime_error);
+      const auto tentativa = t.Emissor().Jornal().DoPedido(pedido);
+      ASSERT_EQ(tentativa.size(), 1u);
+      numeros[pedido] = tentativa[0].numero;
+    }
+    UsaCertificado(t, cert.pfx);
+    const int cupons = static_cast<int>(t.Impresso().cupons.size());
+    const auto retomadas = t.Emissor().RecuperaEmissoes();
+    ASSERT_EQ(retomadas.size(), 2u);
+    for (const ResultadoEmissao& r : retomadas) {
+      EXPECT_EQ(r.desfecho, Desfecho::NaoEnviada);
+      EXPECT_NE(r.mensagem.find(cert.texto), std::string::npos) << r.mensagem;
+    }
+    EXPECT_EQ(LePedido(t.Banco(), numerado).STATUS, "NÃO ENVIADA");
+    EXPECT_EQ(StatusNumero(t.Banco(), numeros[numerado]), "N");
+    EXPECT_EQ(LePedido(t.Banco(), assinado).STATUS, "NÃO ENVIADA");
+    EXPECT_EQ(StatusNumero(t.Banco(), numeros[assinado]), "S");
+    for (const int pedido : {numerado, assinado})
+      for (const RegistroEmissao& e : t.Emissor().Jornal().DoPedido(pedido))
+        EXPECT_NE(e.tpEmis, 9) << "nota offline assinada com o certificado fora da validade";
+    EXPECT_TRUE(t.Impresso().danfces.empty());
+    EXPECT_EQ(static_cast<int>(t.Impresso().cupons.size()), cupons + 2);
+
+    UsaCertificado(t, ft::Pki().clientePfx);
+    const auto depois = t.Emissor().RecuperaEmissoes();
+    ASSERT_EQ(depois.size(), 1u);
+    EXPECT_EQ(depois[0].desfecho, Desfecho::Autorizada) << depois[0].mensagem;
+    EXPECT_EQ(depois[0].numeroNota, numeros[assinado]);
+    const ResultadoEmissao reenviada = t.Emissor().EnviarNFCe(t.Venda(numerado));
+    ASSERT_EQ(reenviada.desfecho, Desfecho::Autorizada) << reenviada.mensagem;
+    for (const int pedido : {numerado, assinado}) EXPECT_EQ(LePedido(t.Banco(), pedido).STATUS, "ENVIADA");
+    ASSERT_EQ(t.Impresso().danfces.size(), 2u);
+    EXPECT_EQ(t.Impresso().danfces[0], LePedido(t.Banco(), assinado).CHAVEACESSO + ":consumidor");
+    EXPECT_EQ(t.Impresso().danfces[1], LePedido(t.Banco(), numerado).CHAVEACESSO + ":consumidor");
+    t.Impresso().danfces.clear();
+  }
+}
+
+// The till stopped right after signing and starts again later: the authority never got the note, which is now
+// too old for it (704); it is made again under its own number with the current time and authorised, and the
+// DANFCe printed is the authorised note's. Twenty minutes pass for the terminal and the authority alike (the
+// program's clock and the double's clock setting); or the note was signed twenty minutes before the start; or
+// it looks young enough to the terminal and the authority's clock, a little ahead, finds it too old.
 void RetomadaDepoisDeVinteMinutos(TabelaDeFalhas& t) {
-  sefaz::ChavesServico chaves;
-  chaves.desvioRelogioSegundos = 0;  // the authority checks the emission time against its (true) clock
-  t.Servicos().DefinirChaves(chaves);
-  RelatorTeste relator;
-  auto antes = NovoEmissor(
-      t.Banco(), t.Pdk(), t.Numeracao(), relator, t.Config(), t.Impresso(),
-      [](const char* passo) {
-        if (std::string(passo) == "assinada") throw std::runtime_error("parada depois de assinar");
-      },
-      [&t] { return t.Pdk().AgoraNoFusoHorario() - 20.0 / (24 * 60); });
-  const int pedido = GravaVendaPaga(t.Banco(), 1);
-  EXPECT_THROW(antes->EnviarNFCe(t.Venda(pedido)), std::runtime_error);
-  const auto tentativa = t.Emissor().Jornal().DoPedido(pedido);
-  ASSERT_EQ(tentativa.size(), 1u);
-  ASSERT_EQ(tentativa[0].etapa, EtapaEmissao::Assinada);
-  const auto retomadas = t.Emissor().RecuperaEmissoes();
-  ASSERT_EQ(retomadas.size(), 1u);
-  EXPECT_EQ(retomadas[0].desfecho, Desfecho::Autorizada) << retomadas[0].mensagem;
-  EXPECT_EQ(retomadas[0].numeroNota, tentativa[0].numero);
-  EXPECT_EQ(LePedido(t.Banco(), pedido).STATUS, "ENVIADA");
-  EXPECT_EQ(t.Impresso().danfces.size(), 1u);
+  struct Caso {
+    const char* nome;
+    long assinadaHa;       // seconds before the start the note was signed, by the terminal's clock
+    long relogiosAvancam;  // seconds both clocks move on before the start
+    long sefazAFrente;     // seconds the authority's clock is ahead of the terminal's
+  } casos[] = {{"both clocks moved on", 0, 20 * 60, 0},
+               {"signed twenty minutes before", 20 * 60, 0, 0},
+               {"the authority's clock a little ahead", 150, 0, 200}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    sefaz::ChavesServico chaves;
+    chaves.desvioRelogioSegundos = 0;  // the authority checks the emission time against its clock
+    t.Servicos().DefinirChaves(chaves);
+    RelatorTeste relator;
+    std::function<fiscal::TDateTime()> agoraNaAssinatura;
+    if (c.assinadaHa) agoraNaAssinatura = [&t, c] { return t.Pdk().AgoraNoFusoHorario() - c.assinadaHa / 86400.0; };
+    auto antes = NovoEmissor(
+        t.Banco(), t.Pdk(), t.Numeracao(), relator, t.Config(), t.Impresso(),
+        [](const char* passo) {
+          if (std::string(passo) == "assinada") throw std::runtime_error("parada depois de assinar");
+        },
+        agoraNaAssinatura);
+    const int pedido = GravaVendaPaga(t.Banco(), 1);
+    EXPECT_THROW(antes->EnviarNFCe(t.Venda(pedido)), std::runtime_error);
+    const auto tentativa = t.Emissor().Jornal().DoPedido(pedido);
+    ASSERT_EQ(tentativa.size(), 1u);
+    ASSERT_EQ(tentativa[0].etapa, EtapaEmissao::Assinada);
+    std::optional<clock::ScopedSource> depois;
+    if (c.relogiosAvancam) {
+      const auto agora = std::chrono::system_clock::now();
+      depois.emplace(clock::Source([agora, c] { return agora + std::chrono::seconds(c.relogiosAvancam); }));
+    }
+    chaves.desvioRelogioSegundos = c.relogiosAvancam + c.sefazAFrente;
+    t.Servicos().DefinirChaves(chaves);
+    const auto danfces = t.Impresso().danfces.size();
+    const int autorizadas = t.Servicos().Autorizadas();
+    const auto retomadas = t.Emissor().RecuperaEmissoes();
+    ASSERT_EQ(retomadas.size(), 1u);
+    EXPECT_EQ(retomadas[0].desfecho, Desfecho::Autorizada) << retomadas[0].mensagem;
+    EXPECT_EQ(retomadas[0].numeroNota, tentativa[0].numero);
+    const PedidoFiscal p = LePedido(t.Banco(), pedido);
+    EXPECT_EQ(p.STATUS, "ENVIADA");
+    EXPECT_EQ(p.NRONOTA, tentativa[0].numero);
+    EXPECT_NE(p.CHAVEACESSO, tentativa[0].chave);  // a new key: the note was made again
+    ASSERT_EQ(t.Impresso().danfces.size(), danfces + 1);
+    EXPECT_EQ(t.Impresso().danfces.back(), p.CHAVEACESSO + ":consumidor");
+    EXPECT_EQ(t.Servicos().Autorizadas(), autorizadas + 1);
+    EXPECT_TRUE(t.Disse("refeita com a hora atual e o mesmo número"));
+  }
 }
 
 // The send's answer never came, though the authority denied the note; the sale went offline under the same
@@ -629,6 +746,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          CasoDeFalha{"InutilizacaoSemRespostaLegivel", InutilizacaoSemRespostaLegivel},
                                          CasoDeFalha{"RelogioAtrasado", RelogioAtrasado},
                                          CasoDeFalha{"CertificadoVencido", CertificadoVencido},
+                                         CasoDeFalha{"CertificadoForaDaValidadeNaRetomada",
+                                                     CertificadoForaDaValidadeNaRetomada},
                                          CasoDeFalha{"RetomadaDepoisDeVinteMinutos", RetomadaDepoisDeVinteMinutos},
                                          CasoDeFalha{"DenegadaAchadaPelaConsulta", DenegadaAchadaPelaConsulta},
                                          CasoDeFalha{"RecusadaESemResposta", RecusadaESemResposta}),

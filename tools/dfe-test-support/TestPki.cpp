@@ -161,6 +161,8 @@ PkiTeste GerarPki(const std::string& pasta, const std::string& senha, const std:
                            chaveCa.get());
   X509Ptr vencido = Emitir({subjectCliente, 0x2B3C4D5E6F70L, -400, -1, false, false, san}, chaveCliente.get(), ca.get(),
                            chaveCa.get());
+  X509Ptr futuro =
+      Emitir({subjectCliente, 0x3C4D5E6F7081L, 2, 365, false, false, san}, chaveCliente.get(), ca.get(), chaveCa.get());
 
   pki.caPem = caminho("ca.pem");
   pki.caChave = caminho("ca-key.pem");
@@ -169,6 +171,7 @@ PkiTeste GerarPki(const std::string& pasta, const std::string& senha, const std:
   pki.outraCaPem = caminho("outra-ca.pem");
   pki.clientePfx = caminho("cliente.pfx");
   pki.clienteVencidoPfx = caminho("cliente-vencido.pfx");
+  pki.clienteFuturoPfx = caminho("cliente-futuro.pfx");
   pki.clienteRc2Pfx = caminho("cliente-rc2.pfx");
   GravarCertPem(pki.caPem, ca.get());
   GravarChavePem(pki.caChave, chaveCa.get());
@@ -177,10 +180,12 @@ PkiTeste GerarPki(const std::string& pasta, const std::string& senha, const std:
   GravarCertPem(pki.outraCaPem, outraCa.get());
   GravarPfx(pki.clientePfx, senha, chaveCliente.get(), cliente.get(), {ca.get()}, 0, 0);
   GravarPfx(pki.clienteVencidoPfx, senha, chaveCliente.get(), vencido.get(), {ca.get()}, 0, 0);
+  GravarPfx(pki.clienteFuturoPfx, senha, chaveCliente.get(), futuro.get(), {ca.get()}, 0, 0);
   GravarPfx(pki.clienteRc2Pfx, senha, chaveCliente.get(), nullptr, {ca.get(), cliente.get()},
             NID_pbe_WithSHA1And3_Key_TripleDES_CBC, NID_pbe_WithSHA1And40BitRC2_CBC);
   pki.serieCliente = SerieHex(cliente.get());
   pki.serieClienteVencido = SerieHex(vencido.get());
+  pki.serieClienteFuturo = SerieHex(futuro.get());
   return pki;
 }
 

@@ -196,7 +196,7 @@ std::string ServicosNFe::ProtocoloDaNota(xmlNodePtr nfe, const std::string& nRec
     bloqueados_.erase(bloqueado);
   if (chaves_.bloqueioRejeicaoRepetida && bloqueados_.contains(emitente)) {
     r = bloqueio;
-  } else if (assinatura == ResultadoAssinatura::CertificadoVencido) {
+  } else if (assinatura == ResultadoAssinatura::CertificadoForaDaValidade) {
     r = {291, "Rejeicao: Certificado Assinatura Data Validade"};
   } else if (assinatura != ResultadoAssinatura::Valida) {
     r = {297, "Rejeicao: Assinatura difere do calculado"};
@@ -346,7 +346,7 @@ std::string ServicosNFe::Inutilizacao(const PedidoServico& pedido) {
   if (!valido) return resposta("215", "Rejeicao: Falha no schema XML", "");
   std::string motivo, cnpjCertificado;
   const auto assinatura = verificador_.Verificar(pedido.documento, motivo, &cnpjCertificado);
-  if (assinatura == ResultadoAssinatura::CertificadoVencido)
+  if (assinatura == ResultadoAssinatura::CertificadoForaDaValidade)
     return resposta("291", "Rejeicao: Certificado Assinatura Data Validade", "");
   if (assinatura != ResultadoAssinatura::Valida) return resposta("297", "Rejeicao: Assinatura difere do calculado", "");
   if (Texto(inf, "tpAmb") != ambiente_)

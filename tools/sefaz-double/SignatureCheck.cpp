@@ -62,7 +62,7 @@ ResultadoAssinatura VerificadorAssinatura::Verificar(const std::string& document
     motivo = "Assinatura ausente";
     return ResultadoAssinatura::Invalida;
   }
-  // The certificate's validity first, so an expired one gets its own answer.
+  // The certificate's validity first, so one expired or not valid yet gets its own answer.
   if (xmlNodePtr cert = xmlSecFindNode(assinatura, xmlSecNodeX509Certificate, xmlSecDSigNs)) {
     std::string der;
     if (dfe::Base64Decodificar(dfe::TextoDoNo(cert), der)) {
@@ -71,7 +71,11 @@ ResultadoAssinatura VerificadorAssinatura::Verificar(const std::string& document
       if (x && cnpjAssinante) *cnpjAssinante = dfe::CnpjDoCertificado(x.get());
       if (x && X509_cmp_current_time(X509_get0_notAfter(x.get())) < 0) {
         motivo = "Certificado vencido";
-        return ResultadoAssinatura::CertificadoVencido;
+        return ResultadoAssinatura::CertificadoForaDaValidade;
+      }
+      if (x && X509_cmp_current_time(X509_get0_notBefore(x.get())) > 0) {
+        motivo = "Certificado ainda não válido";
+        return ResultadoAssinatura::CertificadoForaDaValidade;
       }
     }
   }

@@ -6,7 +6,7 @@
 
 namespace morvela::sefaz {
 
-enum class ResultadoAssinatura { Valida, CertificadoVencido, Invalida };
+enum class ResultadoAssinatura { Valida, CertificadoForaDaValidade, Invalida };
 
 class VerificadorAssinatura {
  public:

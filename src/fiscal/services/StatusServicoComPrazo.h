@@ -16,8 +16,9 @@ namespace morvela::fiscal {
 // The status's cStat (107: in operation); throws as the request fails (a time-out included).
 int CStatStatusServicoComPrazo(TPdkNFe& nfe, int timeOutMs);
 
-// Seconds the authority's clock (the last status reply's dhRecbto) is ahead of this terminal's, both in the
-// note's time zone (negative: behind); nullopt when no status reply holds a time.
+// Seconds the authority's clock (the last status reply's dhRecbto) is ahead of this terminal's (negative:
+// behind), compared as instants: the reply's time by its own UTC offset, whatever the note's zone; nullopt when
+// no status reply holds a time.
 std::optional<long> DesvioRelogioDaSefaz(TPdkNFe& nfe);
 
 }  // namespace morvela::fiscal

@@ -4,13 +4,14 @@
 
 #include "config/IniValues.h"
 #include "fiscal/services/CodigosStatus.h"
+#include "fiscal/services/ValidadeCertificado.h"
 #include "fiscal/services/webservices/TWebServices.h"
 #include "nfce/ComponenteNFCe.h"
 #include "nfce/RetornoMotivo.h"
 #include "nfce/emissao/PastasNFCe.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
-#include "platform/dfe/Certificate.h"
+#include "platform/dfe/DFeExceptions.h"
 
 namespace morvela::nfce {
 
@@ -110,17 +111,26 @@ EmissorNFCe::EmissorNFCe(db::Database& db, TPdkNFe& pdk, NumeracaoNFCe& numeraca
 
 EmissorNFCe::~EmissorNFCe() = default;
 
-std::optional<std::string> EmissorNFCe::CertificadoVencido() {
-  std::chrono::system_clock::time_point vencimento;
-  try {
-    vencimento = pdk_.SSL().CertDataVenc();
-  } catch (const std::exception&) {
-    return std::nullopt;  // no certificate to read: the signing itself says why
-  }
-  if (std::chrono::system_clock::now() <= vencimento) return std::nullopt;
-  return "Certificado digital vencido em " + dfe::FormatarData(vencimento) +
-         ": nenhuma NFC-e é assinada com um certificado vencido - instale o certificado válido e envie as vendas "
-         "NÃO ENVIADAS pela tela de reimpressão ([F3])";
+std::optional<std::string> EmissorNFCe::CertificadoForaDaValidade() {
+  const auto certificado = fiscal::CertificadoForaDaValidade(pdk_);
+  if (!certificado) return std::nullopt;
+  return *certificado +
+         ": nenhuma NFC-e é assinada com ele - instale um certificado válido e envie as vendas NÃO ENVIADAS pela "
+         "tela de reimpressão ([F3])";
+}
+
+std::optional<ResultadoEmissao> EmissorNFCe::RecusaPeloCertificado(const RegistroEmissao& reg, EtapaEmissao de,
+                                                                   bool numeroFica) {
+  const auto texto = CertificadoForaDaValidade();
+  if (!texto) return std::nullopt;
+  return MantemPeloCertificado(reg, *texto, de, numeroFica);
+}
+
+ResultadoEmissao EmissorNFCe::MantemPeloCertificado(const RegistroEmissao& reg, const std::string& texto,
+                                                    EtapaEmissao de, bool numeroFica) {
+  ResultadoEmissao r = Falha(reg, texto, de, numeroFica);
+  ImprimeCupomDoPedido(reg.pedido);
+  return r;
 }
 
 void EmissorNFCe::DefineTerminal(const std::string& terminal) {
@@ -163,13 +173,9 @@ ResultadoEmissao EmissorNFCe::EnviarNFCe(const DadosVenda& venda) {
   reg.tpEmis = config.emissaoOffline ? 9 : 1;
   // A sale sent again never gets a second note: what its earlier attempts left is settled first.
   if (auto anterior = AcertaTentativas(venda.numeroPedido, config)) return *anterior;
-  // No note is signed with an expired certificate (online or offline, it could never be authorised): the sale is
-  // kept 'NÃO ENVIADA' with no number taken, and the order receipt is the customer's proof.
-  if (const auto vencido = CertificadoVencido()) {
-    ResultadoEmissao r = Falha(reg, *vencido, EtapaEmissao::Numerada, false);
-    ImprimeCupomDoPedido(reg.pedido);
-    return r;
-  }
+  // No note is signed with a certificate outside its validity (online or offline, it could never be authorised):
+  // the sale is kept 'NÃO ENVIADA' with no number taken, and the order receipt is the customer's proof.
+  if (auto recusa = RecusaPeloCertificado(reg, EtapaEmissao::Numerada, false)) return *recusa;
   try {
     Numera(reg);
   } catch (const std::exception& e) {
@@ -183,6 +189,8 @@ ResultadoEmissao EmissorNFCe::EnviarNFCe(const DadosVenda& venda) {
 
 ResultadoEmissao EmissorNFCe::Emite(RegistroEmissao reg, const ConfiguracaoEmissao& configBase, int reemissoes) {
   ConfiguracaoEmissao config = configBase;
+  // A numbered attempt resumed, or a sale renumbered: nothing is signed under its number, which is free again.
+  if (auto recusa = RecusaPeloCertificado(reg, EtapaEmissao::Numerada, false)) return *recusa;
   pdk_.NotasFiscais().Clear();
   NotaFiscal* nota = nullptr;
   try {
@@ -235,6 +243,10 @@ EmissorNFCe::Resposta EmissorNFCe::Transmite(NotaFiscal& nota) {
     r.tipo = Resposta::Tipo::Autorizada;
     r.cStat = nota.NFe().procNFe.cStat;
     r.recibo = ws.Enviar().Recibo();
+    return r;
+  } catch (const dfe::EPdkDFeExceptionCertificadoForaDaValidade& e) {
+    r.tipo = Resposta::Tipo::CertificadoForaDaValidade;
+    r.motivo = CertificadoForaDaValidade().value_or(e.what());
     return r;
   } catch (const std::exception& e) {
     r.motivo = e.what();
@@ -308,7 +320,13 @@ ResultadoEmissao EmissorNFCe::EnviaAssinada(RegistroEmissao reg, NotaFiscal& not
     case Resposta::Tipo::Autorizada: return GravaAutorizada(reg, nota, r.recibo, reg.etapa, true);
     case Resposta::Tipo::Denegada: return Denega(reg, nota, r.recibo, reg.etapa);
     case Resposta::Tipo::Duplicidade: return Duplicidade(reg, nota, r, config, reemissoes);
-    case Resposta::Tipo::Rejeitada: return Rejeita(reg, &nota, r.cStat, r.motivo, reg.etapa);
+    case Resposta::Tipo::Rejeitada:
+      // A kept note sent again and refused as too old (704) was never received: it is made again under its own
+      // number with the current time, once.
+      if (r.cStat == 704 && reenvio && !refazendo_) return RefazComAHoraAtual(reg, config);
+      return Rejeita(reg, &nota, r.cStat, r.motivo, reg.etapa);
+    // Not sent, yet an earlier send of it may have reached the authority: the signed note stays kept.
+    case Resposta::Tipo::CertificadoForaDaValidade: return MantemPeloCertificado(reg, r.motivo, reg.etapa, true);
     case Resposta::Tipo::SemResposta: break;
   }
   if (reg.dados.Reimpressao && reg.dados.ReimpressaoSemImpressao) {
@@ -435,6 +453,8 @@ ResultadoEmissao EmissorNFCe::Offline(RegistroEmissao reg, NotaFiscal& nota, con
 
 ResultadoEmissao EmissorNFCe::SubstituiPorContingencia(RegistroEmissao online, NotaFiscal& nota,
                                                        const ConfiguracaoEmissao&, const std::string& motivo) {
+  // No offline note is signed in its place: the online one stays kept, to be asked for again.
+  if (auto recusa = RecusaPeloCertificado(online, online.etapa, true)) return *recusa;
   relator_.Log("Problemas de Conexão com o SEFAZ: NFC-e " + online.chave + " sem resposta (" + motivo +
                "); emitida em contingência offline com o número " + std::to_string(online.numero));
   RegistroEmissao cont;

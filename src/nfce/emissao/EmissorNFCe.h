@@ -128,7 +128,15 @@ class EmissorNFCe : public EmissaoNFCe {
  private:
   // The authority's answer to a send.
   struct Resposta {
-    enum class Tipo { Autorizada, Denegada, Rejeitada, Duplicidade, SemResposta } tipo = Tipo::SemResposta;
+    // CertificadoForaDaValidade: the transport refused the certificate here; nothing went out.
+    enum class Tipo {
+      Autorizada,
+      Denegada,
+      Rejeitada,
+      Duplicidade,
+      SemResposta,
+      CertificadoForaDaValidade
+    } tipo = Tipo::SemResposta;
     int cStat = 0;
     std::string motivo;
     std::string recibo;
@@ -173,8 +181,15 @@ class EmissorNFCe : public EmissaoNFCe {
     if (ambiente_.aoPassar) ambiente_.aoPassar(passo);
   }
 
-  // The message when the signing certificate has expired; nothing when it is valid or cannot be read.
-  std::optional<std::string> CertificadoVencido();
+  // The message when the signing certificate is outside its validity (expired or not valid yet), naming it and
+  // its date; nothing when it is valid or cannot be read.
+  std::optional<std::string> CertificadoForaDaValidade();
+  // No note is signed with such a certificate: the sale is kept as an unsent one with the certificate as the cause
+  // (number freed or kept as `numeroFica` says; a kept signed note stays kept) and the order receipt is printed.
+  // Nothing when the certificate is valid.
+  std::optional<ResultadoEmissao> RecusaPeloCertificado(const RegistroEmissao& reg, EtapaEmissao de, bool numeroFica);
+  ResultadoEmissao MantemPeloCertificado(const RegistroEmissao& reg, const std::string& texto, EtapaEmissao de,
+                                         bool numeroFica);
   // Writes the files of this terminal's authorised notes whose write failed (before each emission).
   void GravaArquivosQueFaltam();
   // Finishes one attempt left unfinished (as at start-up); nothing for an attempt with nothing left to do.
@@ -189,6 +204,8 @@ class EmissorNFCe : public EmissaoNFCe {
   ResultadoEmissao RefazComAHoraAtual(RegistroEmissao reg, const ConfiguracaoEmissao& config);
   // A kept note signed longer ago than this is too old for the authority (its tolerance is 5 minutes).
   static constexpr double kIdadeMaximaAssinadaSegundos = 240;
+  // While a note made again is sent: a second 704 is the terminal's clock, not the note's age.
+  bool refazendo_ = false;
   ResultadoEmissao RecuperaSubstituida(RegistroEmissao reg);
 
   db::Database& db_;

@@ -196,6 +196,7 @@ ResultadoEmissao EmissorNFCe::RecuperaAssinada(RegistroEmissao reg, const Config
 }
 
 ResultadoEmissao EmissorNFCe::RefazComAHoraAtual(RegistroEmissao reg, const ConfiguracaoEmissao& config) {
+  if (auto recusa = RecusaPeloCertificado(reg, EtapaEmissao::Assinada, true)) return *recusa;
   const std::string antiga = reg.chave;
   pdk_.NotasFiscais().Clear();
   NotaFiscal* nota = nullptr;
@@ -216,6 +217,11 @@ ResultadoEmissao EmissorNFCe::RefazComAHoraAtual(RegistroEmissao reg, const Conf
   relator_.Log("NFC-e " + antiga + " nunca recebida pela SEFAZ e assinada há mais tempo do que a SEFAZ aceita: " +
                "refeita com a hora atual e o mesmo número " + std::to_string(reg.numero) + " (chave " + reg.chave +
                ")");
+  refazendo_ = true;
+  struct Volta {
+    bool& refazendo;
+    ~Volta() { refazendo = false; }
+  } volta{refazendo_};
   return EnviaAssinada(reg, *nota, config, 0, true);
 }
 

@@ -21,6 +21,13 @@ class EPdkDFeExceptionTimeOut : public EPdkDFeException {
   using EPdkDFeException::EPdkDFeException;
 };
 
+// The certificate is outside its validity (expired, or not valid yet): refused here, before any request goes out,
+// so it is never taken for an authority that did not answer.
+class EPdkDFeExceptionCertificadoForaDaValidade : public EPdkDFeException {
+ public:
+  using EPdkDFeException::EPdkDFeException;
+};
+
 // The certificate has no private key to sign with.
 class EPdkDFeExceptionNoPrivateKey : public EPdkDFeException {
  public:

@@ -109,9 +109,15 @@ std::string TDFeSSL::CertCNPJ() { return CertificadoAtual()->CNPJ(); }
 std::string TDFeSSL::CertIssuerName() { return CertificadoAtual()->IssuerName(); }
 
 void TDFeSSL::VerificarValidadeCertificado() {
+  const auto agora = morvela::clock::Now();
   const auto venc = CertDataVenc();
-  if (morvela::clock::Now() > venc)
-    throw EPdkDFeException("Data de Validade do Certificado já expirou: " + FormatarData(venc));
+  if (agora > venc)
+    throw EPdkDFeExceptionCertificadoForaDaValidade("Data de Validade do Certificado já expirou: " +
+                                                    FormatarData(venc));
+  const auto inicio = CertDataInicio();
+  if (agora < inicio)
+    throw EPdkDFeExceptionCertificadoForaDaValidade("Certificado Digital ainda não é válido: válido a partir de " +
+                                                    FormatarData(inicio));
 }
 
 void TDFeSSL::ValidarCNPJCertificado(const std::string& CNPJDocumento) {

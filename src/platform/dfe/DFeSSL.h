@@ -91,7 +91,9 @@ class TDFeSSL {
   std::string CertRazaoSocial();
   std::string CertCNPJ();
   std::string CertIssuerName();
-  // "Data de Validade do Certificado já expirou: DD/MM/YYYY" when the certificate has expired.
+  // Throws EPdkDFeExceptionCertificadoForaDaValidade: "Data de Validade do Certificado já expirou: DD/MM/YYYY" when
+  // the certificate has expired, "Certificado Digital ainda não é válido: válido a partir de DD/MM/YYYY" before it
+  // starts.
   void VerificarValidadeCertificado();
   // Raises when the document's CNPJ is invalid or its root differs from the certificate's.
   void ValidarCNPJCertificado(const std::string& CNPJDocumento);

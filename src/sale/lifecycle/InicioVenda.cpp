@@ -39,9 +39,26 @@ std::string TextoRelogioForaDoHorario(long desvio) {
 
 EstadoStatusServico Modo_on_offline(bool internet, const std::function<int()>& statusServico,
                                     const std::function<std::optional<std::string>()>& falhaSchemas,
-                                    const std::function<std::optional<long>()>& desvioRelogio) {
+                                    const std::function<std::optional<long>()>& desvioRelogio,
+                                    const std::function<std::optional<std::string>()>& falhaCertificado) {
   EstadoStatusServico r;
   if (!internet || !statusServico) return r;
+  // A certificate outside its validity signs nothing and is refused before any request goes out: that is the
+  // cause the operator must read, not an authority that does not answer.
+  if (falhaCertificado) {
+    std::optional<std::string> falha;
+    try {
+      falha = falhaCertificado();
+    } catch (...) {}
+    if (falha) {
+      r.certificadoForaDaValidade = true;
+      r.mensagem = *falha +
+                   ": nenhuma NFC-e pode ser assinada; as vendas ficam como NÃO ENVIADA (não vão para contingência) "
+                   "até um certificado válido ser instalado (PDV.ini [Certificado]).";
+      r.log = "Procedure modo_on_offline  / " + *falha;
+      return r;
+    }
+  }
   // Without schemas no service call can run: that is the terminal's own fault, not an unreachable authority, so
   // the notes take the online road (a note that cannot be sent stays 'NÃO ENVIADA' for the reprint screen) and
   // never offline contingency.

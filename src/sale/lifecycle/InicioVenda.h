@@ -15,6 +15,8 @@ struct EstadoStatusServico {
   bool online = false;
   // The schema folder cannot serve the service calls: the notes take the online road all the same.
   bool semSchemas = false;
+  // The signing certificate is expired or not valid yet: no note can be signed, the sales stay 'NÃO ENVIADA'.
+  bool certificadoForaDaValidade = false;
   // Shown and logged when the retried call did not give 107, or when the schemas are missing.
   std::optional<std::string> mensagem;
   std::optional<std::string> log;
@@ -30,9 +32,13 @@ struct EstadoStatusServico {
 // `desvioRelogio` (optional): seconds the authority's clock stood ahead of the terminal's at the status reply;
 // beyond the authority's tolerance (kToleranciaRelogioSegundos) the state stays online and the message names the
 // clock, since every note would be refused 703/704.
+// `falhaCertificado` (optional): the text naming the signing certificate when it is expired or not valid yet;
+// then no status is asked (the transport refuses such a certificate before sending) and the state says the
+// certificate, not an unreachable authority: offline, and the message tells that the sales stay 'NÃO ENVIADA'.
 EstadoStatusServico Modo_on_offline(bool internet, const std::function<int()>& statusServico,
                                     const std::function<std::optional<std::string>()>& falhaSchemas = {},
-                                    const std::function<std::optional<long>()>& desvioRelogio = {});
+                                    const std::function<std::optional<long>()>& desvioRelogio = {},
+                                    const std::function<std::optional<std::string>()>& falhaCertificado = {});
 inline constexpr long kToleranciaRelogioSegundos = 300;
 // The notice of a terminal clock off the authority's by `desvio` seconds.
 std::string TextoRelogioForaDoHorario(long desvio);

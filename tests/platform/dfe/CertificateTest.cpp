@@ -6,6 +6,7 @@
 #include "DfeTestEnvironment.h"
 #include "platform/dfe/Certificate.h"
 #include "platform/dfe/CnpjCheck.h"
+#include "platform/dfe/DFeExceptions.h"
 #include "platform/dfe/DFeSSL.h"
 #include "platform/types/Clock.h"
 
@@ -58,16 +59,28 @@ TEST(Certificado, ArquivoAntigoRc2ComCadeiaUsaOCertificadoDaChave) {
   EXPECT_EQ(c.DerBase64(), Certificado::DeArquivoPkcs12(Pki().clientePfx, Pki().senha).DerBase64());
 }
 
-TEST(Certificado, VencidoEhInformado) {
-  TDFeSSL ssl;
-  ssl.SetArquivoPFX(Pki().clienteVencidoPfx);
-  ssl.SetSenha(Pki().senha);
-  EXPECT_LT(ssl.CertDataVenc(), std::chrono::system_clock::now());
-  try {
-    ssl.VerificarValidadeCertificado();
-    FAIL() << "certificado vencido aceito";
-  } catch (const EPdkDFeException& e) {
-    EXPECT_EQ(std::string(e.what()), "Data de Validade do Certificado já expirou: " + FormatarData(ssl.CertDataVenc()));
+// A certificate outside its validity is refused with the date it expired or starts, as its own kind of failure
+// (never taken for an authority that did not answer).
+TEST(Certificado, ForaDaValidadeEhInformado) {
+  struct Caso {
+    const char* nome;
+    std::string pfx;
+    std::string texto;  // the message before the date
+    bool fim;           // the date is the end (else the start)
+  } casos[] = {
+      {"expired", Pki().clienteVencidoPfx, "Data de Validade do Certificado já expirou: ", true},
+      {"not valid yet", Pki().clienteFuturoPfx, "Certificado Digital ainda não é válido: válido a partir de ", false}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TDFeSSL ssl;
+    ssl.SetArquivoPFX(c.pfx);
+    ssl.SetSenha(Pki().senha);
+    try {
+      ssl.VerificarValidadeCertificado();
+      ADD_FAILURE() << "certificado fora da validade aceito";
+    } catch (const EPdkDFeExceptionCertificadoForaDaValidade& e) {
+      EXPECT_EQ(std::string(e.what()), c.texto + FormatarData(c.fim ? ssl.CertDataVenc() : ssl.CertDataInicio()));
+    }
   }
 }
 

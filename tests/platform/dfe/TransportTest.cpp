@@ -199,13 +199,17 @@ TEST_F(Transporte, AutorizacaoRejeitada) {
   EXPECT_EQ(CampoDaResposta(resposta, "cStat", 1), "297") << resposta;
   EXPECT_EQ(CampoDaResposta(resposta, "nProt"), "");
 
-  TDFeSSL vencido;
-  Configurar(vencido, Pki().clienteVencidoPfx);
-  const std::string nota = testpki::NfceExemplo({.numero = 201});
-  resposta = Autorizar(vencido.Assinar(nota.substr(DeclaracaoXml(nota).size()), "NFe", "infNFe"));
-  EXPECT_EQ(CampoDaResposta(resposta, "cStat", 1), "291") << resposta;
+  // Signed with a certificate expired, or not valid yet.
+  int numero = 201;
+  for (const std::string& pfx : {Pki().clienteVencidoPfx, Pki().clienteFuturoPfx}) {
+    TDFeSSL foraDaValidade;
+    Configurar(foraDaValidade, pfx);
+    const std::string nota = testpki::NfceExemplo({.numero = numero++});
+    resposta = Autorizar(foraDaValidade.Assinar(nota.substr(DeclaracaoXml(nota).size()), "NFe", "infNFe"));
+    EXPECT_EQ(CampoDaResposta(resposta, "cStat", 1), "291") << resposta;
+  }
 
-  resposta = Autorizar(testpki::NfceExemplo({.numero = 202}).substr(38));  // unsigned: breaks the schema
+  resposta = Autorizar(testpki::NfceExemplo({.numero = 203}).substr(38));  // unsigned: breaks the schema
   EXPECT_EQ(CampoDaResposta(resposta, "cStat"), "225") << resposta;
   EXPECT_EQ(servicos_.Autorizadas(), 0);
 }

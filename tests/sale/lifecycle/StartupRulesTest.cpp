@@ -149,6 +149,45 @@ TEST(ServiceStatus, ClockOffTheAuthoritysIsNamedAtTheStatusCall) {
   }
 }
 
+// A signing certificate expired or not valid yet: no status is asked (the transport would refuse it before
+// sending), the state names the certificate and says the sales stay 'NÃO ENVIADA', never an unreachable
+// authority nor offline contingency; a valid one leaves the status call as it is. Said once while it lasts.
+TEST(ServiceStatus, ACertificateOutsideItsValidityIsNamedInsteadOfTheAuthority) {
+  const std::string certificado = "Certificado digital EMPRESA TESTE LTDA (série 2B3C) vencido em 16/12/2026";
+  struct Caso {
+    const char* nome;
+    std::optional<std::string> falha;
+    int chamadas;
+    bool online, foraDaValidade;
+  } casos[] = {{"outside its validity", certificado, 0, false, true}, {"valid", std::nullopt, 1, true, false}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    int chamadas = 0;
+    const EstadoStatusServico s = Modo_on_offline(
+        true,
+        [&] {
+          ++chamadas;
+          return kStatusEmOperacao;
+        },
+        {}, {}, [&] { return c.falha; });
+    EXPECT_EQ(chamadas, c.chamadas);
+    EXPECT_EQ(s.online, c.online);
+    EXPECT_EQ(s.certificadoForaDaValidade, c.foraDaValidade);
+    if (!c.foraDaValidade) {
+      EXPECT_FALSE(s.mensagem);
+      continue;
+    }
+    ASSERT_TRUE(s.mensagem);
+    EXPECT_EQ(s.mensagem->rfind(certificado, 0), 0u) << *s.mensagem;
+    EXPECT_NE(s.mensagem->find("NÃO ENVIADA"), std::string::npos) << *s.mensagem;
+    EXPECT_EQ(s.mensagem->find("SEFAZ"), std::string::npos) << *s.mensagem;
+    EXPECT_EQ(s.log, "Procedure modo_on_offline  / " + certificado);
+    AvisoStatusServico aviso;
+    EXPECT_TRUE(aviso.Mostra(s));
+    EXPECT_FALSE(aviso.Mostra(s));  // the next sale's status call: not shown again
+  }
+}
+
 // The status is asked at start-up, before each sale's note and before [F9]: one outage with one failure is
 // shown once; a new failure, or one after the service came back, is shown again.
 TEST(StartupStatus, AFailureIsShownOnceWhileItLasts) {

@@ -181,6 +181,31 @@ TEST_F(SaleStartupTest, CertificateNoticeAndLabel) {
   }
 }
 
+// A certificate outside its validity at start-up: the status line names the certificate, the message says the
+// sales stay unsent, and the authority is not asked.
+TEST_F(SaleStartupTest, ACertificateOutsideItsValidityIsOnTheStatusLine) {
+  funx::SetInternetProbe(std::make_shared<SemInternet>(true));
+  escreve("PDV.ini", "[Certificado]\r\nNumSerie=ABC123\r\n[WebService]\r\nAmbiente=1\r\n");
+  const std::string certificado = "Certificado digital EMPRESA TESTE LTDA (série ABC123) vencido em 16/12/2026";
+  script.onModal([](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); });  // the expiry notice
+  int consultas = 0;
+  inicia({}, {.StatusServico =
+                  [&] {
+                    ++consultas;
+                    return 107;
+                  },
+              .VencimentoCertificado = []() -> std::optional<std::chrono::sys_seconds> {
+                return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()) -
+                       std::chrono::hours(30);
+              },
+              .FalhaCertificado = [&]() -> std::optional<std::string> { return certificado; }});
+  EXPECT_EQ(consultas, 0);
+  EXPECT_FALSE(form->EmissaoOnline);
+  EXPECT_EQ(form->LbStatus->text(), QString::fromUtf8("Certificado Inválido"));
+  EXPECT_EQ(script.messages().filter(QString::fromStdString(certificado)).size(), 1)
+      << script.messages().join("|").toStdString();
+}
+
 TEST_F(SaleStartupTest, WithoutInternetTheCertificateIsNotExamined) {
   escreve("PDV.ini", "[Certificado]\r\nNumSerie=ABC123\r\n[WebService]\r\nAmbiente=1\r\n");
   bool examinado = false;

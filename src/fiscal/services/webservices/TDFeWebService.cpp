@@ -15,7 +15,6 @@
 #include "fiscal/document/FieldUtils.h"
 #include "fiscal/document/XmlElementRules.h"
 #include "fiscal/services/PdkNFeExceptions.h"
-#include "platform/dfe/Certificate.h"
 #include "platform/types/Clock.h"
 
 namespace morvela::fiscal {
@@ -179,11 +178,8 @@ void TDFeWebService::Transmitir() {
   auto& cert = fConfiguracoes.Certificados();
   dfe::TDFeSSL& ssl = fDono.SSL();
   if ((!cert.NumeroSerie().empty() || !cert.DadosPFX().empty() || !cert.ArquivoPFX().empty()) &&
-      cert.VerificarValidade()) {
-    const auto vencimento = ssl.CertDataVenc();
-    if (morvela::clock::Now() > vencimento)
-      throw EPdkDFeException("Data de Validade do Certificado já expirou: " + dfe::FormatarData(vencimento));
-  }
+      cert.VerificarValidade())
+    ssl.VerificarValidadeCertificado();
   if ((fMimeType.empty() || EmMinusculas(fMimeType).find("xml") != std::string::npos) && !fEnvelopeSoap.empty() &&
       !XmlEstaAssinado(fEnvelopeSoap))
     fEnvelopeSoap = ComDeclaracaoUtf8(fEnvelopeSoap);

@@ -10,7 +10,9 @@
 #include "../../../support/Ambiente.h"
 #include "AmbienteServicos.h"
 #include "fiscal/document/NFeXmlWriter.h"
+#include "fiscal/document/NFeXmlWriterTimeZone.h"
 #include "fiscal/services/PdkNFeExceptions.h"
+#include "fiscal/services/StatusServicoComPrazo.h"
 #include "platform/dfe/SchemaValidator.h"
 
 namespace morvela::fiscal::teste {
@@ -45,6 +47,29 @@ TEST_F(Servicos, GanchoDeStatusDaTelaDeVendaDevolveOCStat) {
   EXPECT_EQ(CStatStatusServico(*pdk), 107);
   duplo.DefinirFalha(Falha::RecusarConexao);
   EXPECT_THROW(CStatStatusServico(*pdk), EPdkDFeException);
+}
+
+// The terminal's clock against the authority's reply time, at the status call: the reply is stamped in the
+// authority's own zone (Brasília time here) and the terminal keeps the note's zone, which may be another state's;
+// the two are compared as instants, so only a clock truly off shows.
+TEST_F(Servicos, ORelogioDoTerminalEComparadoAoDaSefazComoInstante) {
+  struct Caso {
+    const char* fusoDoTerminal;
+    long desvioDaSefaz;  // seconds the double's clock is ahead of the true time
+  } casos[] = {{"-03:00", 0}, {"-05:00", 0}, {"-04:00", -900}, {"-05:00", 3600}};
+  const TTimeZoneConf antes = ConfiguracaoFusoHorario();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.fusoDoTerminal) + " " + std::to_string(c.desvioDaSefaz));
+    ConfiguracaoFusoHorario() = {TTimeZoneModoDeteccao::tzManual, c.fusoDoTerminal};
+    sefaz::ChavesServico chaves;
+    chaves.desvioRelogioSegundos = c.desvioDaSefaz;
+    servicos.DefinirChaves(chaves);
+    ASSERT_TRUE(pdk->StatusServico());
+    const auto desvio = DesvioRelogioDaSefaz(*pdk);
+    ASSERT_TRUE(desvio);
+    EXPECT_NEAR(static_cast<double>(*desvio), static_cast<double>(c.desvioDaSefaz), 60.0);
+  }
+  ConfiguracaoFusoHorario() = antes;
 }
 
 TEST_F(Servicos, AutorizacaoSincronaGuardaONfeProcValido) {
