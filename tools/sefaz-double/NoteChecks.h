@@ -5,7 +5,12 @@
 //        tpEmis, cNF and cDV
 //   213  the issuer's CNPJ root differs from the root of the signing certificate's CNPJ
 //   394  an NFC-e without QR code; 464 a QR code whose hash differs from the one computed with the CSC
+//   629  an item's vProd differs from qCom × vUnCom by more than one cent
 //   564  the products total differs from the sum of the items; 610 vNF differs from the sum of its parts
+//   441  a payment "Outros" (tPag 99) without its description xPag
+//   391  an NFC-e's card payment (tPag 03, 04) without the card group
+//   865  the payments add up to less than vNF (no payment "Sem pagamento", tPag 90, in the note)
+//   866  the payments exceed vNF and the note gives no change (vTroco); 869 vTroco is not Σ vPag − vNF
 
 #include <libxml/tree.h>
 
@@ -27,6 +32,7 @@ Rejeicao ConferirEmitente(xmlNodePtr nfe, const std::string& cnpjCertificado);
 // `cscs`: CSC by its identifier as the QR code writes it (without leading zeros).
 Rejeicao ConferirQrCode(xmlNodePtr nfe, const std::map<std::string, std::string>& cscs);
 Rejeicao ConferirTotais(xmlNodePtr nfe);
+Rejeicao ConferirPagamentos(xmlNodePtr nfe);
 
 // The hash of an online QR code of version 2: SHA-1 of "key|2|tpAmb|idCSC" + CSC in upper-case hexadecimal.
 std::string HashQrCodeV2(const std::string& chave, const std::string& tpAmb, const std::string& idCsc,
