@@ -9,6 +9,7 @@
 #include "fiscal/services/ValidadeCertificado.h"
 #include "nfce/ImpostoSomado.h"
 #include "payment/model/PagamentoDb.h"
+#include "platform/db/DateTypes.h"
 #include "platform/types/Digits.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
@@ -24,15 +25,10 @@ using namespace sale::completion;
 
 namespace {
 
-db::DateTime Agora() {
-  const QDateTime t = QDateTime::currentDateTime();
-  const QDate d = t.date();
-  const auto dia = std::chrono::year_month_day(std::chrono::year(d.year()), std::chrono::month(d.month()),
-                                               std::chrono::day(d.day()));
-  return db::MakeDateTime(dia, std::chrono::milliseconds(t.time().msecsSinceStartOfDay()));
-}
+// The shop's clock (the notes' zone), never the machine's: the cash rows keep the notes' day.
+db::DateTime Agora() { return db::AgoraLocal(); }
 
-QString Hora() { return QTime::currentTime().toString("hh:mm:ss"); }
+QString Hora() { return QString::fromStdString(db::HoraBR(db::TimePart(db::AgoraLocal()))); }
 
 class Ligacao final : public ConclusaoDoFormulario {
  public:

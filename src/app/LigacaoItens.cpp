@@ -10,6 +10,7 @@
 #include <QTime>
 
 #include "config/ConfigIniFile.h"
+#include "platform/db/DateTypes.h"
 #include "platform/ui/Dialogs.h"
 #include "sale/VendaNaTela.h"
 #include "sale/comandos/TFrm_Entra_Desconto.h"
@@ -30,14 +31,10 @@ namespace {
 
 void log(const QString& texto) { shell::registrarLog(texto); }
 
-db::DateTime agora() {
-  const QDateTime t = QDateTime::currentDateTime();
-  const QDate d = t.date();
-  return db::MakeDateTime(std::chrono::year(d.year()) / d.month() / d.day(),
-                          std::chrono::milliseconds(t.time().msecsSinceStartOfDay()));
-}
+// The shop's clock (the notes' zone), never the machine's.
+db::DateTime agora() { return db::AgoraLocal(); }
 
-QString hora() { return QTime::currentTime().toString("hh:mm:ss"); }
+QString hora() { return QString::fromStdString(db::HoraBR(db::TimePart(db::AgoraLocal()))); }
 
 // The permission of the operator, else of a supervisor, with the command's log lines.
 shell::Autorizacao Autoriza(VendaNaTela& form, db::Database& banco, int permissao, const QString& comando) {

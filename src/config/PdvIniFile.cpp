@@ -9,11 +9,13 @@
 
 #include "config/HexText.h"
 #include "config/IniValues.h"
+#include "fiscal/document/TimeZoneNow.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/BaseFolder.h"
 #include "platform/files/WindowsPath.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ini/SharedIniFile.h"
+#include "platform/types/Clock.h"
 #include "platform/types/Digits.h"
 #include "shell/util/funx/Funx.h"
 
@@ -335,6 +337,9 @@ void Leitura_Arquivo_PDV(PdvIniSettings& s, TConfiguracoesNFe& c, PdvIniView& vi
   // Time zone of the fiscal date-times (0 the computer's, 1 the state's, 2 the fixed offset TimeZone.Str).
   ws.SetTimeZoneConf({static_cast<TTimeZoneModoDeteccao>(Ordinal(r, "WebService", "TimeZone.Modo", 3)),
                       r.Texto("WebService", "TimeZone.Str", "")});
+  // The shop's day is the notes' day: the program's clock (the cash rows, the reports, the screens) takes the same
+  // zone, whatever zone the machine is kept in.
+  clock::SetZone(fiscal::ZonaDaLoja(ws.TimeZoneConf(), ws.UF()));
 
   // 7. Wait, interval and attempts.
   AplicarTempo(r, "Aguardar", s.edtAguardar, ws.AguardarConsultaRet(), &TWebServicesConf::SetAguardarConsultaRet, ws);

@@ -24,17 +24,6 @@ bool ReformaEmVigor(const ConfiguracaoEmissao& c, TDateTime agora) {
 namespace detail {
 namespace {
 
-// Characters (not bytes) of a UTF-8 text, blanks at either end left out.
-std::size_t CaracteresAparados(const std::string& t) {
-  const auto a = t.find_first_not_of(" \t");
-  if (a == std::string::npos) return 0;
-  const auto b = t.find_last_not_of(" \t");
-  std::size_t n = 0;
-  for (std::size_t i = a; i <= b; ++i)
-    if ((static_cast<unsigned char>(t[i]) & 0xC0) != 0x80) ++n;
-  return n;
-}
-
 // An NFC-e needs neither the consumer's name nor the address: a name the schema refuses (one letter) is left out,
 // and so is an address that misses a part the schema requires (street, number, district, city, state), or a phone
 // of the wrong size, rather than failing the note.

@@ -1,6 +1,8 @@
 #pragma once
 // Steps of the note's build shared by its source files (not for callers).
 
+#include <string>
+
 #include "nfce/MontaNFCe.h"
 #include "platform/types/Numeros.h"
 
@@ -10,6 +12,17 @@ namespace morvela::nfce::detail {
 inline Currency Centavos(Currency v) { return v.RoundTo(2, Rounding::HalfEven); }
 // base × percentage / 100, in cents, rounded once.
 inline Currency Percentual(Currency base, Currency perc) { return PercentualArredonda(base, perc, 2); }
+
+// Characters (not bytes) of a UTF-8 text, blanks at either end left out: the length the schema measures.
+inline std::size_t CaracteresAparados(const std::string& t) {
+  const auto a = t.find_first_not_of(" \t");
+  if (a == std::string::npos) return 0;
+  const auto b = t.find_last_not_of(" \t");
+  std::size_t n = 0;
+  for (std::size_t i = a; i <= b; ++i)
+    if ((static_cast<unsigned char>(t[i]) & 0xC0) != 0x80) ++n;
+  return n;
+}
 
 // Running sums kept while the items are filled.
 struct Somas {

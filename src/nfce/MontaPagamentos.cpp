@@ -86,6 +86,13 @@ constexpr std::array<Forma, 17> kFormas = {{
     {99, TdfFormaPagamento::fpOutro, false},
 }};
 
+// The description a kind of code 99 (or of a code the note does not know) carries in xPag, which the authority
+// requires for "Outros" and the schema takes from 2 characters: its name, or "Outros" when the name is shorter
+// (none, one letter), as a kind without a name is described.
+std::string DescricaoDaEspecie(const std::string& especie) {
+  return CaracteresAparados(especie) < 2 ? std::string("Outros") : especie;
+}
+
 }  // namespace
 
 void PreenchePagamentos(const VendaLida& v, const ConfiguracaoEmissao& c, TNFe& nfe, ResultadoNFCe& r,
@@ -106,11 +113,11 @@ void PreenchePagamentos(const VendaLida& v, const ConfiguracaoEmissao& c, TNFe& 
       if (forma == kFormas.end()) {
         // A kind without a known NF-e code still pays its share of the note.
         pag.tPag = TdfFormaPagamento::fpOutro;
-        pag.xPag = m.ESPECIE.empty() ? std::string("Outros") : m.ESPECIE;
+        pag.xPag = DescricaoDaEspecie(m.ESPECIE);
         continue;
       }
       pag.tPag = forma->tPag;
-      if (forma->codigo == 99) pag.xPag = m.ESPECIE;
+      if (forma->codigo == 99) pag.xPag = DescricaoDaEspecie(m.ESPECIE);
       const bool tef = m.TEF == "S";
       if (forma->cartao) {
         if (!tef) {

@@ -4,6 +4,7 @@
 
 #include "config/painel/TfrmPainelConfiguracoes.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/DateTypes.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
 #include "platform/ui/QtText.h"
@@ -488,7 +489,10 @@ void TfrmPDV::LimpaCampos() {
 }
 
 void TfrmPDV::Timer1Timer() {
-  Label84->setText(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(QTime::currentTime(), "hh:mm:ss"));
+  // The shop's clock (the notes' zone); past midnight the terminal line shows the new day.
+  const db::DateTime agora = db::AgoraLocal();
+  Label84->setText(QString::fromStdString(db::HoraBR(db::TimePart(agora))));
+  if (diaDoLbData_ && *diaDoLbData_ != std::chrono::sys_days(db::DatePart(agora))) MostraLbData();
 }
 
 bool TfrmPDV::TrocaResolucao() {

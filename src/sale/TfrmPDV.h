@@ -341,6 +341,9 @@ class TfrmPDV : public ui::Form, public VendaNaTela {
   bool fechando_ = false;
   bool mostrado_ = false;
   std::string cidadeEmpresa_;  // the terminal line's city
+  // The day the terminal line LbData shows (none until it is first written); the clock's timer turns it at midnight.
+  std::optional<std::chrono::sys_days> diaDoLbData_;
+  void MostraLbData();
   // The service-status failure already shown to the operator (shown once while it lasts).
   AvisoStatusServico avisoStatus_;
   std::map<BotaoVenda, QPushButton*> botoes_;

@@ -2,6 +2,7 @@
 // the sale without NFC-e and leaving the register.
 #include "sale/TfrmPDV.h"
 
+#include "platform/db/DateTypes.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/MensagemConfirmacao.h"
@@ -23,16 +24,10 @@
 namespace morvela::sale {
 
 namespace {
-db::DateTime agora() {
-  const QDateTime t = QDateTime::currentDateTime();
-  const QDate d = t.date();
-  const QTime h = t.time();
-  const auto dia = std::chrono::year_month_day(std::chrono::year(d.year()), std::chrono::month(d.month()),
-                                               std::chrono::day(d.day()));
-  return db::MakeDateTime(dia, std::chrono::milliseconds(h.msecsSinceStartOfDay()));
-}
+// The shop's clock (the notes' zone), never the machine's: the order keeps the notes' day.
+db::DateTime agora() { return db::AgoraLocal(); }
 
-QString hora() { return QTime::currentTime().toString("hh:mm:ss"); }
+QString hora() { return QString::fromStdString(db::HoraBR(db::TimePart(db::AgoraLocal()))); }
 }  // namespace
 
 void TfrmPDV::ExecutaComando(ComandoVenda comando, EntradaComando entrada) {

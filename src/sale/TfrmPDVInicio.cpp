@@ -6,6 +6,7 @@
 #include "config/ConfigIniFile.h"
 #include "config/PdvIniFile.h"
 #include "config/TabelaConfiguracoes.h"
+#include "platform/db/DateTypes.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/files/BaseFolder.h"
 #include "platform/print/report/SaidaRelatorios.h"
@@ -43,17 +44,10 @@ namespace morvela::sale {
 
 namespace {
 
-std::chrono::sys_days hoje() {
-  const QDate d = QDate::currentDate();
-  return std::chrono::sys_days(std::chrono::year(d.year()) / d.month() / d.day());
-}
+// The shop's day and time (the notes' zone), never the machine's.
+std::chrono::sys_days hoje() { return std::chrono::sys_days(db::DatePart(db::AgoraLocal())); }
 
-db::DateTime agoraLocal() {
-  const QDateTime t = QDateTime::currentDateTime();
-  const QDate d = t.date();
-  return db::MakeDateTime(std::chrono::year(d.year()) / d.month() / d.day(),
-                          std::chrono::milliseconds(t.time().msecsSinceStartOfDay()));
-}
+db::DateTime agoraLocal() { return db::AgoraLocal(); }
 
 // Where the settings readers report: the daily log and the operator's message box.
 class RetornoConfiguracao : public config::ConfigFeedback {
@@ -174,11 +168,16 @@ void TfrmPDV::RecarregaModulos() {
   Restaura();
 }
 
+void TfrmPDV::MostraLbData() {
+  diaDoLbData_ = hoje();
+  LbData->setText(ui::toQString(TextoLbData(Venda.Terminal.pdv, cidadeEmpresa_, *diaDoLbData_)));
+}
+
 void TfrmPDV::AplicaConfiguracoesLidas() {
   aplicaConfiguracoes();
   releControlesDaEntrada();
   if (mostrado_ && servicos_.ConfiguraComponente) servicos_.ConfiguraComponente(*this);
-  if (mostrado_) LbData->setText(ui::toQString(TextoLbData(Venda.Terminal.pdv, cidadeEmpresa_, hoje())));
+  if (mostrado_) MostraLbData();
   RecarregaModulos();
 }
 
@@ -373,7 +372,7 @@ void TfrmPDV::FormShow() {
 
   setWindowTitle(windowTitle() + " " + VersaoSistema);
   cidadeEmpresa_ = cidade.toStdString();
-  LbData->setText(ui::toQString(TextoLbData(Venda.Terminal.pdv, cidadeEmpresa_, hoje())));
+  MostraLbData();
   edt_produto->setText("CAIXA FECHADO");
 
   // NFC-e emissions a stop interrupted are finished (or resolved with the authority) before any sale.

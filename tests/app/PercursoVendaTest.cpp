@@ -26,6 +26,7 @@
 #include "payment/tef/OperacaoTesteTEF.h"
 #include "pinpad-double/PinPadDouble.h"
 #include "platform/db/Database.h"
+#include "platform/db/DateTypes.h"
 #include "platform/db/Query.h"
 #include "platform/dfe/Certificate.h"
 #include "platform/ini/IniFile.h"
@@ -1782,8 +1783,19 @@ TEST_F(PercursoVenda, NotaOfflineDeOntemOferecidaNoFechamentoComAIdadeETransmiti
             std::string::npos)
       << Elemento(Le(contingencia[0]), "infCpl");
   const std::string N = std::to_string(pedido);
-  ExecutaNoBanco("update PEDIDOS set DATAPED = current_date - 1, DATASAIDA = current_date - 1 where NUMERO = " + N);
-  ExecutaNoBanco("update EMISSAO_NFCE set CRIADA_EM = dateadd(hour, -26, current_timestamp) where NUM_PED = " + N);
+  // Yesterday and 26 hours ago by the shop's clock (the notes' zone, the one the program reads), not the engine's.
+  const db::DateTime agora = db::AgoraLocal();
+  const db::DateTime antes = agora - std::chrono::hours(26);
+  const auto dataSql = [](db::Date d) {
+    char t[16];
+    std::snprintf(t, sizeof t, "%04d-%02u-%02u", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
+                  static_cast<unsigned>(d.day()));
+    return std::string(t);
+  };
+  const std::string ontem = dataSql(db::Date(std::chrono::floor<std::chrono::days>(agora) - std::chrono::days(1)));
+  ExecutaNoBanco("update PEDIDOS set DATAPED = '" + ontem + "', DATASAIDA = '" + ontem + "' where NUMERO = " + N);
+  ExecutaNoBanco("update EMISSAO_NFCE set CRIADA_EM = '" + dataSql(db::DatePart(antes)) + " " +
+                 db::HoraBR(db::TimePart(antes)) + "' where NUM_PED = " + N);
 
   const std::string schemas = std::string(testsupport::PastaSchemas()) + "/PL_010_V1.30";
   testsupport::AutoridadeDaCasa autoridade(home);
@@ -1831,7 +1843,11 @@ TEST_F(PercursoVenda, NotaOfflineDeOntemOferecidaNoFechamentoComAIdadeETransmiti
       << pergunta.toStdString();
   EXPECT_TRUE(pergunta.contains(QString::fromUtf8("O prazo de 24 horas para a transmissão já venceu")))
       << pergunta.toStdString();
-  EXPECT_EQ(inicioDaTela, QDate::currentDate().addDays(-1));
+  // Yesterday by the shop's clock (the notes' zone, as the screen takes its day), not the machine's.
+  const db::Date hojeNaLoja = db::DatePart(db::AgoraLocal());
+  EXPECT_EQ(inicioDaTela, QDate(static_cast<int>(hojeNaLoja.year()), static_cast<int>(unsigned(hojeNaLoja.month())),
+                                static_cast<int>(unsigned(hojeNaLoja.day())))
+                              .addDays(-1));
   EXPECT_TRUE(listada);
   EXPECT_TRUE(script.messages().filter("Erro").isEmpty()) << script.messages().join("|").toStdString();
   EXPECT_TRUE(script.messages().filter("erros de transmiss").isEmpty()) << script.messages().join("|").toStdString();

@@ -351,6 +351,37 @@ void ArquivoNaoGravadoEscritoNaInicializacao(TabelaDeFalhas& t) {
   EXPECT_EQ(cancelamento::ArquivoDaNota(t.Raiz() / "NFe", r.chave), lido);
 }
 
+// Offline, the disk takes no file (the month's folder taken): the operator is told the disk is the cause, no DANFCe
+// is printed of a note that has no file, and the next start, with the disk back, writes the file, stores the
+// order offline and prints the DANFCe once.
+void ContingenciaSemDisco(TabelaDeFalhas& t) {
+  t.Config().emissaoOffline = true;
+  const auto bloqueio = t.BloqueiaPastaDoMes();
+  const int pedido = GravaVendaPaga(t.Banco(), 1);
+  const ResultadoEmissao r = t.Emissor().EnviarNFCe(t.Venda(pedido));
+  EXPECT_NE(r.desfecho, Desfecho::Contingencia);
+  EXPECT_NE(r.mensagem.find("Erro PDV 20325"), std::string::npos) << r.mensagem;
+  EXPECT_NE(r.mensagem.find("falha ao gravar no disco deste computador"), std::string::npos) << r.mensagem;
+  EXPECT_TRUE(t.Disse("falha ao gravar no disco deste computador"));
+  EXPECT_TRUE(t.Impresso().danfces.empty());
+  EXPECT_NE(LePedido(t.Banco(), pedido).STATUS, "OFFLINE");
+  // Still full at the next start: nothing printed, the note kept.
+  const auto aindaCheio = t.Emissor().RecuperaEmissoes();
+  ASSERT_EQ(aindaCheio.size(), 1u);
+  EXPECT_EQ(aindaCheio[0].desfecho, Desfecho::Pendente);
+  EXPECT_TRUE(t.Impresso().danfces.empty());
+  std::filesystem::remove(bloqueio);
+  const auto retomadas = t.Emissor().RecuperaEmissoes();
+  ASSERT_EQ(retomadas.size(), 1u);
+  EXPECT_EQ(retomadas[0].desfecho, Desfecho::Contingencia) << retomadas[0].mensagem;
+  const PedidoFiscal p = LePedido(t.Banco(), pedido);
+  EXPECT_EQ(p.STATUS, "OFFLINE");
+  EXPECT_EQ(ft::ArquivosTerminadosEm(t.Raiz() / "NFe", retomadas[0].chave + "-nfe.xml").size(), 1u);
+  ASSERT_EQ(t.Impresso().danfces.size(), 1u);
+  EXPECT_EQ(t.Impresso().danfces[0], retomadas[0].chave + ":consumidor");
+  t.Config().emissaoOffline = false;
+}
+
 // The send's answer cannot be read and the consultation's protocol carries another digest: the note is the
 // authority's authorised one on both roads (not an offline note of the same number).
 void DigestDiferenteNaConsulta(TabelaDeFalhas& t) {
@@ -738,6 +769,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                      ArquivoNaoGravadoEscritoNaProximaVenda},
                                          CasoDeFalha{"ArquivoNaoGravadoEscritoNaInicializacao",
                                                      ArquivoNaoGravadoEscritoNaInicializacao},
+                                         CasoDeFalha{"ContingenciaSemDisco", ContingenciaSemDisco},
                                          CasoDeFalha{"DigestDiferenteNaConsulta", DigestDiferenteNaConsulta},
                                          CasoDeFalha{"DigestDiferenteNaAutorizacao", DigestDiferenteNaAutorizacao},
                                          CasoDeFalha{"OutroBancoNaMesmaSerie", OutroBancoNaMesmaSerie},

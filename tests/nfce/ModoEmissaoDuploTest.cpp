@@ -2,6 +2,7 @@
 // fiscal component, with the service up and down.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,28 @@ TEST_F(ModoContraODuplo, ServicoForaDoArEmissaoOfflineComAviso) {
   // The service comes back: the next sale is issued online again.
   duplo.DefinirFalha(sefaz::Falha::Nenhuma);
   EXPECT_TRUE(Modo(*pdk).online);
+}
+
+// The copies of the exchange cannot be written (the disk full, their folder taken by a file): only the copies are
+// lost, the authority answered, so the till stays online and no box says the authority is unreachable; the log
+// names the local disk.
+TEST_F(ModoContraODuplo, CopiaDaTrocaSemDiscoMantemOnline) {
+  const auto bloqueio = raiz / "copias";
+  { std::ofstream(bloqueio) << "bloqueio"; }
+  pdk->Configuracoes().Arquivos().SetPathSalvar((bloqueio / "Docs").string());
+  pdk->Configuracoes().Geral().SetSalvar(true);
+  pdk->Configuracoes().WebServices().SetSalvar(true);
+  std::vector<std::string> log;
+  pdk->OnGerarLog = [&log](const std::string& m, bool& tratado) {
+    log.push_back(m);
+    tratado = false;
+  };
+  const sale::EstadoStatusServico m = Modo(*pdk);
+  EXPECT_TRUE(m.online);
+  EXPECT_FALSE(m.mensagem.has_value()) << *m.mensagem;
+  std::size_t doDisco = 0;
+  for (const std::string& l : log) doDisco += l.find("falha ao gravar no disco deste computador") != std::string::npos;
+  EXPECT_GE(doDisco, 1u);
 }
 
 TEST_F(ModoContraODuplo, ServicoRespondeOutroStatusEmissaoOffline) {

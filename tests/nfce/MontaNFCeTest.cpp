@@ -8,6 +8,7 @@
 #include "NotaTeste.h"
 #include "VendaTeste.h"
 #include "WriterTestSupport.h"
+#include "config/registros/EspeciesDb.h"
 #include "fiscal/document/XmlElementRules.h"
 #include "nfce/LeituraVenda.h"
 #include "platform/db/Query.h"
@@ -23,6 +24,8 @@ struct Caso {
   VendaTeste venda;
   std::function<void(DadosVenda&, ConfiguracaoEmissao&)> ajuste;
   std::vector<std::pair<std::string, std::string>> esperado;  // XPath → text ("<ausente>" when absent)
+  // Registers what the sale needs before it is rung (a payment kind through the kinds' register).
+  std::function<void(db::Database&, VendaTeste&)> preparo = {};
 };
 
 void PrintTo(const Caso& c, std::ostream* os) { *os << c.nome; }
@@ -169,6 +172,18 @@ std::vector<Caso> Casos() {
                       {"//n:detPag[2]/n:tPag", "99"},
                       {"//n:detPag[2]/n:xPag", "DUPLICATA"},
                       {"//n:detPag[2]/n:vPag", "25.00"}}});
+  }
+  {
+    // A kind of code 99 named with one letter: the schema takes xPag from two characters and the authority
+    // requires it for "Outros", so the note describes it as "Outros".
+    Caso c{"EspecieOutrosComNomeDeUmaLetra",
+           {{Linha(1, "1", "30.00")}, {Dinheiro("10.00"), Dinheiro("20.00")}},
+           SemReforma,
+           {{"//n:detPag[2]/n:tPag", "99"}, {"//n:detPag[2]/n:xPag", "Outros"}, {"//n:detPag[2]/n:vPag", "20.00"}},
+           [](db::Database& db, VendaTeste& v) {
+             v.pagamentos[1].especie = config::GravaEspecie(db, {.Nome = "X", .FormaXml = "Outros", .TPag = "99"});
+           }};
+    casos.push_back(c);
   }
   casos.push_back(
       {"EmissaoOffline",
@@ -319,6 +334,7 @@ TEST_P(NotaDaVenda, GruposEsperadosSchemaESomas) {
   // The sale is rung for the emitter that issues its note.
   VendaTeste venda = caso.venda;
   venda.codigoEmpresa = config.Codigo_Empresa;
+  if (caso.preparo) caso.preparo(banco->Db(), venda);
   const int numero = GravaVenda(banco->Db(), venda);
   dados.numeroPedido = numero;
   RelatorTeste relator;

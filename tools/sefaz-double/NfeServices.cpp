@@ -207,6 +207,7 @@ std::string ServicosNFe::ProtocoloDaNota(xmlNodePtr nfe, const std::string& nRec
   } else if ((r = ConferirQrCode(nfe, cscs_))) {
   } else if ((r = ConferirTotais(nfe))) {
   } else if ((r = ConferirNcm(nfe, chaves_.ncmsInexistentes))) {
+  } else if ((r = ConferirPagamentos(nfe))) {
   } else if ((r = ConferirHorario(Texto(ide, "dhEmi"), Texto(ide, "tpEmis")))) {
   } else if (NumeroUsado(emitente, mod, serie, nNF)) {
     r = {206, "Rejeicao: NF-e ja esta inutilizada na Base de dados da SEFAZ"};

@@ -5,11 +5,11 @@
 //                          asynchronous: 103 with a receipt. Batch rejections: 225 schema, 452 synchronous batch
 //                          with more than one note. Note results: 100 authorised; 297 bad signature, 291 expired
 //                          certificate, 252 environment, 502 key/fields, 213 issuer vs certificate, 394/464 QR
-//                          code, 564/610 totals, 206 voided number, 204 key already authorised, 539 same number
-//                          under another key (xMotivo in the authority's form with [chNFe:][nProt:], [nRec:]
-//                          also in production); 302 denied (a recipient in irregularity), with a protocol,
-//                          and 205 for a denied key sent again; 656 once a sender repeats one rejection
-//                          (bloqueioRejeicaoRepetida);
+//                          code, 629/564/610 totals, 441/391/865/866/869 payments, 778 unknown NCM, 206 voided
+//                          number, 204 key already authorised, 539 same number under another key (xMotivo in the
+//                          authority's form with [chNFe:][nProt:], [nRec:] also in production); 302 denied (a
+//                          recipient in irregularity), with a protocol, and 205 for a denied key sent again; 656 once
+//                          a sender repeats one rejection (bloqueioRejeicaoRepetida);
 //                          703/704 for an emission time ahead of or behind the authority's clock (desvioRelogio).
 //                          Zipped batches (nfeDadosMsgZip) are accepted.
 //   NFeRetAutorizacao4     consReciNFe -> retConsReciNFe 105 while "in processing", then 104 with the protocols;

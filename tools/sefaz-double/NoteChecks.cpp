@@ -36,6 +36,25 @@ std::optional<long long> Centavos(const std::string& texto) {
   return inteiro * 100 + fracao;
 }
 
+// A decimal of the layout ("2.5000", "3.1234567890") as an integer of `casas` decimal places; nullopt when it is
+// not one or has more places.
+std::optional<__int128> Escalado(const std::string& texto, int casas) {
+  if (texto.empty()) return std::nullopt;
+  __int128 valor = 0;
+  int depois = -1;
+  for (const char c : texto) {
+    if (c == '.' && depois < 0) {
+      depois = 0;
+      continue;
+    }
+    if (c < '0' || c > '9' || depois >= casas) return std::nullopt;
+    valor = valor * 10 + (c - '0');
+    if (depois >= 0) ++depois;
+  }
+  for (int i = depois < 0 ? 0 : depois; i < casas; ++i) valor *= 10;
+  return valor;
+}
+
 std::string Dinheiro(long long centavos) {
   return std::to_string(centavos / 100) + "." + Zeros(std::to_string(centavos % 100), 2);
 }
@@ -133,6 +152,54 @@ Rejeicao ConferirTotais(xmlNodePtr nfe) {
   if (!vNF || *vNF != esperado)
     return {610, "Rejeicao: Total da NF difere do somatorio dos Valores compoe o valor Total da NF [vNF esperado: " +
                      Dinheiro(esperado) + "]"};
+  for (xmlNodePtr prod : dfe::ElementosPorNome(nfe, "prod")) {
+    // vProd is qCom × vUnCom within one cent either way (qCom of 4 places, vUnCom of 10: the product has 14).
+    const auto qCom = Escalado(Texto(prod, "qCom"), 4), vUnCom = Escalado(Texto(prod, "vUnCom"), 10);
+    const auto vProdItem = Escalado(Texto(prod, "vProd"), 2);
+    constexpr __int128 kUmCentavo = 1'000'000'000'000;  // 0.01 in 14 places
+    if (qCom && vUnCom && vProdItem) {
+      const __int128 diferenca = *vProdItem * kUmCentavo - *qCom * *vUnCom;
+      if (diferenca > kUmCentavo || diferenca < -kUmCentavo)
+        return {629,
+                "Rejeicao: Valor do Produto difere do produto Valor Unitario de Comercializacao e Quantidade "
+                "Comercial"};
+    }
+  }
+  return {};
+}
+
+Rejeicao ConferirPagamentos(xmlNodePtr nfe) {
+  xmlNodePtr pag = Grupo(nfe, "pag");
+  if (!pag) return {};
+  const bool nfce = Texto(Grupo(nfe, "ide"), "mod") == "65";
+  long long soma = 0;
+  bool semPagamento = false;
+  for (xmlNodePtr det : dfe::ElementosPorNome(pag, "detPag")) {
+    const std::string tPag = Texto(det, "tPag");
+    if (tPag == "90") semPagamento = true;
+    if (tPag == "99" && !Grupo(det, "xPag"))
+      return {441,
+              "Rejeicao: Obrigatoria a informacao da descricao do meio de pagamento para meio de pagamento igual a "
+              "Outros"};
+    if (nfce && (tPag == "03" || tPag == "04") && !Grupo(det, "card"))
+      return {391,
+              "Rejeicao: Nao informados os dados do cartao de credito / debito nas Formas de Pagamento da Nota "
+              "Fiscal"};
+    const auto v = Centavos(Texto(det, "vPag"));
+    if (v) soma += *v;
+  }
+  const auto vNF = Centavos(Texto(Grupo(nfe, "ICMSTot"), "vNF"));
+  if (!vNF || semPagamento) return {};
+  if (soma < *vNF) return {865, "Rejeicao: Total dos pagamentos menor que o total da nota"};
+  xmlNodePtr troco = Grupo(pag, "vTroco");
+  if (!troco) {
+    if (soma > *vNF)
+      return {866,
+              "Rejeicao: Ausencia de troco quando o valor dos pagamentos informados for maior que o total da nota"};
+    return {};
+  }
+  const auto vTroco = Centavos(dfe::TextoDoNo(troco));
+  if (!vTroco || *vTroco != soma - *vNF) return {869, "Rejeicao: Valor do troco incorreto"};
   return {};
 }
 

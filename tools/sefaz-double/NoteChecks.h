@@ -5,8 +5,13 @@
 //        tpEmis, cNF and cDV
 //   213  the issuer's CNPJ root differs from the root of the signing certificate's CNPJ
 //   394  an NFC-e without QR code; 464 a QR code whose hash differs from the one computed with the CSC
+//   629  an item's vProd differs from qCom × vUnCom by more than one cent
 //   564  the products total differs from the sum of the items; 610 vNF differs from the sum of its parts
 //   778  an item's NCM the authority does not know
+//   441  a payment "Outros" (tPag 99) without its description xPag
+//   391  an NFC-e's card payment (tPag 03, 04) without the card group
+//   865  the payments add up to less than vNF (no payment "Sem pagamento", tPag 90, in the note)
+//   866  the payments exceed vNF and the note gives no change (vTroco); 869 vTroco is not Σ vPag − vNF
 
 #include <libxml/tree.h>
 
@@ -31,6 +36,7 @@ Rejeicao ConferirQrCode(xmlNodePtr nfe, const std::map<std::string, std::string>
 Rejeicao ConferirTotais(xmlNodePtr nfe);
 // `inexistentes`: the NCM codes taken as unknown (the real table has them all; the tests name the ones it lacks).
 Rejeicao ConferirNcm(xmlNodePtr nfe, const std::set<std::string>& inexistentes);
+Rejeicao ConferirPagamentos(xmlNodePtr nfe);
 
 // The hash of an online QR code of version 2: SHA-1 of "key|2|tpAmb|idCSC" + CSC in upper-case hexadecimal.
 std::string HashQrCodeV2(const std::string& chave, const std::string& tpAmb, const std::string& idCsc,

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <QValidator>
 
+#include "platform/db/DateTypes.h"
 #include "platform/registro/PassoProtegido.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
@@ -28,11 +29,8 @@ namespace {
 
 bool Enter(const QKeyEvent& k) { return k.key() == Qt::Key_Return || k.key() == Qt::Key_Enter; }
 
-db::Date Hoje() {
-  const QDate d = QDate::currentDate();
-  return db::Date{std::chrono::year(d.year()), std::chrono::month(static_cast<unsigned>(d.month())),
-                  std::chrono::day(static_cast<unsigned>(d.day()))};
-}
+// The shop's day (the notes' zone), never the machine's.
+db::Date Hoje() { return db::DatePart(db::AgoraLocal()); }
 
 constexpr const char* kTitulos[] = {"Código", "Nome", "CNPJ", "CPF", "Telefone"};
 

@@ -21,7 +21,7 @@ TDateTime ParaTDateTime(Instante t, int offsetMinutos) {
   return dias.count();
 }
 
-int OffsetDaMaquina(Instante t) { return static_cast<int>(clock::ToLocal(t).offsetSeconds / 60); }
+int OffsetDaMaquina(Instante t) { return static_cast<int>(clock::ToMachineLocal(t).offsetSeconds / 60); }
 
 int OffsetDoTexto(const std::string& texto) {
   int minutos = 0;
@@ -62,6 +62,25 @@ int OffsetMinutos(const TTimeZoneConf& conf, std::string_view siglaUF, const TRe
     case TTimeZoneModoDeteccao::tzSistema: break;
   }
   return OffsetDaMaquina(agora);
+}
+
+clock::Zone ZonaDaLoja(const TTimeZoneConf& conf, std::string_view siglaUF) {
+  switch (conf.Modo) {
+    case TTimeZoneModoDeteccao::tzDF: {
+      const std::string uf(siglaUF);
+      const int padrao = OffsetDoTexto(FusoHorarioDaUF(uf, 0));
+      return [uf, padrao](Instante agora) {
+        return 60L * OffsetDoTexto(FusoHorarioDaUF(uf, ParaTDateTime(agora, padrao)));
+      };
+    }
+    case TTimeZoneModoDeteccao::tzManual: {
+      int minutos = 0;
+      if (!LerOffset(conf.TimeZoneStr, minutos)) return {};
+      return [minutos](Instante) { return 60L * minutos; };
+    }
+    case TTimeZoneModoDeteccao::tzSistema: break;
+  }
+  return {};
 }
 
 TDateTime AgoraNoFusoHorario(std::string_view siglaUF, const TRelogio& relogio) {

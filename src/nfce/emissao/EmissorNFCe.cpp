@@ -498,6 +498,19 @@ ResultadoEmissao EmissorNFCe::FinalizaContingencia(RegistroEmissao reg, NotaFisc
   try {
     reg.arquivo =
         GravaArquivoNFCe(PastaNFe(), PastaNFCe::Contingencia, nota.NFe().Ide.dEmi, reg.chave, reg.xml).string();
+  } catch (const std::exception& e) {
+    // The disk did not take the file (full, read-only): said as the disk's. The signed note stays in the journal,
+    // its number used; no DANFCe is printed of a note with no file, and the next start writes both.
+    r.desfecho = ResultadoEmissao::Desfecho::Pendente;
+    r.mensagem = "Erro PDV 20325 - NFC-e offline nº " + std::to_string(reg.numero) + " do pedido " +
+                 std::to_string(reg.pedido) + " não gravada - falha ao gravar no disco deste computador: " + e.what() +
+                 " - libere espaço no disco; a nota fica guardada e o DANFCe é impresso quando o arquivo for "
+                 "gravado, na próxima inicialização";
+    relator_.Mensagem(r.mensagem);
+    relator_.Log(r.mensagem);
+    return r;
+  }
+  try {
     reg.etapa = EtapaEmissao::Contingencia;
     db::RunInUnitOfWork(db_, [&] {
       AtualizaPedido(reg, &nota.NFe(), "OFFLINE", {}, {});

@@ -16,6 +16,25 @@ Source& Current() {
   static Source s;
   return s;
 }
+Zone& CurrentZone() {
+  static Zone z;
+  return z;
+}
+
+// The civil fields of `t` (seconds since the epoch) as `converte` reads them (localtime_r, gmtime_r).
+LocalTime Fields(std::time_t t, std::tm* (*converte)(const std::time_t*, std::tm*)) {
+  std::tm tm{};
+  converte(&t, &tm);
+  LocalTime l;
+  l.year = tm.tm_year + 1900;
+  l.month = tm.tm_mon + 1;
+  l.day = tm.tm_mday;
+  l.hour = tm.tm_hour;
+  l.minute = tm.tm_min;
+  l.second = tm.tm_sec;
+  l.offsetSeconds = tm.tm_gmtoff;
+  return l;
+}
 }  // namespace
 
 std::chrono::system_clock::time_point Now() {
@@ -39,22 +58,33 @@ ScopedSource::ScopedSource(Source source) {
 
 ScopedSource::~ScopedSource() { SetSource(std::move(previous_)); }
 
-LocalTime ToLocal(std::chrono::system_clock::time_point instant) {
+void SetZone(Zone zone) {
+  std::lock_guard lock(Guard());
+  CurrentZone() = std::move(zone);
+}
+
+LocalTime ToMachineLocal(std::chrono::system_clock::time_point instant) {
   using namespace std::chrono;
   // The whole second at or before the instant, so an instant before 1970 keeps a positive fraction.
   const auto whole = floor<seconds>(instant);
-  const std::time_t t = static_cast<std::time_t>(whole.time_since_epoch().count());
-  std::tm tm{};
-  ::localtime_r(&t, &tm);
-  LocalTime l;
-  l.year = tm.tm_year + 1900;
-  l.month = tm.tm_mon + 1;
-  l.day = tm.tm_mday;
-  l.hour = tm.tm_hour;
-  l.minute = tm.tm_min;
-  l.second = tm.tm_sec;
+  LocalTime l = Fields(static_cast<std::time_t>(whole.time_since_epoch().count()), ::localtime_r);
   l.microsecond = static_cast<int>(duration_cast<microseconds>(instant - whole).count());
-  l.offsetSeconds = tm.tm_gmtoff;
+  return l;
+}
+
+LocalTime ToLocal(std::chrono::system_clock::time_point instant) {
+  using namespace std::chrono;
+  Zone zone;
+  {
+    std::lock_guard lock(Guard());
+    zone = CurrentZone();
+  }
+  if (!zone) return ToMachineLocal(instant);
+  const long offset = zone(instant);
+  const auto whole = floor<seconds>(instant);
+  LocalTime l = Fields(static_cast<std::time_t>(whole.time_since_epoch().count() + offset), ::gmtime_r);
+  l.microsecond = static_cast<int>(duration_cast<microseconds>(instant - whole).count());
+  l.offsetSeconds = offset;
   return l;
 }
 

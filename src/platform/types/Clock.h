@@ -28,8 +28,17 @@ struct LocalTime {
   int millisecond() const { return microsecond / 1000; }
 };
 
-// The one conversion from an instant to local time.
+// The shop's time zone: the offset from UTC, in seconds, the shop's clock has at an instant. Unset (the default),
+// the machine's zone. Local time (ToLocal, LocalNow) follows it, so the cash rows, the reports' day, the logs and
+// the notes keep one day even on a machine kept in another zone.
+using Zone = std::function<long(std::chrono::system_clock::time_point)>;
+void SetZone(Zone zone);
+
+// The one conversion from an instant to local time: the shop's zone when one is set, else the machine's.
 LocalTime ToLocal(std::chrono::system_clock::time_point instant);
+
+// The machine's own local time at an instant, whatever the shop's zone.
+LocalTime ToMachineLocal(std::chrono::system_clock::time_point instant);
 
 // The clock's current instant (Now) in local time.
 LocalTime LocalNow();

@@ -5,6 +5,7 @@
 #include "tests/platform/ui/QtTestApplication.h"
 
 #include "platform/db/Query.h"
+#include "platform/types/Clock.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
@@ -22,6 +23,9 @@
 #include <QMenu>
 #include <QTest>
 
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 
 using namespace morvela;
@@ -129,6 +133,32 @@ TEST_F(SaleStartupTest, SettingsFilesMissingDamagedOrValidReachTheSale) {
         << form->LbData->text().toStdString();
     form.reset();
   }
+}
+
+// On a machine kept in universal time, with PDV.ini's time zone the state's (RS, three hours behind): the terminal
+// line shows the shop's day, not the machine's, and the clock's timer turns it at the shop's midnight.
+TEST_F(SaleStartupTest, TerminalLineShowsTheShopsDayAndTurnsAtItsMidnight) {
+  const char* tz = std::getenv("TZ");
+  const std::string tzAntes = tz ? tz : "";
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+  using namespace std::chrono;
+  sys_seconds agora = sys_days{2026y / December / 18} + 30min;  // 21:30 of the 17th in Porto Alegre
+  const clock::ScopedSource relogio([&agora] { return agora; });
+  escreve("PDV.ini", "[Certificado]\r\nNumSerie=ABC123\r\n[WebService]\r\nUF=RS\r\nTimeZone.Modo=1\r\nAmbiente=1\r\n");
+  inicia();
+  EXPECT_TRUE(form->LbData->text().contains("17/12/2026")) << form->LbData->text().toStdString();
+  agora = sys_days{2026y / December / 18} + 3h + 1s;  // 00:00:01 of the 18th in Porto Alegre
+  form->Timer1Timer();
+  EXPECT_TRUE(form->LbData->text().contains("18/12/2026")) << form->LbData->text().toStdString();
+  EXPECT_EQ(form->Label84->text(), "00:00:01");
+  form.reset();
+  clock::SetZone({});
+  if (tzAntes.empty())
+    ::unsetenv("TZ");
+  else
+    ::setenv("TZ", tzAntes.c_str(), 1);
+  ::tzset();
 }
 
 TEST_F(SaleStartupTest, CertificateNoticeAndLabel) {

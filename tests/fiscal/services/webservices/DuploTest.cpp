@@ -141,6 +141,32 @@ INSTANTIATE_TEST_SUITE_P(
                        const std::string n = testpki::NfceExemplo({.itens = 2});
                        return d.Assinar(Trocar(n, "<vProd>" + Campo(n, "vProd") + "</vProd>", "<vProd>0.01</vProd>"));
                      }},
+        CasoRejeicao{"ValorDoItemNaoEQuantidadeVezesPreco", 629,
+                     [](Duplo& d) {
+                       return d.Assinar(Trocar(testpki::NfceExemplo(), "<qCom>1.0000</qCom>", "<qCom>1.0100</qCom>"));
+                     }},
+        CasoRejeicao{"PagamentosMenoresQueANota", 865,
+                     [](Duplo& d) {
+                       const std::string n = testpki::NfceExemplo();
+                       return d.Assinar(Trocar(n, "<vPag>" + Campo(n, "vPag") + "</vPag>", "<vPag>0.01</vPag>"));
+                     }},
+        CasoRejeicao{"PagamentosMaioresSemTroco", 866,
+                     [](Duplo& d) {
+                       const std::string n = testpki::NfceExemplo();
+                       return d.Assinar(Trocar(n, "<vPag>", "<vPag>9"));
+                     }},
+        CasoRejeicao{"TrocoQueNaoEADiferenca", 869,
+                     [](Duplo& d) {
+                       const std::string n = testpki::NfceExemplo();
+                       return d.Assinar(
+                           Trocar(Trocar(n, "<vPag>", "<vPag>9"), "</detPag>", "</detPag><vTroco>1.00</vTroco>"));
+                     }},
+        CasoRejeicao{
+            "OutrosSemDescricao", 441,
+            [](Duplo& d) { return d.Assinar(Trocar(testpki::NfceExemplo(), "<tPag>01</tPag>", "<tPag>99</tPag>")); }},
+        CasoRejeicao{
+            "CartaoSemOGrupoDoCartao", 391,
+            [](Duplo& d) { return d.Assinar(Trocar(testpki::NfceExemplo(), "<tPag>01</tPag>", "<tPag>03</tPag>")); }},
         CasoRejeicao{"AssinaturaNaoConfere", 297,
                      [](Duplo& d) { return Trocar(d.Assinar(testpki::NfceExemplo()), "<vPag>", "<vPag>9"); }},
         CasoRejeicao{"SemAssinaturaQuebraOSchema", 225,
@@ -149,6 +175,18 @@ INSTANTIATE_TEST_SUITE_P(
                        return n.substr(dfe::DeclaracaoXml(n).size());
                      }}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// Payments above the note with the change they leave, and an item of a fractional quantity whose value is rounded
+// to the cent: the authority's total rules take them.
+TEST_F(Duplo, TrocoCertoEValorArredondadoSaoAutorizados) {
+  std::string n = testpki::NfceExemplo();
+  const std::string vNF = Campo(n, "vNF");
+  n = Trocar(Trocar(n, "<vPag>", "<vPag>9"), "</detPag>", "</detPag><vTroco>90.00</vTroco>");
+  n = Trocar(n, "<qCom>1.0000</qCom>", "<qCom>1.0030</qCom>");  // 1,37 × 1,003 = 1,37411: vProd 1,37 stands
+  ASSERT_EQ(vNF, "1.37");
+  const std::string documento = Autorizar(Assinar(n));
+  EXPECT_EQ(Campo(documento, "cStat", 1), "100") << documento;
+}
 
 TEST_F(Duplo, EstadoEntreChamadasAutorizaCancelaEInutiliza) {
   const std::string chave = testpki::ChaveNfceExemplo({});

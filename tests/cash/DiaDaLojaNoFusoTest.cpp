@@ -1,0 +1,137 @@
+// The shop's day on a machine kept in universal time (TZ=UTC for the test): with PDV.ini's time zone the
+// state's (TimeZone.Modo=1, RS, three hours behind UTC), a sale at 20:59 and one at 21:00 Porto Alegre time (23:59
+// and 00:00 UTC) are both on the 17th in CAIXA, on their orders and in the day report taken at 21:00, as on their
+// notes; the reading of PDV.ini, the sales and the report are the program's own.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+
+#include "cash/FigurasCaixa.h"
+#include "cash/RelatoriosCaixa.h"
+#include "config/ConfigFeedback.h"
+#include "config/PdvIniFile.h"
+#include "db/demo/DemoData.h"
+#include "fiscal/document/NFeXmlWriterTimeZone.h"
+#include "fiscal/document/TimeZoneNow.h"
+#include "fiscal/services/TPdkNFe.h"
+#include "platform/types/Clock.h"
+#include "tests/db/support/TestDatabase.h"
+#include "tests/support/VendaGravadaPelaConclusao.h"
+
+namespace dia_da_loja_no_fuso_test {
+namespace {
+
+using namespace morvela;
+using namespace std::chrono;
+
+Currency C(const char* t) { return Currency::ParseBR(t); }
+
+// The days (dd/mm/yyyy) of a date column the query selects, once each, in order.
+std::string Dias(db::Database& banco, const std::string& sql) {
+  db::Query q(banco);
+  q.SQL.Add(sql);
+  q.Open();
+  std::string r;
+  for (; !q.Eof(); q.Next()) {
+    const std::string dia = db::DataBR(q.Fields(0).AsDate());
+    if (r.find(dia) == std::string::npos) r += (r.empty() ? "" : ",") + dia;
+  }
+  return r;
+}
+
+class DiaDaLojaNoFuso : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* tz = std::getenv("TZ");
+    tzAntes_ = tz ? tz : "";
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    fusoAntes_ = fiscal::ConfiguracaoFusoHorario();
+    t_ = dbtest::TestDatabase::Terminal();
+    demo::SeedDemoData(t_->Db());
+  }
+  void TearDown() override {
+    clock::SetZone({});
+    fiscal::ConfiguracaoFusoHorario() = fusoAntes_;
+    if (tzAntes_.empty())
+      ::unsetenv("TZ");
+    else
+      ::setenv("TZ", tzAntes_.c_str(), 1);
+    ::tzset();
+  }
+  db::Database& Db() { return t_->Db(); }
+
+  // PDV.ini as the shop keeps it, read the way the sale screen reads it at start.
+  void LePdvIni(const std::string& texto) {
+    const auto arquivo = t_->Folder() / "PDV.ini";
+    std::ofstream(arquivo) << texto;
+    fiscal::TPdkNFe componente;
+    config::PdvIniView view;
+    config::ConfigFeedbackRecorder fb;
+    config::PdvIniSettings s;
+    config::Leitura_Arquivo_PDV(s, componente.Configuracoes(), view, fb, arquivo);
+  }
+
+  // A sale of 10,00 in cash, made at `instante` by the clock the program reads.
+  int VendaAs(sys_seconds instante) {
+    const clock::ScopedSource relogio([instante] { return instante; });
+    testsupport::VendaGravada v;
+    v.itens = {{1, "1", "10,00", "0", true}};
+    v.pagamentos = {{1, "DINHEIRO", 1, "10,00"}};
+    v.quando = db::AgoraLocal();
+    return testsupport::GravaVendaPelaConclusao(Db(), v).numero;
+  }
+
+  std::unique_ptr<dbtest::TestDatabase> t_;
+  fiscal::TTimeZoneConf fusoAntes_;
+  std::string tzAntes_;
+};
+
+TEST_F(DiaDaLojaNoFuso, VendasAntesEDepoisDaMeiaNoiteUtcFicamNoDiaDoEstado) {
+  const sys_seconds as2059 = sys_days{2026y / December / 17} + 23h + 59min;  // 20:59 in Porto Alegre
+  const sys_seconds as2100 = sys_days{2026y / December / 18} + 0h;           // 21:00 in Porto Alegre
+  ASSERT_EQ(clock::ToMachineLocal(as2100).day, 18) << "the machine is kept in UTC (TZ=UTC)";
+
+  LePdvIni("[WebService]\r\nUF=RS\r\nTimeZone.Modo=1\r\n");
+  const int primeira = VendaAs(as2059);
+  const int segunda = VendaAs(as2100);
+
+  // The notes' day: the state's time, 17/12.
+  {
+    const clock::ScopedSource relogio([as2100] { return sys_seconds{as2100}; });
+    EXPECT_EQ(fiscal::DataHoraComFuso(fiscal::AgoraNoFusoHorario("RS"), 43), "2026-12-17T21:00:00-03:00");
+  }
+  const std::string n1 = std::to_string(primeira), n2 = std::to_string(segunda);
+  EXPECT_EQ(Dias(Db(), "select DATA_MOV from CAIXA where COD_PEDIDO in (" + n1 + ", " + n2 + ")"), "17/12/2026");
+  EXPECT_EQ(Dias(Db(), "select DATASAIDA from PEDIDOS where NUMERO in (" + n1 + ", " + n2 + ")"), "17/12/2026");
+
+  // The day report at 21:00, its day taken from the clock as the fiscal menu takes it: both sales.
+  const clock::ScopedSource relogio([as2100] { return sys_seconds{as2100}; });
+  const db::DateTime agora = db::AgoraLocal();
+  cash::FiltroCaixa filtro;
+  filtro.dia = db::DatePart(agora);
+  filtro.terminal = 1;
+  filtro.operador = 1;
+  const cash::FigurasCaixa f = cash::CalculaFechamentoDia(Db(), filtro);
+  EXPECT_EQ(f.qtdVendas, 2);
+  EXPECT_EQ(f.totalVendas, C("20,00"));
+  cash::CabecalhoFechamento cab;
+  cab.operador = "CAIXA";
+  cab.emissao = agora;
+  const std::string texto = cash::RelatorioFechamentoDia(f, cab).TextoPlano();
+  EXPECT_NE(texto.find("Data Início: 17/12/2026"), std::string::npos) << texto;
+}
+
+// With the machine's own zone chosen (TimeZone.Modo absent, 0), the program's clock is the machine's.
+TEST_F(DiaDaLojaNoFuso, FusoDoComputadorDeixaORelogioDaMaquina) {
+  LePdvIni("[WebService]\r\nUF=RS\r\n");
+  const sys_seconds as2100 = sys_days{2026y / December / 18} + 0h;
+  const clock::ScopedSource relogio([as2100] { return sys_seconds{as2100}; });
+  EXPECT_EQ(db::DataBR(db::DatePart(db::AgoraLocal())), "18/12/2026");
+}
+
+}  // namespace
+}  // namespace dia_da_loja_no_fuso_test
