@@ -168,7 +168,7 @@ void BM_CargaPrimeira(benchmark::State& state) {
 // What the engine takes to write a first load's rows, nothing read: as many products and customers as the
 // back office holds, with the values the load gives its rows, written by one bare prepared insert per table
 // (in the load's columns) into the real tables of a fresh terminal, each table in one commit. Against the
-// floor above it shows how much of the goal the tables' own writes leave (their rows, indexes and pages).
+// floor above it shows how much of the goal the tables' own writes take (their rows, indexes and pages).
 struct ColunaNua {
   const char* nome;
   std::function<void(bench::BareStatement&, unsigned, int)> valor;
