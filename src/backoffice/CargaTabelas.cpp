@@ -11,6 +11,7 @@
 
 #include "platform/db/LockWait.h"
 #include "platform/db/Query.h"
+#include "platform/db/Savepoint.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/types/Currency.h"
 #include "platform/types/TextEncoding.h"
@@ -77,10 +78,13 @@ struct Etapa {
   // Fills the staging insert from the current source row; false skips the row.
   std::function<bool(const Query& origem, Query& insere)> preenche;
   // Columns whose stored value is not the staged one: per column, what goes into the table (an
-  // expression over the staged row S) and how the stored value reads back as a staged one (an
+  // expression over the staged row, whose columns are named with the prefix given: "S." for the staging
+  // table's row, ":" for the insert's parameters) and how the stored value reads back as a staged one (an
   // expression over the table's row, named like the column).
   struct Ajuste {
-    std::string coluna, gravado, lido;
+    std::string coluna;
+    std::function<std::string(const std::string& linha)> gravado;
+    std::string lido;
   };
   std::vector<Ajuste> ajustes;
 };
@@ -98,6 +102,16 @@ std::string Junta(const std::vector<std::string>& partes, const std::string& ant
     s += antes + p;
   }
   return s;
+}
+
+// What goes into each column of the table for a staged row whose columns are named with the prefix `linha`.
+std::vector<std::string> ValoresGravados(const Etapa& e, const std::string& linha) {
+  std::vector<std::string> valores;
+  for (const auto& c : e.colunas) {
+    const Etapa::Ajuste* a = AjusteDe(e, c);
+    valores.push_back(a ? "(" + a->gravado(linha) + ")" : linha + c);
+  }
+  return valores;
 }
 
 void Executa(db::Database& banco, const std::string& sql) {
@@ -118,15 +132,12 @@ void Troca(db::Database& terminal, const Etapa& e, const std::vector<std::int64_
       db::ExecSQLAguardandoBloqueio(apaga);
     }
   }
-  std::vector<std::string> atribuicoes, diferencas, valores;
-  for (const auto& c : e.colunas) {
-    const Etapa::Ajuste* a = AjusteDe(e, c);
-    const std::string valor = a ? "(" + a->gravado + ")" : "S." + c;
-    valores.push_back(valor);
-    if (c != e.chave) {
-      atribuicoes.push_back(c + " = " + valor);
-      diferencas.push_back("T." + c + " IS DISTINCT FROM " + valor);
-    }
+  const std::vector<std::string> valores = ValoresGravados(e, "S.");
+  std::vector<std::string> atribuicoes, diferencas;
+  for (std::size_t i = 0; i < e.colunas.size(); ++i) {
+    if (e.colunas[i] == e.chave) continue;
+    atribuicoes.push_back(e.colunas[i] + " = " + valores[i]);
+    diferencas.push_back("T." + e.colunas[i] + " IS DISTINCT FROM " + valores[i]);
   }
   Executa(terminal, "MERGE INTO " + e.tabela + " T USING " + e.carga + " S ON T." + e.chave + " = S." + e.chave +
                         " WHEN MATCHED AND (" + Junta(diferencas, "", " OR ") + ") THEN UPDATE SET " +
@@ -213,6 +224,109 @@ class LinhasAtuais {
   std::vector<std::int64_t> ausentes_;
 };
 
+// Reads the stage's source rows one by one into `insere`; `grava` writes each row that was not skipped.
+template <typename Grava>
+void PercorreOrigem(const Etapa& e, db::Database& retaguarda, Query& insere, std::int64_t total,
+                    AcompanhamentoCarga& acompanhamento, ResultadoEtapa& r, Grava grava) {
+  Query origem(retaguarda);
+  for (const auto& linha : e.sqlOrigem) origem.SQL.Add(linha);
+  if (e.parametrosOrigem) e.parametrosOrigem(origem);
+  std::int64_t feitas = 0;
+  for (origem.OpenCursor(); !origem.Eof(); origem.FetchNext()) {
+    if (!e.preenche(origem, insere)) {
+      ++r.ignorados;  // blocked or inactive: not counted, the gauge stays
+      continue;
+    }
+    acompanhamento.Linha(++feitas, total);
+    grava(origem);
+  }
+}
+
+std::string TextoLinhaRecusada(const Etapa& e, const Query& origem, const DatabaseError& x) {
+  return e.textoLinha + db::Texto(origem, e.campoChave.c_str()) + "\r\n" + x.Message() + "\r";
+}
+
+// The source rows are staged beside the terminal's current rows, then the table is brought to them.
+void CarregaPelaCopia(const Etapa& e, db::Database& terminal, db::Database& retaguarda, std::int64_t total,
+                      AcompanhamentoCarga& acompanhamento, ResultadoEtapa& r) {
+  Executa(terminal, "DELETE FROM " + e.carga);
+  Query insere(terminal);
+  insere.SQL.Add("INSERT INTO " + e.carga + " (" + Junta(e.colunas, "", ",") + ") VALUES (" +
+                 Junta(e.colunas, ":", ",") + ")");
+  insere.Prepare();
+  LinhasAtuais atuais(terminal, e, insere);
+  const db::Param& chave = insere.ParamByName(e.chave);
+  PercorreOrigem(e, retaguarda, insere, total, acompanhamento, r, [&](const Query& origem) {
+    const auto* codigo = std::get_if<std::int64_t>(&chave.GetValue());
+    if (codigo && atuais.Inalterada(*codigo)) {
+      ++r.carregados;
+      return;
+    }
+    try {
+      insere.ExecSQL();
+      ++r.carregados;
+    } catch (const DatabaseError& x) {
+      if (x.IsConnectionLost()) throw;
+      r.errosLinha.push_back(TextoLinhaRecusada(e, origem, x));
+      if (codigo) atuais.Ausente(*codigo);
+    }
+  });
+  Troca(terminal, e, atuais.Ausentes());
+}
+
+std::int64_t LinhasDaTabela(db::Database& terminal, const std::string& tabela) {
+  Query q(terminal);
+  q.SQL.Add("SELECT COUNT(*) AS QTD FROM " + tabela);
+  q.Open();
+  return q.FieldByName("QTD").AsInt64();
+}
+
+bool TabelaVazia(db::Database& terminal, const std::string& tabela) {
+  Query q(terminal);
+  q.SQL.Add("SELECT FIRST 1 1 AS EXISTE FROM " + tabela);
+  q.Open();
+  return q.Eof();
+}
+
+// Another transaction put rows in the table the load found empty.
+struct TabelaOcupada {};
+
+// A first load (the table was empty): each source row goes straight into the table with what the staging
+// and the merge would have written; a row the table refuses is listed as the staging table would list it
+// (both have the same columns). The table must end with exactly the rows written here: when another
+// terminal's rows come in between (a key already taken, a row another transaction holds, more rows than
+// were written), the rows written go, the gauge starts again and false says to load through the staging
+// table instead.
+bool CarregaNaTabelaVazia(const Etapa& e, db::Database& terminal, db::Database& retaguarda, std::int64_t total,
+                          AcompanhamentoCarga& acompanhamento, ResultadoEtapa& r) {
+  db::Savepoint direta(terminal, "CARGA_DIRETA");
+  Query insere(terminal);
+  insere.SQL.Add("INSERT INTO " + e.tabela + " (" + Junta(e.colunas, "", ",") + ") VALUES (" +
+                 Junta(ValoresGravados(e, ":"), "", ",") + ")");
+  insere.Prepare();
+  try {
+    PercorreOrigem(e, retaguarda, insere, total, acompanhamento, r, [&](const Query& origem) {
+      try {
+        insere.ExecSQL();
+        ++r.carregados;
+      } catch (const DatabaseError& x) {
+        if (x.IsConnectionLost()) throw;
+        if (x.IsUniqueViolation() || x.IsLockConflict()) throw TabelaOcupada{};
+        r.errosLinha.push_back(TextoLinhaRecusada(e, origem, x));
+      }
+    });
+    if (LinhasDaTabela(terminal, e.tabela) != r.carregados) throw TabelaOcupada{};
+  } catch (const TabelaOcupada&) {
+    direta.Undo();
+    r = ResultadoEtapa{};
+    r.nome = e.nome;
+    acompanhamento.InicioEtapa(e.rotulo, total);
+    return false;
+  }
+  direta.Release();
+  return true;
+}
+
 ResultadoEtapa ExecutaEtapa(const Etapa& e, db::Database& terminal, db::Database& retaguarda,
                             AcompanhamentoCarga& acompanhamento) {
   ResultadoEtapa r;
@@ -225,41 +339,9 @@ ResultadoEtapa ExecutaEtapa(const Etapa& e, db::Database& terminal, db::Database
     const std::int64_t total = conta.FieldByName("QTD").AsInt64();
     acompanhamento.InicioEtapa(e.rotulo, total);
 
-    Query origem(retaguarda);
-    for (const auto& linha : e.sqlOrigem) origem.SQL.Add(linha);
-    if (e.parametrosOrigem) e.parametrosOrigem(origem);
-
     db::UnitOfWork trabalho(terminal);
-    Executa(terminal, "DELETE FROM " + e.carga);
-    Query insere(terminal);
-    insere.SQL.Add("INSERT INTO " + e.carga + " (" + Junta(e.colunas, "", ",") + ") VALUES (" +
-                   Junta(e.colunas, ":", ",") + ")");
-    insere.Prepare();
-    LinhasAtuais atuais(terminal, e, insere);
-    const db::Param& chave = insere.ParamByName(e.chave);
-
-    std::int64_t feitas = 0;
-    for (origem.OpenCursor(); !origem.Eof(); origem.FetchNext()) {
-      if (!e.preenche(origem, insere)) {
-        ++r.ignorados;  // blocked or inactive: not counted, the gauge stays
-        continue;
-      }
-      acompanhamento.Linha(++feitas, total);
-      const auto* codigo = std::get_if<std::int64_t>(&chave.GetValue());
-      if (codigo && atuais.Inalterada(*codigo)) {
-        ++r.carregados;
-        continue;
-      }
-      try {
-        insere.ExecSQL();
-        ++r.carregados;
-      } catch (const DatabaseError& x) {
-        if (x.IsConnectionLost()) throw;
-        r.errosLinha.push_back(e.textoLinha + db::Texto(origem, e.campoChave.c_str()) + "\r\n" + x.Message() + "\r");
-        if (codigo) atuais.Ausente(*codigo);
-      }
-    }
-    Troca(terminal, e, atuais.Ausentes());
+    if (!TabelaVazia(terminal, e.tabela) || !CarregaNaTabelaVazia(e, terminal, retaguarda, total, acompanhamento, r))
+      CarregaPelaCopia(e, terminal, retaguarda, total, acompanhamento, r);
     trabalho.Commit();
   } catch (const std::exception& x) {
     r.falha = e.textoFalha + "\r\n" + x.what();
@@ -435,7 +517,10 @@ Etapa EtapaProdutos(const OpcoesCarga& o, std::shared_ptr<const TabelasProdutos>
   // in their queue: the stored balance is the back office's less those movements, as the push
   // leaves it (a restart in between no longer shows the queued quantities back in stock).
   const std::string naFila = "COALESCE((SELECT SUM(Q.QTD) FROM QTD_VENDIDA Q WHERE Q.COD_PROD = ";
-  e.ajustes.push_back({"SALDO", "S.SALDO - " + naFila + "S.CODIGO AND Q.QTD_ENVIADO = 1), 0)",
+  e.ajustes.push_back({"SALDO",
+                       [naFila](const std::string& linha) {
+                         return linha + "SALDO - " + naFila + linha + "CODIGO AND Q.QTD_ENVIADO = 1), 0)";
+                       },
                        "PRODUTOS.SALDO + " + naFila + "PRODUTOS.CODIGO AND Q.QTD_ENVIADO = 1), 0)"});
   e.preenche = [tabelas](const Query& p, Query& ins) {
     if (db::Texto(p, "PRO_BLOQUEADO") == "T" || db::Texto(p, "PRO_INATIVO") == "T") return false;

@@ -6,9 +6,11 @@
 // database (its connection alone sees those rows), then, in the same commit, brings the terminal's
 // table to the staged rows: rows the back office no longer has go, the others get the loaded
 // columns (columns the back office does not give, such as a customer's cashback balance or a
-// product's kit mark, keep the terminal's values). A stage that fails at any point is rolled back
-// whole: the terminal keeps its previous rows and the result says which stage failed. A row the
-// terminal refuses is left out and listed; the stage goes on.
+// product's kit mark, keep the terminal's values). A table found empty (a new terminal's first
+// load) takes the rows straight, with the same values, unless another terminal's rows come into it
+// meanwhile. A stage that fails at any point is rolled back whole: the terminal keeps its previous
+// rows and the result says which stage failed. A row the terminal refuses is left out and listed;
+// the stage goes on.
 
 #include <cstdint>
 #include <optional>

@@ -254,6 +254,51 @@ TEST(CargaTabelas, AReloadAfterBackOfficeChangesGivesTheTablesOfAFreshLoad) {
             "1,2,8,20,21,22,23");
 }
 
+// Another terminal of the same database loads its tables, and commits, just as this one starts writing
+// the products it found none of.
+class OutraCargaNoInicio : public AcompanhamentoCarga {
+ public:
+  OutraCargaNoInicio(const db::ConnectionParams& terminal, const db::ConnectionParams& retaguarda, int lista)
+      : terminal_(terminal), retaguarda_(retaguarda), lista_(lista) {}
+  void Linha(std::int64_t feitas, std::int64_t) override {
+    if (feitas != 1 || feita_) return;
+    feita_ = true;
+    db::Database t, r;
+    t.Connect(terminal_);
+    r.Connect(retaguarda_);
+    OpcoesCarga o = Opcoes();
+    o.listaPreco = lista_;
+    AcompanhamentoCarga nada;
+    ASSERT_FALSE(backoffice::CarregaTabelas(t, r, o, nada).Falhou());
+    t.Disconnect();
+    r.Disconnect();
+  }
+
+ private:
+  db::ConnectionParams terminal_, retaguarda_;
+  int lista_;
+  bool feita_ = false;
+};
+
+// A first load writes straight into the empty tables; rows another terminal commits in between (the same
+// products, or a product this load does not bring) leave the tables as a load over them gives.
+TEST(CargaTabelas, RowsAnotherTerminalLoadsDuringAFirstLoadEndAsAFreshLoadLeavesThem) {
+  for (const int listaDoOutro : {1, 2}) {
+    Bancos b;
+    OutraCargaNoInicio outro(b.terminal->Params(), b.retaguarda->Params(), listaDoOutro);
+    const auto r = backoffice::CarregaTabelas(b.T(), b.R(), Opcoes(), outro);
+    ASSERT_FALSE(r.Falhou()) << listaDoOutro;
+    EXPECT_EQ(r.etapas[0].carregados, 4) << listaDoOutro;
+    EXPECT_TRUE(r.etapas[0].errosLinha.empty()) << listaDoOutro;
+
+    auto novo = Terminal();
+    AcompanhamentoCarga nada;
+    ASSERT_FALSE(backoffice::CarregaTabelas(novo->Db(), b.R(), Opcoes(), nada).Falhou());
+    for (const auto& [tabela, chave] : kTabelasCarregadas)
+      EXPECT_EQ(Linhas(b.T(), tabela, chave), Linhas(novo->Db(), tabela, chave)) << tabela << " " << listaDoOutro;
+  }
+}
+
 TEST(CargaTabelas, AReloadOfAnUnchangedBackOfficeRewritesNoRow) {
   Bancos b;
   AcompanhamentoCarga nada;
@@ -388,6 +433,15 @@ TEST(CargaTabelas, QueuedSalesStayOffTheLoadedBalanceUntilTheBackOfficeTakesThem
     EXPECT_DOUBLE_EQ(Numero(b.T(), "SELECT SALDO FROM PRODUTOS WHERE CODIGO = 1"), 21);
     EXPECT_DOUBLE_EQ(Numero(b.T(), "SELECT SALDO FROM PRODUTOS WHERE CODIGO = 2"), 10);
   }
+  // An empty price list empties the catalogue; the next load fills the empty table and still leaves the
+  // queue off.
+  OpcoesCarga vazia = Opcoes();
+  vazia.listaPreco = 42;
+  ASSERT_FALSE(backoffice::CarregaTabelas(b.T(), b.R(), vazia, nada).Falhou());
+  ASSERT_EQ(Inteiro(b.T(), "SELECT COUNT(*) FROM PRODUTOS"), 0);
+  ASSERT_FALSE(backoffice::CarregaTabelas(b.T(), b.R(), Opcoes(), nada).Falhou());
+  EXPECT_DOUBLE_EQ(Numero(b.T(), "SELECT SALDO FROM PRODUTOS WHERE CODIGO = 1"), 21);
+  EXPECT_DOUBLE_EQ(Numero(b.T(), "SELECT SALDO FROM PRODUTOS WHERE CODIGO = 2"), 10);
   const stock::ResultadoEnvio envio = stock::AtualizaSaldo_VOXA(b.T(), b.R(), {}, {});
   EXPECT_EQ(envio.enviados, 3);
   EXPECT_DOUBLE_EQ(Numero(b.R(),
