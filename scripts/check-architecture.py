@@ -154,7 +154,7 @@ def form_header_faults(root):
 
 
 # Each screen's buttons, shortcuts and menu actions take their action's road: on the sale screen, the payment screen,
-# the fiscal menu and the screens they open (the reprint screen, the quote search, the delivery form, the tables), a button's,
+# the fiscal menu and the screens they open (the reprint screen, the quote search, the delivery form, the tables, the receivables list), a button's,
 # shortcut's or action's signal (connected by pointer to member or by a SIGNAL() string, or handed to a new QShortcut)
 # goes only to the screen's action table (the sale screen's ExecutaComando, the payment screen's clica, the reprint
 # screen's Executa, the others' Comando), so it cannot do other than the key of its action; and no other file of src/
@@ -180,6 +180,9 @@ BUTTON_ROADS = (
     ('src/customers/tabs', re.compile(r'TFrm_Pesquisa_Comandas\.cpp$'), 'Comando(', 'the tables screen',
      ('src/customers/tabs/TFrm_Pesquisa_Comandas.h', 'src/customers/tabs/TeclasComandas.cpp'),
      ('customers/tabs/TFrm_Pesquisa_Comandas.h',)),
+    ('src/customers/receber', re.compile(r'TFrm_Listagem_Contas_Receber\.cpp$'), 'Comando(', 'the receivables list',
+     ('src/customers/receber/TFrm_Listagem_Contas_Receber.h', 'src/customers/receber/TeclasListagemReceber.cpp'),
+     ('customers/receber/TFrm_Listagem_Contas_Receber.h',)),
 )
 # A connection of a control's signal: by pointer to member, or by a SIGNAL() string.
 BUTTON_SIGNAL = re.compile(r'\bconnect\(\s*([^,;]+?),\s*(?:&\s*Q(?:Push|Abstract|Tool|Radio)?Button::'
