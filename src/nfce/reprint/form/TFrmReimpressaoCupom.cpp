@@ -116,6 +116,7 @@ TFrmReimpressaoCupom::TFrmReimpressaoCupom(ApresentadorReimpressao& apresentador
     b->setFocusPolicy(Qt::TabFocus);
     botoes->addWidget(b, posicao / 5, posicao % 5);
     ++posicao;
+    botoes_.emplace_back(b, acao);
     connect(b, &QPushButton::clicked, this, [this, acao] {
       LeDatas();
       a_.Executa(acao);
@@ -214,10 +215,7 @@ void TFrmReimpressaoCupom::Renderiza() {
   }
   DBGrid1->setUpdatesEnabled(true);
   if (a_.Atual()) DBGrid1->selectRow(static_cast<int>(*a_.Atual()));
-  SpReimpressao->setEnabled(a_.Habilitado(AcaoReimpressao::Reimpressao));
-  Btn_EnviarNFCe->setEnabled(a_.Habilitado(AcaoReimpressao::EnviarNFCe));
-  Btn_Offline->setEnabled(a_.Habilitado(AcaoReimpressao::Offline));
-  Btn_NaoEnviadas->setEnabled(a_.Habilitado(AcaoReimpressao::NaoEnviadas));
+  for (const auto& [botao, acao] : botoes_) botao->setEnabled(a_.Habilitado(acao));
   Gauge1->setVisible(a_.ProgressoVisivel());
   Gauge1->setRange(0, a_.ProgressoMaximo());
   Gauge1->setValue(a_.ProgressoValor());
