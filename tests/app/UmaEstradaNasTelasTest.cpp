@@ -1,12 +1,13 @@
 // One road per action on the screens the sale opens, on the whole program: every action of the quote search ([F12]),
 // the delivery form (Alt+T), the tables screen (Alt+M), the reprint screen ([F11], [F7]) and the receivables list
-// ([F11], [F11]), reached by its key, by a mouse click on its button and by a tap on that button, gives the same
-// outcome; so does the window's close box against [Esc]. Each action runs plain and with its button disabled (then
-// neither way does anything: the screen stays as it was and nothing is shown). The outcome is what the cashier and
-// the books see: the forms opened, the messages and questions shown, the screen's controls afterwards (open or
-// closed, the buttons enabled, the edits, the lists' rows), the sale's lines and total, and the orders, deliveries
-// and tables' items stored. The program runs three times on a fresh demo home, once per way in, doing the same steps;
-// the three tables of outcomes must be equal, and a few cells must say what the rules say.
+// ([F11], [F11]), after one sale paid in cash (the reprint screen lists its note), reached by its key, by a mouse click
+// on its button and by a tap on that button, gives the same outcome; so does the window's close box against [Esc]. Each
+// action runs plain and with its button disabled (then neither way does anything: the screen stays as it was and
+// nothing is shown). The outcome is what the cashier and the books see: the forms opened, the messages and questions
+// shown, the screen's controls afterwards (open or closed, the buttons enabled, the edits, the lists' rows), the sale's
+// lines and total, and the orders, deliveries and tables' items stored. The program runs three times on a fresh demo
+// home, once per way in, doing the same steps; the three tables of outcomes must be equal, and a few cells must say
+// what the rules say.
 #include "tests/platform/ui/QtTestApplication.h"
 
 #include "backoffice/TFRM_Carga_tabelas.h"
@@ -100,6 +101,8 @@ void DigitaMesa(QDialog& f) {
   f.findChild<QLineEdit*>("Edt_pesquisa")->setFocus();
   testsupport::Digita(f, "5");
 }
+// Every open title ticked ("Selecionar Todos Títulos Listados"), so "Receber" may hand them over.
+void MarcaTitulos(QDialog& f) { f.findChild<QCheckBox*>("CHK_todas")->click(); }
 void DigitaPedido(QDialog& f) {
   f.findChild<QLineEdit*>("EdtCupom")->setFocus();
   testsupport::Digita(f, "1");
@@ -151,7 +154,7 @@ const Acao kAcoes[] = {
     {Tela::Reimpressao, "close box", kFechoDaJanela, Qt::Key_Escape},
     {Tela::Receber, "Pesquisar", "Rxbtn_Pesquisar", 0},
     {Tela::Receber, "Cancelar", "Rxbtn_Cancelar", 0},
-    {Tela::Receber, "Receber", "Rxbtn_receber", Qt::Key_F4},
+    {Tela::Receber, "Receber", "Rxbtn_receber", Qt::Key_F4, Qt::NoModifier, MarcaTitulos},
     {Tela::Receber, "Sair - Esc", "Rxbtn_sair", Qt::Key_Escape},
     {Tela::Receber, "close box", kFechoDaJanela, Qt::Key_Escape},
 };
@@ -306,8 +309,9 @@ class Percurso {
       return;
     }
     if (classe == "TFrmFormaPagamento_API") {
-      // A sale the action handed over is left unpaid.
-      QTest::keyClick(dynamic_cast<payment::TFrmFormaPagamento_API&>(f).DBG_Forma, Qt::Key_F1);
+      // The first sale is paid in cash (its note is the reprint screen's); a sale an action handed over is left
+      // unpaid.
+      QTest::keyClick(dynamic_cast<payment::TFrmFormaPagamento_API&>(f).DBG_Forma, paga_ ? Qt::Key_F8 : Qt::Key_F1);
       return;
     }
     f.reject();  // any other form is closed as the operator would leave it
@@ -316,6 +320,11 @@ class Percurso {
   void NaVenda(sale::TfrmPDV& pdv) {
     pdv_ = &pdv;
     primeiro_ = pdv.Venda.NumeroPedido();
+    // One sale paid in cash, with its NFC-e: the reprint screen lists it.
+    testsupport::Escaneia(pdv, std::vector<QString>{"1"});
+    paga_ = true;
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
+    paga_ = false;
     for (Situacao s : {Situacao::Simples, Situacao::Desabilitada})
       for (const Acao& a : kAcoes) {
         if (s == Situacao::Desabilitada && a.objeto == kFechoDaJanela) continue;
@@ -426,6 +435,7 @@ class Percurso {
   ui::ScriptedDialogs script_;
   int logins_ = 0;
   bool vendeu_ = false;
+  bool paga_ = false;
   sale::TfrmPDV* pdv_ = nullptr;
   int primeiro_ = 0;
   std::size_t inicio_ = 0;
@@ -466,6 +476,8 @@ TEST(UmaEstradaNasTelas, CadaAcaoDasTelasDaVendaFazOMesmoPelaTeclaPeloBotaoEPelo
   EXPECT_EQ(celula(Tela::Orcamentos, "close box").venda, celula(Tela::Orcamentos, "Sair - Esc").venda);
   // "Selecionar" rings the marked quote's lines into the sale; leaving does not.
   EXPECT_NE(celula(Tela::Orcamentos, "Selecionar").venda, celula(Tela::Orcamentos, "Sair - Esc").venda);
+  // "Receber" with the titles ticked hands them to the sale; leaving does not.
+  EXPECT_NE(celula(Tela::Receber, "Receber").venda, celula(Tela::Receber, "Sair - Esc").venda);
   // "Gravar F5" records the delivery (its number shown); without a payment kind it says so and records nothing.
   const Desfecho& gravada = celula(Tela::Entrega, "Gravar F5");
   EXPECT_EQ(gravada.depois.find("Edt_cod_tele: \n"), std::string::npos) << gravada;
