@@ -412,7 +412,10 @@ class Percurso {
       switch (c.kind) {
         case ui::DialogCall::Kind::Modal: r.push_back("form " + c.text.toStdString()); break;
         case ui::DialogCall::Kind::Message: r.push_back("message " + c.text.toStdString()); break;
-        case ui::DialogCall::Kind::Confirm: r.push_back("question " + c.text.toStdString()); break;
+        case ui::DialogCall::Kind::Confirm:
+          r.push_back(std::string("question ") + (c.defaultYes ? "(Enter: Sim) " : "(Enter: Nao) ") +
+                      c.text.toStdString());
+          break;
         case ui::DialogCall::Kind::Input: r.push_back("prompt " + c.text.toStdString()); break;
         default: r.push_back("other " + c.text.toStdString()); break;
       }
@@ -476,6 +479,16 @@ TEST(UmaEstradaNasTelas, CadaAcaoDasTelasDaVendaFazOMesmoPelaTeclaPeloBotaoEPelo
   EXPECT_EQ(celula(Tela::Orcamentos, "close box").venda, celula(Tela::Orcamentos, "Sair - Esc").venda);
   // "Selecionar" rings the marked quote's lines into the sale; leaving does not.
   EXPECT_NE(celula(Tela::Orcamentos, "Selecionar").venda, celula(Tela::Orcamentos, "Sair - Esc").venda);
+  // The questions of these screens answer Sim on Enter, as their rule says (the cash entry's and the quote search's
+  // are the ones that default to Não, and none of those is asked here); the table meets at least one.
+  int perguntas = 0;
+  for (const auto& [nome, d] : tecla)
+    for (const std::string& x : d.dialogos)
+      if (x.rfind("question ", 0) == 0) {
+        ++perguntas;
+        EXPECT_EQ(x.rfind("question (Enter: Sim) ", 0), 0u) << nome << ": " << x;
+      }
+  EXPECT_GT(perguntas, 0);
   // "Receber" with the titles ticked hands them to the sale; leaving does not.
   EXPECT_NE(celula(Tela::Receber, "Receber").venda, celula(Tela::Receber, "Sair - Esc").venda);
   // "Gravar F5" records the delivery (its number shown); without a payment kind it says so and records nothing.
