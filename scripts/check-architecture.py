@@ -153,19 +153,36 @@ def form_header_faults(root):
     return faults
 
 
-# Each screen's buttons, shortcuts and menu actions take their action's road: on the sale screen, the payment screen
-# and the fiscal menu, a button's, shortcut's or action's signal (connected by pointer to member or by a SIGNAL()
-# string, or handed to a new QShortcut) goes only to the screen's action table (the sale screen's ExecutaComando, the
-# payment screen's clica, the fiscal menu's Comando), so it cannot do other than the key of its action; and no other
-# file of src/ connects to a screen's buttons (a button wired from elsewhere would take a road of its own).
+# Each screen's buttons, shortcuts and menu actions take their action's road: on the sale screen, the payment screen,
+# the fiscal menu and the screens they open (the reprint screen, the quote search, the delivery form, the tables, the receivables list), a button's,
+# shortcut's or action's signal (connected by pointer to member or by a SIGNAL() string, or handed to a new QShortcut)
+# goes only to the screen's action table (the sale screen's ExecutaComando, the payment screen's clica, the reprint
+# screen's Executa, the others' Comando), so it cannot do other than the key of its action; and no other file of src/
+# connects to a screen's buttons (a button wired from elsewhere would take a road of its own).
 BUTTON_ROADS = (
     # (the folder, the screen's files, the call the connection must make, the screen, the headers and tables that
-    # name its buttons)
-    ('src/sale', re.compile(r'TfrmPDV\w*\.cpp$'), 'ExecutaComando(', 'the sale screen', ('src/sale/TfrmPDV.h',)),
+    # name its buttons, the headers through which other files see the screen)
+    ('src/sale', re.compile(r'TfrmPDV\w*\.cpp$'), 'ExecutaComando(', 'the sale screen', ('src/sale/TfrmPDV.h',),
+     ('sale/TfrmPDV.h', 'sale/VendaNaTela.h')),
     ('src/payment/screen', re.compile(r'TFrmFormaPagamento_API\w*\.cpp$'), 'clica(', 'the payment screen',
-     ('src/payment/screen/TFrmFormaPagamento_API.h', 'src/payment/screen/TFrmFormaPagamento_API.cpp')),
+     ('src/payment/screen/TFrmFormaPagamento_API.h', 'src/payment/screen/TFrmFormaPagamento_API.cpp'),
+     ('payment/screen/TFrmFormaPagamento_API.h',)),
     ('src/cash', re.compile(r'TfrmMenuFiscal\w*\.cpp$'), 'Comando(', 'the fiscal menu',
-     ('src/cash/TfrmMenuFiscal.h', 'src/cash/TeclasMenuFiscal.cpp')),
+     ('src/cash/TfrmMenuFiscal.h', 'src/cash/TeclasMenuFiscal.cpp'), ('cash/TfrmMenuFiscal.h',)),
+    ('src/nfce/reprint/form', re.compile(r'TFrmReimpressaoCupom\.cpp$'), 'Executa(', 'the reprint screen',
+     ('src/nfce/reprint/form/TFrmReimpressaoCupom.h',), ('nfce/reprint/form/TFrmReimpressaoCupom.h',)),
+    ('src/customers/orcamentos', re.compile(r'TFRM_Pesquisa_Pedidos\.cpp$'), 'Comando(', 'the quote search',
+     ('src/customers/orcamentos/TFRM_Pesquisa_Pedidos.h', 'src/customers/orcamentos/TeclasPesquisaOrcamentos.cpp'),
+     ('customers/orcamentos/TFRM_Pesquisa_Pedidos.h',)),
+    ('src/customers/entrega', re.compile(r'TFRM_TELE_ENTREGA\.cpp$'), 'Comando(', 'the delivery form',
+     ('src/customers/entrega/TFRM_TELE_ENTREGA.h', 'src/customers/entrega/TeclasTeleEntrega.cpp'),
+     ('customers/entrega/TFRM_TELE_ENTREGA.h',)),
+    ('src/customers/tabs', re.compile(r'TFrm_Pesquisa_Comandas\.cpp$'), 'Comando(', 'the tables screen',
+     ('src/customers/tabs/TFrm_Pesquisa_Comandas.h', 'src/customers/tabs/TeclasComandas.cpp'),
+     ('customers/tabs/TFrm_Pesquisa_Comandas.h',)),
+    ('src/customers/receber', re.compile(r'TFrm_Listagem_Contas_Receber\.cpp$'), 'Comando(', 'the receivables list',
+     ('src/customers/receber/TFrm_Listagem_Contas_Receber.h', 'src/customers/receber/TeclasListagemReceber.cpp'),
+     ('customers/receber/TFrm_Listagem_Contas_Receber.h',)),
 )
 # A connection of a control's signal: by pointer to member, or by a SIGNAL() string.
 BUTTON_SIGNAL = re.compile(r'\bconnect\(\s*([^,;]+?),\s*(?:&\s*Q(?:Push|Abstract|Tool|Radio)?Button::'
@@ -203,18 +220,11 @@ def screen_buttons(root, sources):
     return names
 
 
-def screen_headers(folder):
-    """The headers through which other files see a screen (its form's and, for the sale screen, its base's)."""
-    return {'src/sale': ('sale/TfrmPDV.h', 'sale/VendaNaTela.h'),
-            'src/payment/screen': ('payment/screen/TFrmFormaPagamento_API.h',),
-            'src/cash': ('cash/TfrmMenuFiscal.h',)}[folder]
-
-
 def button_faults(root):
     faults = []
-    screens = [(folder, files, road, screen, screen_buttons(root, sources))
-               for folder, files, road, screen, sources in BUTTON_ROADS]
-    for folder, files, road, screen, _ in screens:
+    screens = [(folder, files, road, screen, screen_buttons(root, sources), headers)
+               for folder, files, road, screen, sources, headers in BUTTON_ROADS]
+    for folder, files, road, screen, _, _ in screens:
         path = os.path.join(root, folder)
         if not os.path.isdir(path):
             continue
@@ -240,14 +250,14 @@ def button_faults(root):
                 continue
             rel = os.path.relpath(os.path.join(base, name), root).replace(os.sep, '/')
             text = None
-            for folder, files, road, screen, buttons in screens:
+            for folder, files, road, screen, buttons, headers in screens:
                 if os.path.dirname(rel) == folder and files.search(name):
                     continue
                 if text is None:
                     text = open(os.path.join(base, name), encoding='utf-8', errors='replace').read()
                 # Only a file that sees the screen reaches its buttons: through one of its objects (`tela.X`,
                 # `tela->X`, `BotaoDe(...)`) or by the button's object name (`findChild<...>("X")`).
-                if not any(f'#include "{h}"' in text for h in screen_headers(folder)):
+                if not any(f'#include "{h}"' in text for h in headers):
                     continue
                 for m in BUTTON_SIGNAL.finditer(text):
                     sender = m.group(1)

@@ -315,9 +315,11 @@ class ArchitectureDoc(unittest.TestCase):
 
     def test_a_screens_button_connected_beside_its_action_table_fails(self):
         root, table = self.tree('')
-        folders = ['src/a', 'src/b', 'src/sale', 'src/payment', 'src/payment/screen', 'src/cash']
+        folders = ['src/a', 'src/b', 'src/sale', 'src/payment', 'src/payment/screen', 'src/cash', 'src/customers',
+                   'src/customers/entrega', 'src/customers/orcamentos', 'src/nfce', 'src/nfce/reprint/form']
         where = '\n'.join(f'- `{f}` — x' for f in folders)
-        layers = '| 1. bottom | `src/b` | b | — |\n| 1. screens | `src/sale` `src/payment` `src/cash` | s | — |'
+        layers = ('| 1. bottom | `src/b` | b | — |\n'
+                  '| 1. screens | `src/sale` `src/payment` `src/cash` `src/customers` `src/nfce` | s | — |')
         write(root, 'docs/ARCHITECTURE.md',
               DOC.format(where=where).replace('| 1. bottom | `src/b` | b | — |', layers))
         # The buttons through the tables pass, and so does a signal that is not a button's.
@@ -329,6 +331,14 @@ class ArchitectureDoc(unittest.TestCase):
               'connect(b, &QPushButton::clicked, this, [this, acao] { clica(acao); });\n')
         write(root, 'src/cash/TfrmMenuFiscal.cpp',
               'connect(b, &QPushButton::clicked, this, [this, acao = linha.acao] { Comando(acao); });\n')
+        write(root, 'src/nfce/reprint/form/TFrmReimpressaoCupom.cpp',
+              'connect(b, &QPushButton::clicked, this, [this, acao] {\n  LeDatas();\n  a_.Executa(acao);\n});\n')
+        write(root, 'src/customers/orcamentos/TFRM_Pesquisa_Pedidos.cpp',
+              'connect(findChild<QPushButton*>(linha.nome), &QPushButton::clicked, this,\n'
+              '        [this, acao = linha.acao] { Comando(acao); });\n')
+        write(root, 'src/customers/entrega/TFRM_TELE_ENTREGA.cpp',
+              'connect(b, &QPushButton::clicked, this, [this, acao = linha.acao] { Comando(acao); });\n')
+        write(root, 'src/customers/entrega/TFRM_TELE_ENTREGA.h', 'QPushButton* Btn_Gravar;\n')
         write(root, 'src/sale/TfrmPDV.h', 'QPushButton* SpFinalizaVenda;\n')
         # Another form's own button of the same name is its own.
         write(root, 'src/a/OutraTela.cpp', 'connect(SpFinalizaVenda, &QPushButton::clicked, this, [this] { x(); });\n')
@@ -354,6 +364,15 @@ class ArchitectureDoc(unittest.TestCase):
              'the action cola', 'the sale screen'),
             ('src/sale/TfrmPDVAtalho.cpp', 'auto* s = new QShortcut(QKeySequence("F4"), this, [this] { paga(); });',
              'a new shortcut', 'the sale screen'),
+            ('src/nfce/reprint/form/TFrmReimpressaoCupom.cpp',
+             'connect(SpeedButton4, &QPushButton::clicked, this, [this] { a_.GeraPDF(); });',
+             'the button SpeedButton4', 'the reprint screen'),
+            ('src/customers/orcamentos/TFRM_Pesquisa_Pedidos.cpp',
+             'connect(Btn_Selecionar, &QPushButton::clicked, this, [this] { SelecionarClick(); });',
+             'the button Btn_Selecionar', 'the quote search'),
+            ('src/customers/entrega/TFRM_TELE_ENTREGA.cpp',
+             'connect(Btn_Gravar, &QPushButton::clicked, this, &TFRM_TELE_ENTREGA::GravarClick);',
+             'the button Btn_Gravar', 'the delivery form'),
         ]
         for rel, line, button, screen in cases:
             with self.subTest(rel=rel):
@@ -369,6 +388,12 @@ class ArchitectureDoc(unittest.TestCase):
         code, out = run('check-architecture.py', root, table)
         self.assertEqual(code, 1, out)
         self.assertIn('src/a/Liga.cpp:2: the button form.SpFinalizaVenda of the sale screen is connected outside its '
+                      'screen', out)
+        write(root, 'src/a/Liga.cpp', '#include "customers/entrega/TFRM_TELE_ENTREGA.h"\n'
+              'QObject::connect(tela.Btn_Gravar, &QPushButton::clicked, [&] { grava(); });\n')
+        code, out = run('check-architecture.py', root, table)
+        self.assertEqual(code, 1, out)
+        self.assertIn('src/a/Liga.cpp:2: the button tela.Btn_Gravar of the delivery form is connected outside its '
                       'screen', out)
 
 

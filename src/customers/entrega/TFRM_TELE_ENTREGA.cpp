@@ -1,5 +1,7 @@
 #include "customers/entrega/TFRM_TELE_ENTREGA.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDate>
 #include <QGridLayout>
@@ -17,6 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "customers/entrega/TeclasTeleEntrega.h"
 #include "platform/ui/EditHelpers.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/WidgetHelpers.h"
@@ -94,7 +97,7 @@ TFRM_TELE_ENTREGA::TFRM_TELE_ENTREGA(ModeloTeleEntrega& modelo, QWidget* owner) 
   auto* botoes = new QHBoxLayout;
   Btn_Novo = ui::newFKeyButton(this, "Btn_Novo", "Novo");
   Btn_Editar = ui::newFKeyButton(this, "Btn_Editar", "Editar");
-  Btn_Gravar = ui::newFKeyButton(this, "Btn_Gravar", "Gravar");
+  Btn_Gravar = ui::newFKeyButton(this, "Btn_Gravar", "Gravar F5");
   Btn_Cancelar = ui::newFKeyButton(this, "Btn_Cancelar", "Cancelar");
   Btn_Excluir = ui::newFKeyButton(this, "Btn_Excluir", "Excluir");
   Btn_Imprimir = ui::newFKeyButton(this, "Btn_Imprimir", "Imprimir");
@@ -212,14 +215,15 @@ TFRM_TELE_ENTREGA::TFRM_TELE_ENTREGA(ModeloTeleEntrega& modelo, QWidget* owner) 
   Timer1->start();
   Lb_Hora->setText(QTime::currentTime().toString("hh:mm:ss"));
 
-  connect(Btn_Novo, &QPushButton::clicked, this, &TFRM_TELE_ENTREGA::NovoClick);
-  connect(Btn_Editar, &QPushButton::clicked, this, &TFRM_TELE_ENTREGA::EditarClick);
-  connect(Btn_Gravar, &QPushButton::clicked, this, &TFRM_TELE_ENTREGA::GravarClick);
-  connect(Btn_Cancelar, &QPushButton::clicked, this, &TFRM_TELE_ENTREGA::CancelarClick);
-  connect(Btn_Sair, &QPushButton::clicked, this, &TFRM_TELE_ENTREGA::SairClick);
-  connect(Btn_Cliente, &QPushButton::clicked, this, &TFRM_TELE_ENTREGA::ClienteClick);
-  connect(Btn_Consulta, &QPushButton::clicked, this, &TFRM_TELE_ENTREGA::ConsultaClick);
-  connect(Rxbtn_Cadastrar_Cliente, &QPushButton::clicked, this, &TFRM_TELE_ENTREGA::CadastrarClienteClick);
+  // Every button runs its action's command, the one its key runs (TabelaBotoesTeleEntrega).
+  for (const BotaoTeleEntrega& linha : TabelaBotoesTeleEntrega()) {
+    QPushButton* b = findChild<QPushButton*>(linha.nome);
+    connect(b, &QPushButton::clicked, this, [this, acao = linha.acao] { Comando(acao); });
+    // A key the caption does not name is told in the button's tip.
+    const QString tecla = QKeySequence(linha.tecla).toString();
+    if (linha.tecla != 0 && b->toolTip().isEmpty() && !b->text().contains(tecla))
+      b->setToolTip(b->text() + " (" + tecla + ")");
+  }
   connect(DBGrid_Enderecos, &QTableWidget::cellDoubleClicked, this, [this](int l, int) { EnderecoDoubleClick(l); });
 
   ligaCampo(Edt_Cliente, &CamposTeleEntrega::Nome);
@@ -263,28 +267,6 @@ TFRM_TELE_ENTREGA::TFRM_TELE_ENTREGA(ModeloTeleEntrega& modelo, QWidget* owner) 
       new QRegularExpressionValidator(QRegularExpression("[0-9]*(,[0-9]{0,2})?"), Edt_valor_dinheiro));
   Edt_valor_tele->setValidator(
       new QRegularExpressionValidator(QRegularExpression("[0-9]*(,[0-9]{0,2})?"), Edt_valor_tele));
-
-  functionKeys().bind(Qt::Key_F3, [this] {
-    if (Btn_Cliente->isEnabled()) ClienteClick();
-  });
-  functionKeys().bind(Qt::Key_F12, [this] { ConsultaClick(); });
-  functionKeys().bind(Qt::Key_Escape, [this] { SairClick(); });
-  // The record buttons by key as well, each only while enabled: F2 "Novo", F5 "Gravar", F6 "Editar",
-  // F7 "Cancelar".
-  const struct {
-    Qt::Key tecla;
-    QPushButton* botao;
-    void (TFRM_TELE_ENTREGA::*acao)();
-  } teclas[] = {{Qt::Key_F2, Btn_Novo, &TFRM_TELE_ENTREGA::NovoClick},
-                {Qt::Key_F5, Btn_Gravar, &TFRM_TELE_ENTREGA::GravarClick},
-                {Qt::Key_F6, Btn_Editar, &TFRM_TELE_ENTREGA::EditarClick},
-                {Qt::Key_F7, Btn_Cancelar, &TFRM_TELE_ENTREGA::CancelarClick}};
-  for (const auto& t : teclas) {
-    t.botao->setToolTip(t.botao->text() + " (" + QKeySequence(t.tecla).toString() + ")");
-    functionKeys().bind(t.tecla, [this, b = t.botao, a = t.acao] {
-      if (b->isEnabled()) (this->*a)();
-    });
-  }
 
   Lb_Data->setText(QDate::currentDate().toString("dd/MM/yyyy"));
   resize(980, 680);
@@ -434,7 +416,29 @@ void TFRM_TELE_ENTREGA::EnderecoDoubleClick(int linha) {
   Renderiza();
 }
 
+void TFRM_TELE_ENTREGA::Comando(ComandoTeleEntrega acao) {
+  const auto linha = std::ranges::find(TabelaBotoesTeleEntrega(), acao, &BotaoTeleEntrega::acao);
+  const QPushButton* b = findChild<QPushButton*>(linha->nome);
+  if (!b || !b->isEnabled()) return;
+  switch (acao) {
+    case ComandoTeleEntrega::Novo: NovoClick(); break;
+    case ComandoTeleEntrega::Cliente: ClienteClick(); break;
+    case ComandoTeleEntrega::Gravar: GravarClick(); break;
+    case ComandoTeleEntrega::Editar: EditarClick(); break;
+    case ComandoTeleEntrega::Cancelar: CancelarClick(); break;
+    case ComandoTeleEntrega::Consulta: ConsultaClick(); break;
+    case ComandoTeleEntrega::Sair: SairClick(); break;
+    case ComandoTeleEntrega::CadastrarCliente: CadastrarClienteClick(); break;
+  }
+}
+
 bool TFRM_TELE_ENTREGA::previewKey(QKeyEvent& e) {
+  const auto teclasDeModo = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+  if (!(e.modifiers() & teclasDeModo))
+    if (const auto acao = AcaoDaTeclaTeleEntrega(e.key())) {
+      Comando(*acao);
+      return true;
+    }
   if (e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter) {
     QWidget* atual = focusWidget();
     // Enter moves through the fields in their order; the amounts are taken on the way.

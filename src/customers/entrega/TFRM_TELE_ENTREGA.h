@@ -1,13 +1,14 @@
 #pragma once
 // The delivery form ("Sistema PDV - Tele Entrega"): renders ModeloTeleEntrega and forwards its
-// buttons, lookups and keys there (F3 "Cliente F3", F12 "Tele entreg", Esc "Sair - Esc", Enter
-// through the fields). The sale screen reads the model after the form closes.
+// buttons, lookups and keys there: each button and its key through one command (TeclasTeleEntrega.h), Enter
+// through the fields. The sale screen reads the model after the form closes.
 //
 // Include as: #include "customers/entrega/TFRM_TELE_ENTREGA.h"
 
 #include <functional>
 
 #include "customers/entrega/ModeloTeleEntrega.h"
+#include "customers/entrega/TeclasTeleEntrega.h"
 #include "platform/ui/Form.h"
 
 class QComboBox;
@@ -77,6 +78,8 @@ class TFRM_TELE_ENTREGA : public ui::Form {
   void ConsultaClick();
   void CadastrarClienteClick();
   void EnderecoDoubleClick(int linha);
+  // The command of an action, from its key or its button: nothing while its button is disabled.
+  void Comando(ComandoTeleEntrega acao);
 
   // Redraws every control from the model.
   void Renderiza();

@@ -1,5 +1,7 @@
 #include "customers/orcamentos/TFRM_Pesquisa_Pedidos.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -14,6 +16,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "customers/orcamentos/TeclasPesquisaOrcamentos.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/WidgetHelpers.h"
 
@@ -153,10 +156,10 @@ TFRM_Pesquisa_Pedidos::TFRM_Pesquisa_Pedidos(PesquisaOrcamentos& modelo, db::Dat
   Btn_Sair = Botao(this, "Btn_Sair", "Sair - Esc");
   for (QPushButton* b : {Btn_Selecionar, Btn_Cancelar, Btn_Sair}) botoes->addWidget(b);
 
-  connect(Btn_Pesquisar, &QPushButton::clicked, this, [this] { PesquisarClick(); });
-  connect(Btn_Selecionar, &QPushButton::clicked, this, [this] { SelecionarClick(); });
-  connect(Btn_Cancelar, &QPushButton::clicked, this, [this] { CancelarClick(); });
-  connect(Btn_Sair, &QPushButton::clicked, this, [this] { SairClick(); });
+  // Every button runs its action's command, the one its key runs (TabelaBotoesPesquisaOrcamentos).
+  for (const BotaoPesquisaOrcamentos& linha : TabelaBotoesPesquisaOrcamentos())
+    connect(findChild<QPushButton*>(linha.nome), &QPushButton::clicked, this,
+            [this, acao = linha.acao] { Comando(acao); });
   connect(Chk_Selecionar_Todos, &QCheckBox::clicked, this, [this](bool m) { SelecionarTodosClick(m); });
   connect(DBGrid_Orcamentos, &QTableWidget::cellClicked, this, [this](int linha, int) { GradeClick(linha); });
   connect(DBGrid_Orcamentos, &QTableWidget::currentCellChanged, this, [this](int linha, int, int, int) {
@@ -310,24 +313,26 @@ void TFRM_Pesquisa_Pedidos::SelecionarTodosClick(bool marcado) {
   mostraMarcas();
 }
 
+void TFRM_Pesquisa_Pedidos::Comando(ComandoPesquisaOrcamentos acao) {
+  const auto linha = std::ranges::find(TabelaBotoesPesquisaOrcamentos(), acao, &BotaoPesquisaOrcamentos::acao);
+  const QPushButton* b = findChild<QPushButton*>(linha->nome);
+  if (!b || !b->isEnabled()) return;
+  switch (acao) {
+    case ComandoPesquisaOrcamentos::Pesquisar: PesquisarClick(); break;
+    case ComandoPesquisaOrcamentos::Selecionar: SelecionarClick(); break;
+    case ComandoPesquisaOrcamentos::Cancelar: CancelarClick(); break;
+    case ComandoPesquisaOrcamentos::Sair: SairClick(); break;
+  }
+}
+
 bool TFRM_Pesquisa_Pedidos::previewKey(QKeyEvent& e) {
   const bool enter = e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter;
-  if (e.key() == Qt::Key_F5) {
-    SelecionarClick();
-    return true;
-  }
-  if (e.key() == Qt::Key_F8) {
-    PesquisarClick();
-    return true;
-  }
-  if (e.key() == Qt::Key_Escape) {
-    SairClick();
-    return true;
-  }
-  if (e.key() == Qt::Key_C && (e.modifiers() & Qt::ControlModifier)) {
-    CancelarClick();
-    return true;
-  }
+  const bool controle = e.modifiers() & Qt::ControlModifier;
+  if (!(e.modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier)))
+    if (const auto acao = AcaoDaTeclaPesquisaOrcamentos(e.key(), controle)) {
+      Comando(*acao);
+      return true;
+    }
   if (enter && Edt_Pesquisa->hasFocus()) {
     PesquisarClick();
     return true;

@@ -1,11 +1,13 @@
 #pragma once
 // The quote search ("Sistema PDV - Pesquisa Orçamentos"): renders PesquisaOrcamentos and forwards
-// its buttons, keys and grid clicks there. "Selecionar" closes it with the marks kept; "Sair - Esc"
+// its buttons, keys and grid clicks there, each button and its key through one command (TeclasPesquisaOrcamentos.h).
+// "Selecionar" closes it with the marks kept; "Sair - Esc"
 // closes it with no quote marked, so leaving never loads anything.
 //
 // Include as: #include "customers/orcamentos/TFRM_Pesquisa_Pedidos.h"
 
 #include "customers/orcamentos/PesquisaOrcamentos.h"
+#include "customers/orcamentos/TeclasPesquisaOrcamentos.h"
 #include "platform/db/DateTypes.h"
 #include "platform/ui/Form.h"
 
@@ -50,6 +52,8 @@ class TFRM_Pesquisa_Pedidos : public ui::Form {
   void GradeEnter();
   void TituloClick(int coluna);
   void SelecionarTodosClick(bool marcado);
+  // The command of an action, from its key or its button: nothing while its button is disabled.
+  void Comando(ComandoPesquisaOrcamentos acao);
 
  protected:
   bool previewKey(QKeyEvent& e) override;

@@ -1,5 +1,7 @@
 #include "customers/receber/TFrm_Listagem_Contas_Receber.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -108,45 +110,6 @@ TFrm_Listagem_Contas_Receber::TFrm_Listagem_Contas_Receber(ListagemContasReceber
   Rxbtn_Cancelar = botao("Rxbtn_Cancelar", "Cancelar");
   Rxbtn_Imprimir = botao("Rxbtn_Imprimir", "Imprimir");
   Rxbtn_sair = botao("Rxbtn_sair", "Sair - Esc");
-  auto navega = [this](int alvo) {
-    const int n = static_cast<int>(modelo_.Linhas().size());
-    if (n == 0) return;
-    modelo_.Posiciona(std::clamp(alvo, 0, n - 1));
-    renderiza();
-  };
-  connect(Rxbtn_primeiro, &QPushButton::clicked, this, [navega] { navega(0); });
-  connect(Rxbtn_voltar, &QPushButton::clicked, this, [this, navega] { navega(modelo_.Atual() - 1); });
-  connect(Rxbtn_avancar, &QPushButton::clicked, this, [this, navega] { navega(modelo_.Atual() + 1); });
-  connect(Rxbtn_ultimo, &QPushButton::clicked, this,
-          [this, navega] { navega(static_cast<int>(modelo_.Linhas().size()) - 1); });
-  connect(Rxbtn_receber, &QPushButton::clicked, this, [this] { Rxbtn_receberClick(); });
-  connect(Rxbtn_Cliente, &QPushButton::clicked, this, [this] {
-    executa([this] {
-      if (modelo_.Cliente()) {
-        renderiza();
-        datainicial->setFocus();
-        datainicial->selectAll();
-      }
-    });
-  });
-  connect(Rxbtn_Pesquisar, &QPushButton::clicked, this, [this] {
-    leDatas();
-    executa([this] { modelo_.Pesquisar(); });
-  });
-  connect(Rxbtn_Cancelar, &QPushButton::clicked, this, [this] {
-    RDG_Filtro->setExclusive(false);
-    for (QAbstractButton* b : RDG_Filtro->buttons()) b->setChecked(false);
-    RDG_Filtro->setExclusive(true);
-    modelo_.Cancelar();
-    renderiza();
-  });
-  connect(Rxbtn_Imprimir, &QPushButton::clicked, this, [this] {
-    if (modelo_.Atual() < 0) return;
-    Edt_Qtd_Copias->setText("1");
-    Painel_Impressora->show();
-  });
-  connect(Rxbtn_sair, &QPushButton::clicked, this, [this] { Rxbtn_sairClick(); });
-
   // The filter group.
   auto* filtro = new QFrame(this);
   filtro->setObjectName("RDG_Filtro");
@@ -296,11 +259,10 @@ TFrm_Listagem_Contas_Receber::TFrm_Listagem_Contas_Receber(ListagemContasReceber
   BTN_cancela->setObjectName("BTN_cancela");
   lp->addWidget(BTN_confirma, 5, 0, 1, 2);
   lp->addWidget(BTN_cancela, 5, 2, 1, 2);
-  connect(BTN_confirma, &QPushButton::clicked, this, [this] { BTN_confirmaClick(); });
-  connect(BTN_cancela, &QPushButton::clicked, this, [this] {
-    Edt_Qtd_Copias->setText("1");
-    Painel_Impressora->hide();
-  });
+  // Every button runs its action's command, the one its key runs (TabelaBotoesListagemReceber).
+  for (const BotaoListagemReceber& linha : TabelaBotoesListagemReceber())
+    connect(findChild<QPushButton*>(linha.nome), &QPushButton::clicked, this,
+            [this, acao = linha.acao] { Comando(acao); });
   Painel_Impressora->hide();
 
   barraBotoes_ = {Rxbtn_primeiro, Rxbtn_voltar,    Rxbtn_avancar,  Rxbtn_ultimo,   Rxbtn_receber, Rxbtn_Selecionar,
@@ -449,6 +411,58 @@ void TFrm_Listagem_Contas_Receber::DbGrid_TitulosCellClick(int linha, int coluna
   renderiza();
 }
 
+void TFrm_Listagem_Contas_Receber::Comando(ComandoListagemReceber acao) {
+  using C = ComandoListagemReceber;
+  const auto linha = std::ranges::find(TabelaBotoesListagemReceber(), acao, &BotaoListagemReceber::acao);
+  const QPushButton* b = findChild<QPushButton*>(linha->nome);
+  // A hidden button does nothing either ("Receber" without its permission).
+  if (!b || !b->isEnabled() || b->isHidden()) return;
+  const auto navega = [this](int alvo) {
+    const int n = static_cast<int>(modelo_.Linhas().size());
+    if (n == 0) return;
+    modelo_.Posiciona(std::clamp(alvo, 0, n - 1));
+    renderiza();
+  };
+  switch (acao) {
+    case C::Primeiro: navega(0); break;
+    case C::Voltar: navega(modelo_.Atual() - 1); break;
+    case C::Avancar: navega(modelo_.Atual() + 1); break;
+    case C::Ultimo: navega(static_cast<int>(modelo_.Linhas().size()) - 1); break;
+    case C::Receber: Rxbtn_receberClick(); break;
+    case C::Cliente:
+      executa([this] {
+        if (modelo_.Cliente()) {
+          renderiza();
+          datainicial->setFocus();
+          datainicial->selectAll();
+        }
+      });
+      break;
+    case C::Pesquisar:
+      leDatas();
+      executa([this] { modelo_.Pesquisar(); });
+      break;
+    case C::Cancelar:
+      RDG_Filtro->setExclusive(false);
+      for (QAbstractButton* r : RDG_Filtro->buttons()) r->setChecked(false);
+      RDG_Filtro->setExclusive(true);
+      modelo_.Cancelar();
+      renderiza();
+      break;
+    case C::Imprimir:
+      if (modelo_.Atual() < 0) return;
+      Edt_Qtd_Copias->setText("1");
+      Painel_Impressora->show();
+      break;
+    case C::Sair: Rxbtn_sairClick(); break;
+    case C::ConfirmaImpressao: BTN_confirmaClick(); break;
+    case C::CancelaImpressao:
+      Edt_Qtd_Copias->setText("1");
+      Painel_Impressora->hide();
+      break;
+  }
+}
+
 void TFrm_Listagem_Contas_Receber::Rxbtn_receberClick() {
   if (modelo_.Receber()) accept();
 }
@@ -475,19 +489,11 @@ void TFrm_Listagem_Contas_Receber::BTN_confirmaClick() {
 }
 
 bool TFrm_Listagem_Contas_Receber::previewKey(QKeyEvent& e) {
-  if (e.key() == Qt::Key_Escape) {
-    if (Painel_Impressora->isVisible()) {
-      BTN_cancela->click();
+  if (!(e.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+    if (const auto acao = AcaoDaTeclaListagemReceber(e.key(), !Painel_Impressora->isHidden())) {
+      Comando(*acao);
       return true;
     }
-    Rxbtn_sairClick();
-    return true;
-  }
-  // "Receber" has no key of its own: [F4], as its tip says; like a click, only while it is enabled.
-  if (e.key() == Qt::Key_F4 && e.modifiers() == Qt::NoModifier) {
-    if (Rxbtn_receber->isEnabled() && Rxbtn_receber->isVisible()) Rxbtn_receber->click();
-    return true;
-  }
   // Space on the list ticks or clears the highlighted title, as a click on its "Sel." cell does.
   if (e.key() == Qt::Key_Space && e.modifiers() == Qt::NoModifier && focusWidget() == DbGrid_Titulos) {
     DbGrid_TitulosCellClick(DbGrid_Titulos->currentRow(), kColunaSel);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "customers/receber/ListagemContasReceber.h"
+#include "customers/receber/TeclasListagemReceber.h"
 #include "platform/ui/Form.h"
 
 class QButtonGroup;
@@ -93,6 +94,8 @@ class TFrm_Listagem_Contas_Receber : public ui::Form {
 
   void DbGrid_TitulosCellClick(int linha, int coluna);
   void Rxbtn_receberClick();
+  // The command of an action, from its key or its button: nothing while its button is disabled or hidden.
+  void Comando(ComandoListagemReceber acao);
   void Rxbtn_sairClick();
   void BTN_confirmaClick();
 

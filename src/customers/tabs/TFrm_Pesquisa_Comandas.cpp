@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -89,8 +91,8 @@ TFrm_Pesquisa_Comandas::TFrm_Pesquisa_Comandas(ModeloComandas& modelo, QWidget* 
   auto* dividir = new QHBoxLayout(PanelDividir);
   SpinDividir = new QSpinBox(PanelDividir);
   SpinDividir->setRange(2, 20);
-  auto* confirmaDividir = ui::newFKeyButton(PanelDividir, "BtnConfirmarDividir", "Confirmar");
-  auto* voltar = ui::newFKeyButton(PanelDividir, "BtnVoltar", "Voltar");
+  QPushButton* confirmaDividir = ui::newFKeyButton(PanelDividir, "BtnConfirmarDividir", "Confirmar");
+  QPushButton* voltar = ui::newFKeyButton(PanelDividir, "BtnVoltar", "Voltar");
   dividir->addWidget(SpinDividir);
   dividir->addWidget(confirmaDividir);
   dividir->addWidget(voltar);
@@ -198,21 +200,10 @@ TFrm_Pesquisa_Comandas::TFrm_Pesquisa_Comandas(ModeloComandas& modelo, QWidget* 
     if (servico) c->setText(rotulo);
   }
 
-  connect(BtnSelecionar, &QPushButton::clicked, this, [this] { SelecionarClick(); });
-  connect(BtnCancelar, &QPushButton::clicked, this, [this] { CancelarClick(); });
-  connect(BtnExcluir, &QPushButton::clicked, this, [this] { ExcluirClick(); });
-  connect(BtnPesquisar, &QPushButton::clicked, this, [this] { PesquisarClick(); });
-  connect(BtnLiberar, &QPushButton::clicked, this, [this] { LiberarClick(); });
-  connect(BtnImprimir, &QPushButton::clicked, this, [this] { ImprimirClick(); });
-  connect(BtnSair, &QPushButton::clicked, this, [this] { SairClick(); });
-  connect(BtnValor, &QPushButton::clicked, this, [this] {
-    if (!ValorAntecipado) return;
-    ValorAntecipado();
-    // The advance changed the table's amounts: the list and the table are shown again.
-    mostraMesas();
-    mostra();
-  });
-  connect(BtnConfirmaPessoas, &QPushButton::clicked, this, [this] { ConfirmaPessoasClick(); });
+  // Every button runs its action's command, the one its key runs (TabelaBotoesComandas).
+  for (const BotaoComandas& linha : TabelaBotoesComandas())
+    connect(findChild<QPushButton*>(linha.nome), &QPushButton::clicked, this,
+            [this, acao = linha.acao] { Comando(acao); });
   connect(Edt_pesquisa, &QLineEdit::returnPressed, this, [this] { PesquisarClick(); });
   connect(Edt_Qtd_Pessoas, &QLineEdit::editingFinished, this, [this] {
     modelo_.DefinePessoas(Edt_Qtd_Pessoas->text().toInt());
@@ -273,14 +264,39 @@ TFrm_Pesquisa_Comandas::TFrm_Pesquisa_Comandas(ModeloComandas& modelo, QWidget* 
     menu.addAction("Remover Produto", this, [this] { RemoverProdutoClick(); });
     menu.exec(DBGrid1->viewport()->mapToGlobal(p));
   });
-  connect(confirmaDividir, &QPushButton::clicked, this, [this] { DividirConfirmaClick(); });
-  connect(voltar, &QPushButton::clicked, this, [this] { PanelDividir->setVisible(false); });
 
   modelo_.Pesquisa();
   mostraMesas();
   mostra();
   resizeWithinScreen(QSize(1280, 720));
   Edt_pesquisa->setFocus();
+}
+
+void TFrm_Pesquisa_Comandas::Comando(ComandoComandas acao) {
+  const auto linha = std::ranges::find(TabelaBotoesComandas(), acao, &BotaoComandas::acao);
+  const QPushButton* b = findChild<QPushButton*>(linha->nome);
+  if (!b || !b->isEnabled()) return;
+  switch (acao) {
+    case ComandoComandas::Selecionar: SelecionarClick(); break;
+    case ComandoComandas::Cancelar: CancelarClick(); break;
+    case ComandoComandas::Excluir: ExcluirClick(); break;
+    case ComandoComandas::Valor: ValorClick(); break;
+    case ComandoComandas::Pesquisar: PesquisarClick(); break;
+    case ComandoComandas::Sair: SairClick(); break;
+    case ComandoComandas::Liberar: LiberarClick(); break;
+    case ComandoComandas::Imprimir: ImprimirClick(); break;
+    case ComandoComandas::ConfirmaPessoas: ConfirmaPessoasClick(); break;
+    case ComandoComandas::ConfirmaDividir: DividirConfirmaClick(); break;
+    case ComandoComandas::VoltarDividir: PanelDividir->setVisible(false); break;
+  }
+}
+
+void TFrm_Pesquisa_Comandas::ValorClick() {
+  if (!ValorAntecipado) return;
+  ValorAntecipado();
+  // The advance changed the table's amounts: the list and the table are shown again.
+  mostraMesas();
+  mostra();
 }
 
 bool TFrm_Pesquisa_Comandas::previewKey(QKeyEvent& e) {
@@ -294,22 +310,15 @@ bool TFrm_Pesquisa_Comandas::previewKey(QKeyEvent& e) {
     }
     return true;
   }
+  if (!(e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+    if (const auto acao = AcaoDaTeclaComandas(e.key())) {
+      Comando(*acao);
+      return true;
+    }
   switch (e.key()) {
     case Qt::Key_F3:
       Edt_Qtd_Pessoas->setFocus();
       Edt_Qtd_Pessoas->selectAll();
-      return true;
-    case Qt::Key_F4: SelecionarClick(); return true;
-    case Qt::Key_F5: CancelarClick(); return true;
-    case Qt::Key_F6: ExcluirClick(); return true;
-    case Qt::Key_F8: PesquisarClick(); return true;
-    case Qt::Key_F9:
-    case Qt::Key_Escape: SairClick(); return true;
-    case Qt::Key_F10: LiberarClick(); return true;
-    case Qt::Key_F12: ImprimirClick(); return true;
-    case Qt::Key_F7:
-      // "Valor " (the advance payment) has no key of its own: [F7], as its tip says; like a click, only while enabled.
-      if (BtnValor->isEnabled()) BtnValor->click();
       return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:

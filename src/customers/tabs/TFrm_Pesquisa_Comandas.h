@@ -1,7 +1,7 @@
 #pragma once
 // The tables-and-tabs screen ("Sistema PDV  - Pesquisa Mesas/Comandas"): renders ModeloComandas and
-// forwards its buttons and keys there. After it closes, Entrega() holds what "Selecionar" or a
-// per-person payment handed over (nothing when the screen was left).
+// forwards its buttons and keys there, each button and its key through one command (TeclasComandas.h). After it closes,
+// Entrega() holds what "Selecionar" or a per-person payment handed over (nothing when the screen was left).
 //
 // Include as: #include "customers/tabs/TFrm_Pesquisa_Comandas.h"
 
@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "customers/tabs/ModeloComandas.h"
+#include "customers/tabs/TeclasComandas.h"
 #include "platform/ui/Form.h"
 
 class QCheckBox;
@@ -76,6 +77,9 @@ class TFrm_Pesquisa_Comandas : public ui::Form {
   void SairClick();
   void LiberarClick();
   void ImprimirClick();
+  void ValorClick();  // "Valor ": the advance payment
+  // The command of an action, from its key or its button: nothing while its button is disabled.
+  void Comando(ComandoComandas acao);
   void ConfirmaPessoasClick();
   void ItemClick(int linha, int coluna);
   void MesaClick(int linha);

@@ -61,8 +61,9 @@ void ScriptedDialogs::message(const QString& text, const QString& title, Message
   calls_.push_back(call);
 }
 
-bool ScriptedDialogs::confirm(const QString& text, const QString& title, bool) {
+bool ScriptedDialogs::confirm(const QString& text, const QString& title, bool defaultYes) {
   DialogCall call = makeCall(DialogCall::Kind::Confirm, title, text);
+  call.defaultYes = defaultYes;
   bool yes = unscriptedConfirm_;
   if (!confirms_.empty()) {
     yes = confirms_.front();

@@ -21,6 +21,7 @@ struct DialogCall {
   QString start;        // Folder, File: where the dialog starts
   QString formName;     // Modal: the form's objectName
   bool answered = false;
+  bool defaultYes = false;  // Confirm: the answer Enter gives
 };
 
 class ScriptedDialogs final : public Dialogs {

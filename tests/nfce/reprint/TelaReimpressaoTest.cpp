@@ -107,6 +107,40 @@ TEST_F(TelaReimpressao, AbreFiltraLocalizaETeclaDesabilitadaNaoAge) {
   EXPECT_TRUE(dialogos.messages().empty());
 }
 
+// Worked by keys only: Tab from the order box the screen opens in (past the dates, the filter and the list, none of
+// which keeps it) reaches "[F4] -  PDF" and "Adicionar CPF", and Enter on "Adicionar CPF" does what a click on it does.
+TEST_F(TelaReimpressao, TabReachesThePdfAndTheCpfButtonsAndEnterPressesThem) {
+  for (const char* nome : {"SpeedButton4", "btn_adicionar_CPF"}) {
+    SCOPED_TRACE(nome);
+    tela->activateWindow();
+    tela->EdtCupom->setFocus();
+    bool chegou = false;
+    for (int i = 0; i < 40 && !chegou; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      chegou = QApplication::focusWidget() && QApplication::focusWidget()->objectName() == nome;
+    }
+    EXPECT_TRUE(chegou) << "Tab never reached it";
+  }
+  // Enter on the focused button and a click on it: the same calls of the dialogs, from the same state.
+  const auto pelaEntrada = [&](bool clique) {
+    tela->EdtCupom->setFocus();
+    QTest::keyClicks(tela->EdtCupom, QString::number(pedidos[0]));
+    const std::size_t antes = dialogos.calls().size();
+    tela->btn_adicionar_CPF->setFocus();
+    if (clique)
+      QTest::mouseClick(tela->btn_adicionar_CPF, Qt::LeftButton);
+    else
+      QTest::keyClick(tela->btn_adicionar_CPF, Qt::Key_Return);
+    QStringList feitas;
+    for (std::size_t i = antes; i < dialogos.calls().size(); ++i) feitas << dialogos.calls()[i].text;
+    tela->EdtCupom->clear();
+    return feitas;
+  };
+  const QStringList pelaTecla = pelaEntrada(false);
+  EXPECT_FALSE(pelaTecla.isEmpty());
+  EXPECT_EQ(pelaEntrada(true), pelaTecla);
+}
+
 // Every column title shows whole, in the header's bold type, and "Status do Envio" lies inside the grid at the
 // widths of a 1366 and of a 1024 pixel display, which the whole screen fits.
 TEST_F(TelaReimpressao, TitulosDasColunasInteiros) {

@@ -100,6 +100,8 @@ TFrmReimpressaoCupom::TFrmReimpressaoCupom(ApresentadorReimpressao& apresentador
       QString::fromUtf8("Selecione o registro na tabela abaixo e \npressione botão direito do Mouse "
                         "para \ndetalhes do pedido"));
   DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+  // Tab leaves the list for the buttons (the arrows move inside it).
+  DBGrid1->setTabKeyNavigation(false);
   raiz->addWidget(DBGrid1, 1);
 
   Gauge1 = new QProgressBar;
@@ -116,6 +118,7 @@ TFrmReimpressaoCupom::TFrmReimpressaoCupom(ApresentadorReimpressao& apresentador
     b->setFocusPolicy(Qt::TabFocus);
     botoes->addWidget(b, posicao / 5, posicao % 5);
     ++posicao;
+    botoes_.emplace_back(b, acao);
     connect(b, &QPushButton::clicked, this, [this, acao] {
       LeDatas();
       a_.Executa(acao);
@@ -169,9 +172,11 @@ bool TFrmReimpressaoCupom::previewKey(QKeyEvent& e) {
     DBGrid1->setCurrentCell(std::clamp(atual + (e.key() == Qt::Key_Down ? 1 : -1), 0, DBGrid1->rowCount() - 1), 0);
     return true;
   }
-  // Only digits, the comma and the editing keys in the order box.
-  if (EdtCupom->hasFocus() && !e.text().isEmpty() && e.key() != Qt::Key_Backspace && e.key() != Qt::Key_Return &&
-      e.key() != Qt::Key_Enter && e.key() != Qt::Key_Escape) {
+  // Only digits, the comma and the editing keys in the order box; Tab and Shift+Tab are no characters of it and go on
+  // to the next control, so the buttons are reached from the box the screen opens in.
+  const bool navega = e.key() == Qt::Key_Tab || e.key() == Qt::Key_Backtab;
+  if (EdtCupom->hasFocus() && !e.text().isEmpty() && !navega && e.key() != Qt::Key_Backspace &&
+      e.key() != Qt::Key_Return && e.key() != Qt::Key_Enter && e.key() != Qt::Key_Escape) {
     const QByteArray t = e.text().toUtf8();
     if (t.size() != 1 || !ApresentadorReimpressao::TeclaAceitaNoCupom(t[0])) {
       QApplication::beep();
@@ -214,10 +219,7 @@ void TFrmReimpressaoCupom::Renderiza() {
   }
   DBGrid1->setUpdatesEnabled(true);
   if (a_.Atual()) DBGrid1->selectRow(static_cast<int>(*a_.Atual()));
-  SpReimpressao->setEnabled(a_.Habilitado(AcaoReimpressao::Reimpressao));
-  Btn_EnviarNFCe->setEnabled(a_.Habilitado(AcaoReimpressao::EnviarNFCe));
-  Btn_Offline->setEnabled(a_.Habilitado(AcaoReimpressao::Offline));
-  Btn_NaoEnviadas->setEnabled(a_.Habilitado(AcaoReimpressao::NaoEnviadas));
+  for (const auto& [botao, acao] : botoes_) botao->setEnabled(a_.Habilitado(acao));
   Gauge1->setVisible(a_.ProgressoVisivel());
   Gauge1->setRange(0, a_.ProgressoMaximo());
   Gauge1->setValue(a_.ProgressoValor());

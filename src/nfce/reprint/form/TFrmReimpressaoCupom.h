@@ -5,6 +5,9 @@
 // Include as: #include "nfce/reprint/form/TFrmReimpressaoCupom.h"
 
 #include "nfce/reprint/ApresentadorReimpressao.h"
+
+#include <utility>
+#include <vector>
 #include "platform/ui/Form.h"
 
 class QButtonGroup;
@@ -37,7 +40,9 @@ class TFrmReimpressaoCupom : public ui::Form {
   QPushButton* spDatas;
   QPushButton* Rxbtn_Sair;
 
+  // Draws the presenter's state: the list, the order box, and every button enabled as its action is.
   void Renderiza();
+  ApresentadorReimpressao& Apresentador() noexcept { return a_; }
 
  protected:
   bool previewKey(QKeyEvent& e) override;
@@ -45,6 +50,7 @@ class TFrmReimpressaoCupom : public ui::Form {
  private:
   void LeDatas();
   ApresentadorReimpressao& a_;
+  std::vector<std::pair<QPushButton*, AcaoReimpressao>> botoes_;  // each button and its action
   QButtonGroup* filtro_;
   bool renderizando_ = false;
 };
