@@ -154,36 +154,75 @@ def form_header_faults(root):
 
 
 # Each screen's buttons, shortcuts and menu actions take their action's road: on the sale screen, the payment screen,
-# the fiscal menu and the screens they open (the reprint screen, the quote search, the delivery form, the tables, the receivables list), a button's,
-# shortcut's or action's signal (connected by pointer to member or by a SIGNAL() string, or handed to a new QShortcut)
-# goes only to the screen's action table (the sale screen's ExecutaComando, the payment screen's clica, the reprint
-# screen's Executa, the others' Comando), so it cannot do other than the key of its action; and no other file of src/
-# connects to a screen's buttons (a button wired from elsewhere would take a road of its own).
+# the fiscal menu, the screens they open (the reprint screen, the quote search, the delivery form, the tables, the
+# receivables list) and the dialogs all of them open, a button's, shortcut's or action's signal (connected by pointer to
+# member or by a SIGNAL() string, or handed to a new QShortcut) goes only to the screen's action table (the sale
+# screen's ExecutaComando, the payment screen's clica, the reprint screen's Executa, the others' Comando; a dialog's
+# action table is the few handlers its keys run too, or its buttons' own clicks where its keys click them), so it
+# cannot do other than the key of its action; and no other file of src/ connects to a screen's buttons (a button wired
+# from elsewhere would take a road of its own).
+def road(*calls):
+    """The calls a connection may make: a screen's dispatch (`ExecutaComando(`) or a dialog's handlers."""
+    return (re.compile('|'.join(re.escape(c) if c.endswith('(') else r'\b' + re.escape(c) + r'\b' for c in calls)),
+            ', '.join(c.rstrip('(') for c in calls))
+
+
 BUTTON_ROADS = (
-    # (the folder, the screen's files, the call the connection must make, the screen, the headers and tables that
+    # (the folder, the screen's files, the calls the connection may make, the screen, the headers and tables that
     # name its buttons, the headers through which other files see the screen)
-    ('src/sale', re.compile(r'TfrmPDV\w*\.cpp$'), 'ExecutaComando(', 'the sale screen', ('src/sale/TfrmPDV.h',),
+    ('src/sale', re.compile(r'TfrmPDV\w*\.cpp$'), road('ExecutaComando('), 'the sale screen', ('src/sale/TfrmPDV.h',),
      ('sale/TfrmPDV.h', 'sale/VendaNaTela.h')),
-    ('src/payment/screen', re.compile(r'TFrmFormaPagamento_API\w*\.cpp$'), 'clica(', 'the payment screen',
+    ('src/payment/screen', re.compile(r'TFrmFormaPagamento_API\w*\.cpp$'), road('clica('), 'the payment screen',
      ('src/payment/screen/TFrmFormaPagamento_API.h', 'src/payment/screen/TFrmFormaPagamento_API.cpp'),
      ('payment/screen/TFrmFormaPagamento_API.h',)),
-    ('src/cash', re.compile(r'TfrmMenuFiscal\w*\.cpp$'), 'Comando(', 'the fiscal menu',
+    ('src/cash', re.compile(r'TfrmMenuFiscal\w*\.cpp$'), road('Comando('), 'the fiscal menu',
      ('src/cash/TfrmMenuFiscal.h', 'src/cash/TeclasMenuFiscal.cpp'), ('cash/TfrmMenuFiscal.h',)),
-    ('src/nfce/reprint/form', re.compile(r'TFrmReimpressaoCupom\.cpp$'), 'Executa(', 'the reprint screen',
+    ('src/nfce/reprint/form', re.compile(r'TFrmReimpressaoCupom\.cpp$'), road('Executa('), 'the reprint screen',
      ('src/nfce/reprint/form/TFrmReimpressaoCupom.h',), ('nfce/reprint/form/TFrmReimpressaoCupom.h',)),
-    ('src/customers/orcamentos', re.compile(r'TFRM_Pesquisa_Pedidos\.cpp$'), 'Comando(', 'the quote search',
+    ('src/customers/orcamentos', re.compile(r'TFRM_Pesquisa_Pedidos\.cpp$'), road('Comando('), 'the quote search',
      ('src/customers/orcamentos/TFRM_Pesquisa_Pedidos.h', 'src/customers/orcamentos/TeclasPesquisaOrcamentos.cpp'),
      ('customers/orcamentos/TFRM_Pesquisa_Pedidos.h',)),
-    ('src/customers/entrega', re.compile(r'TFRM_TELE_ENTREGA\.cpp$'), 'Comando(', 'the delivery form',
+    ('src/customers/entrega', re.compile(r'TFRM_TELE_ENTREGA\.cpp$'), road('Comando('), 'the delivery form',
      ('src/customers/entrega/TFRM_TELE_ENTREGA.h', 'src/customers/entrega/TeclasTeleEntrega.cpp'),
      ('customers/entrega/TFRM_TELE_ENTREGA.h',)),
-    ('src/customers/tabs', re.compile(r'TFrm_Pesquisa_Comandas\.cpp$'), 'Comando(', 'the tables screen',
+    ('src/customers/tabs', re.compile(r'TFrm_Pesquisa_Comandas\.cpp$'), road('Comando('), 'the tables screen',
      ('src/customers/tabs/TFrm_Pesquisa_Comandas.h', 'src/customers/tabs/TeclasComandas.cpp'),
      ('customers/tabs/TFrm_Pesquisa_Comandas.h',)),
-    ('src/customers/receber', re.compile(r'TFrm_Listagem_Contas_Receber\.cpp$'), 'Comando(', 'the receivables list',
+    ('src/customers/receber', re.compile(r'TFrm_Listagem_Contas_Receber\.cpp$'), road('Comando('), 'the receivables list',
      ('src/customers/receber/TFrm_Listagem_Contas_Receber.h', 'src/customers/receber/TeclasListagemReceber.cpp'),
      ('customers/receber/TFrm_Listagem_Contas_Receber.h',)),
-)
+) + tuple(
+    # The dialogs those screens open: each button runs the handler its key runs (or its key clicks the button).
+    (folder, re.compile(re.escape(name) + r'\.cpp$'), road(*calls), f'the dialog {name}', (f'{folder}/{name}.h',),
+     (f'{folder[4:]}/{name}.h',))
+    for folder, name, calls in (
+        # The sale screen's.
+        ('src/sale/search', 'TfrmLocalizarproduto', ('BtIncluirClick', 'reject')),
+        ('src/sale/vendedor', 'TfrmLocalizarVendedor', ('OKClick', 'SairClick')),
+        ('src/sale/comandos', 'TFrm_Entra_Desconto', ('Confirma', 'Cancela')),
+        ('src/sale', 'DialogosValor', ('Confirma', 'Cancela')),
+        ('src/sale/printouts', 'TFRM_Info_Cozinha', ('ImgConfirmaClick', 'ImgCancelaClick')),
+        ('src/sale', 'TFormAvisoPerdaConexao', ('BtnReconectarClick', 'BtnFecharClick')),
+        ('src/sale', 'TFormMensagem', ('accept',)),
+        ('src/sale/touch', 'PainelTouch', ('BotaoGrupoClick', 'BotaoProdutoClick')),
+        ('src/shell/login', 'TFRM_acesso', ('btn_ConfirmaClick', 'btn_CancelaClick')),
+        ('src/customers/identificacao', 'TFRM_entracpfcnpj',
+         ('BTN_confirmaClick', 'BTN_cancelaClick', 'btn_cadastro_rapidoClick', 'Image9Click', 'Image10Click')),
+        # The payment screen's.
+        ('src/payment/screen', 'TFRM_Entra_Vale_Troca', ('BTN_confirmaClick', 'BTN_cancelaClick')),
+        ('src/payment/screen', 'DialogosPagamento',
+         ('accept', 'Btn_ConfirmaClick', 'Btn_CancelaClick', 'Rdg_TipoClick', 'Btn_ConfirmarClick', 'Btn_CancelarClick')),
+        ('src/customers/prazo', 'TFrm_Venda_Prazo',
+         ('SpIdentificaClienteClick', 'SB_Gerar_ParcelaClick', 'BtFinalizaParcClick', 'btn_SairClick')),
+        ('src/customers/pesquisa', 'TfrmLocalizarclientes', ('BtnSelecionarClick', 'reject')),
+        # The fiscal menu's, and those of the screens it and the sale open.
+        ('src/cash', 'TfrmLanc_Caixa', ('BtFinalizaClick', 'BtCancelarClick')),
+        ('src/customers/tabs', 'TFRM_entravalor_Comandas', ('ConfirmaClick', 'CancelaClick')),
+        ('src/customers/pesquisa', 'TFRM_PESQUISA_CLIENTE',
+         ('Btn_CadastrarClick', 'Btn_SelecionarClick', 'Btn_CancelarClick', 'Btn_SairClick')),
+        ('src/customers/entrega', 'TFRM_Consulta_Tele_Entrega',
+         ('PesquisarClick', 'CancelarClick', 'ImprimirClick', 'ExcluirClick', 'accept')),
+    ))
 # A connection of a control's signal: by pointer to member, or by a SIGNAL() string.
 BUTTON_SIGNAL = re.compile(r'\bconnect\(\s*([^,;]+?),\s*(?:&\s*Q(?:Push|Abstract|Tool|Radio)?Button::'
                            r'(?:clicked|pressed|released|toggled)\b|&\s*QShortcut::activated\w*\b|'
@@ -224,7 +263,7 @@ def button_faults(root):
     faults = []
     screens = [(folder, files, road, screen, screen_buttons(root, sources), headers)
                for folder, files, road, screen, sources, headers in BUTTON_ROADS]
-    for folder, files, road, screen, _, _ in screens:
+    for folder, files, (road, road_name), screen, _, _ in screens:
         path = os.path.join(root, folder)
         if not os.path.isdir(path):
             continue
@@ -233,7 +272,7 @@ def button_faults(root):
                 continue
             text = open(os.path.join(path, name), encoding='utf-8', errors='replace').read()
             for m in list(BUTTON_SIGNAL.finditer(text)) + list(NEW_SHORTCUT.finditer(text)):
-                if road not in call_text(text, m.start()):
+                if not road.search(call_text(text, m.start())):
                     line = text.count('\n', 0, m.start()) + 1
                     what = 'a new shortcut'
                     if m.re is BUTTON_SIGNAL:
@@ -241,7 +280,7 @@ def button_faults(root):
                                 'the action' if 'QAction' in m.group(0) or 'triggered' in m.group(0) else 'the button')
                         what = f'{kind} {m.group(1).strip()}'
                     faults.append(f'{folder}/{name}:{line}: {what} is connected to something other than the '
-                                  f'action table of {screen} ({road.rstrip("(")}): a button, shortcut or menu '
+                                  f'action table of {screen} ({road_name}): a button, shortcut or menu '
                                   "action runs its action's command, the one its key runs")
     # Any other file of src/ that connects to a screen's button.
     for base, _, names in os.walk(os.path.join(root, 'src')):
@@ -250,7 +289,7 @@ def button_faults(root):
                 continue
             rel = os.path.relpath(os.path.join(base, name), root).replace(os.sep, '/')
             text = None
-            for folder, files, road, screen, buttons, headers in screens:
+            for folder, files, (road, road_name), screen, buttons, headers in screens:
                 if os.path.dirname(rel) == folder and files.search(name):
                     continue
                 if text is None:
@@ -268,7 +307,7 @@ def button_faults(root):
                     line = text.count('\n', 0, m.start()) + 1
                     faults.append(f'{rel}:{line}: the button {sender.strip()} of {screen} is connected outside its '
                                   f'screen: its action runs through the action table of {screen} '
-                                  f'({road.rstrip("(")}) only')
+                                  f'({road_name}) only')
     return faults
 
 

@@ -315,8 +315,9 @@ class ArchitectureDoc(unittest.TestCase):
 
     def test_a_screens_button_connected_beside_its_action_table_fails(self):
         root, table = self.tree('')
-        folders = ['src/a', 'src/b', 'src/sale', 'src/payment', 'src/payment/screen', 'src/cash', 'src/customers',
-                   'src/customers/entrega', 'src/customers/orcamentos', 'src/nfce', 'src/nfce/reprint/form']
+        folders = ['src/a', 'src/b', 'src/sale', 'src/sale/comandos', 'src/payment', 'src/payment/screen', 'src/cash',
+                   'src/customers', 'src/customers/entrega', 'src/customers/orcamentos', 'src/nfce',
+                   'src/nfce/reprint/form']
         where = '\n'.join(f'- `{f}` — x' for f in folders)
         layers = ('| 1. bottom | `src/b` | b | — |\n'
                   '| 1. screens | `src/sale` `src/payment` `src/cash` `src/customers` `src/nfce` | s | — |')
@@ -340,6 +341,11 @@ class ArchitectureDoc(unittest.TestCase):
               'connect(b, &QPushButton::clicked, this, [this, acao = linha.acao] { Comando(acao); });\n')
         write(root, 'src/customers/entrega/TFRM_TELE_ENTREGA.h', 'QPushButton* Btn_Gravar;\n')
         write(root, 'src/sale/TfrmPDV.h', 'QPushButton* SpFinalizaVenda;\n')
+        # A dialog the sale opens: each button runs a handler its keys run.
+        write(root, 'src/sale/comandos/TFrm_Entra_Desconto.cpp',
+              'connect(BtnConfirma, &QPushButton::clicked, this, [this] { Confirma(); });\n'
+              'connect(BtnCancela, &QPushButton::clicked, this, [this] { Cancela(); });\n')
+        write(root, 'src/sale/comandos/TFrm_Entra_Desconto.h', 'QPushButton* BtnConfirma;\nQPushButton* BtnZera;\n')
         # Another form's own button of the same name is its own.
         write(root, 'src/a/OutraTela.cpp', 'connect(SpFinalizaVenda, &QPushButton::clicked, this, [this] { x(); });\n')
         run('check-architecture.py', root, table, '--write')
@@ -373,6 +379,9 @@ class ArchitectureDoc(unittest.TestCase):
             ('src/customers/entrega/TFRM_TELE_ENTREGA.cpp',
              'connect(Btn_Gravar, &QPushButton::clicked, this, &TFRM_TELE_ENTREGA::GravarClick);',
              'the button Btn_Gravar', 'the delivery form'),
+            ('src/sale/comandos/TFrm_Entra_Desconto.cpp',
+             'connect(BtnZera, &QPushButton::clicked, this, [this] { Edt_Desconto->clear(); });',
+             'the button BtnZera', 'the dialog TFrm_Entra_Desconto'),
         ]
         for rel, line, button, screen in cases:
             with self.subTest(rel=rel):
@@ -395,6 +404,12 @@ class ArchitectureDoc(unittest.TestCase):
         self.assertEqual(code, 1, out)
         self.assertIn('src/a/Liga.cpp:2: the button tela.Btn_Gravar of the delivery form is connected outside its '
                       'screen', out)
+        write(root, 'src/a/Liga.cpp', '#include "sale/comandos/TFrm_Entra_Desconto.h"\n'
+              'QObject::connect(dialogo.BtnConfirma, &QPushButton::clicked, [&] { confirma(); });\n')
+        code, out = run('check-architecture.py', root, table)
+        self.assertEqual(code, 1, out)
+        self.assertIn('src/a/Liga.cpp:2: the button dialogo.BtnConfirma of the dialog TFrm_Entra_Desconto is connected '
+                      'outside its screen', out)
 
 
 class ReadmeKeys(unittest.TestCase):

@@ -94,12 +94,7 @@ TFrm_Entra_Servico::TFrm_Entra_Servico(QWidget* parent) : ui::Form(parent, ui::F
   connect(Btn_Confirma, &QPushButton::clicked, this, [this] { Btn_ConfirmaClick(); });
   connect(Btn_Cancela, &QPushButton::clicked, this, [this] { Btn_CancelaClick(); });
   for (QRadioButton* rb : {Rb_Percentual, Rb_Valor})
-    connect(rb, &QRadioButton::toggled, this, [this](bool on) {
-      if (!on) return;
-      tipo_ = Rb_Percentual->isChecked() ? 0 : 1;
-      Edt_Servico->setFocus();
-      Edt_Servico->selectAll();
-    });
+    connect(rb, &QRadioButton::toggled, this, [this](bool on) { Rdg_TipoClick(on); });
   ui::onKeyPress(Edt_Servico, [this](QKeyEvent& e) {
     if (ui::isEnter(e)) {
       Btn_Confirma->click();
@@ -112,6 +107,13 @@ TFrm_Entra_Servico::TFrm_Entra_Servico(QWidget* parent) : ui::Form(parent, ui::F
     if (c == ',' && !Edt_Servico->text().contains(',')) return false;
     return true;  // anything else is dropped
   });
+}
+
+void TFrm_Entra_Servico::Rdg_TipoClick(bool marcado) {
+  if (!marcado) return;
+  tipo_ = Rb_Percentual->isChecked() ? 0 : 1;
+  Edt_Servico->setFocus();
+  Edt_Servico->selectAll();
 }
 
 void TFrm_Entra_Servico::showEvent(QShowEvent* e) {

@@ -44,6 +44,8 @@ class TFrm_Entra_Servico : public ui::Form {
 
   void Btn_ConfirmaClick();
   void Btn_CancelaClick();
+  // "Percentual" or "Valor" chosen: the value is typed again.
+  void Rdg_TipoClick(bool marcado);
 
  protected:
   void showEvent(QShowEvent* e) override;
