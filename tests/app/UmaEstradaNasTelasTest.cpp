@@ -3,11 +3,11 @@
 // ([F11], [F11]), after one sale paid in cash (the reprint screen lists its note), reached by its key, by a mouse click
 // on its button and by a tap on that button, gives the same outcome; so does the window's close box against [Esc]. Each
 // action runs plain and with its button disabled (then neither way does anything: the screen stays as it was and
-// nothing is shown). The outcome is what the cashier and the books see: the forms opened, the messages and questions
-// shown, the screen's controls afterwards (open or closed, the buttons enabled, the edits, the lists' rows), the sale's
-// lines and total, and the orders, deliveries and tables' items stored. The program runs three times on a fresh demo
-// home, once per way in, doing the same steps; the three tables of outcomes must be equal, and a few cells must say
-// what the rules say.
+// nothing is shown), and the buttons a cashier needs a key for show it, in the caption or the tip. The outcome is what
+// the cashier and the books see: the forms opened, the messages and questions shown, the screen's controls afterwards
+// (open or closed, the buttons enabled, the edits, the lists' rows), the sale's lines and total, and the orders,
+// deliveries and tables' items stored. The program runs three times on a fresh demo home, once per way in, doing the
+// same steps; the three tables of outcomes must be equal, and a few cells must say what the rules say.
 #include "tests/platform/ui/QtTestApplication.h"
 
 #include "backoffice/TFRM_Carga_tabelas.h"
@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPointingDevice>
 #include <QPushButton>
@@ -159,6 +160,18 @@ const Acao kAcoes[] = {
     {Tela::Receber, "close box", kFechoDaJanela, Qt::Key_Escape},
 };
 
+// The buttons a cashier needs a key for, which shows on each, in its caption or its tip: the reprint screen's "PDF"
+// and "Adicionar CPF", the delivery's "Gravar", the quotes' "Selecionar", the receivables' "Receber", the tables'
+// "Valor".
+bool MostraTecla(const Acao& a) {
+  static const std::pair<Tela, std::string> kComTecla[] = {
+      {Tela::Reimpressao, "[F4] - PDF"}, {Tela::Reimpressao, "Adicionar CPF"}, {Tela::Entrega, "Gravar F5"},
+      {Tela::Orcamentos, "Selecionar"},  {Tela::Receber, "Receber"},           {Tela::Mesas, "Valor"}};
+  for (const auto& [tela, nome] : kComTecla)
+    if (a.tela == tela && nome == a.nome) return true;
+  return false;
+}
+
 // A button disabled as the program disables it: on the reprint screen through its presenter (whose state the screen
 // draws), elsewhere on the button itself (which the screen's command reads).
 void Desabilita(QDialog& f, QPushButton& botao) {
@@ -258,6 +271,7 @@ class Percurso {
     unsetenv("MORVELA_HOME");
     ui::resetTermination();
     EXPECT_TRUE(vendeu_) << NomeDa(entrada_) << ": the sale screen never opened";
+    for (const std::string& x : semTecla_) ADD_FAILURE() << "the key is not shown: " << x;
     return tabela_;
   }
 
@@ -340,6 +354,13 @@ class Percurso {
           if (a.preparo) a.preparo(f);
           QPushButton* botao = a.objeto == kFechoDaJanela ? nullptr : f.findChild<QPushButton*>(a.objeto);
           if (a.objeto != kFechoDaJanela && !botao) ADD_FAILURE() << celula << ": no button " << a.objeto;
+          // The key of the action is shown on its button, in the caption or in the tip.
+          if (botao && MostraTecla(a) && s == Situacao::Simples) {
+            const QString tecla = QKeySequence(a.tecla | a.mods).toString();
+            if (!botao->text().contains(tecla) && !botao->toolTip().contains(tecla))
+              semTecla_.push_back(celula + ": " + tecla.toStdString() + " on neither \"" + botao->text().toStdString() +
+                                  "\" nor \"" + botao->toolTip().toStdString() + "\"");
+          }
           if (s == Situacao::Desabilitada && botao) Desabilita(f, *botao);
           d.antes = Retrato(f);
           inicio_ = script_.calls().size();
@@ -446,6 +467,7 @@ class Percurso {
   Tela alvo_ = Tela::Orcamentos;
   std::function<void(QDialog&)> naTela_;
   Tabela tabela_;
+  std::vector<std::string> semTecla_;  // the actions whose button names not their key
 };
 
 TEST(UmaEstradaNasTelas, CadaAcaoDasTelasDaVendaFazOMesmoPelaTeclaPeloBotaoEPeloToque) {

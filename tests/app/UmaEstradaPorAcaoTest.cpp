@@ -2,15 +2,15 @@
 // its key, by a mouse click on its button and by a tap on that button, gives the same outcome, in each situation:
 // plain; right after a sale without NFC-e ([F10]) left unpaid with the payment's [F1], both by the same way in; with
 // "Solicita Vendedor a cada Venda"; while the action's button is disabled; with every question answered Sim (the
-// others answer Não); and, on the payment screen, while the button is enabled (those the demo terminal disables
-// too). The payment screen's rows include Ctrl+L (a key without a button), and the discount panels' own buttons
-// against their keys, with the discount the paid order stored. The outcome
-// is what the cashier and the books see: the forms opened, the messages and questions shown, the commands the sale
-// screen gave, the payment screen's SemCupomNFCE, and the orders with their status, note and rows. The program runs
-// three times on a fresh demo home, once per way in, doing the same steps; the three tables of outcomes must be equal,
-// and a few cells must say what the rules say ([F4] after an abandoned [F10] issues the note; "Solicita Vendedor" asks
-// the salesperson first; a disabled action does nothing, but for the keys that the rules keep live: [F11], [End] and
-// the payment's [F1]).
+// others answer Não, and every question defaults to Não on Enter); and, on the payment screen, while the button is
+// enabled (those the demo terminal disables too). The rows include the keys without a button (Ctrl+D, Ctrl+S and Ctrl+R
+// on the sale screen, Ctrl+L on the payment screen), and the discount panels' own buttons against their keys, with the
+// discount the paid order stored. The outcome is what the cashier and the books see: the forms opened, the messages and
+// questions shown, the commands the sale screen gave, the payment screen's SemCupomNFCE, and the orders with their
+// status, note and rows. The program runs three times on a fresh demo home, once per way in, doing the same steps; the
+// three tables of outcomes must be equal, and a few cells must say what the rules say ([F4] after an abandoned [F10]
+// issues the note; "Solicita Vendedor" asks the salesperson first; a disabled action does nothing, but for the keys
+// that the rules keep live: [F11], [End] and the payment's [F1]).
 #include "tests/platform/ui/QtTestApplication.h"
 
 #include "backoffice/TFRM_Carga_tabelas.h"
@@ -103,6 +103,10 @@ const AcaoVenda kAcoesVenda[] = {
     // Captioned "V.O.X.A" once the back office is connected (the demo's), the button has no Alt letter and so no key:
     // its cells compare the tap with the click.
     {"Retaguarda", B::ImportaPed, "SbImportaPed", 0},
+    // The keys without a button: every way in presses the key, in every situation but the disabled one.
+    {"Ctrl+D Desconto", B::IniciaVenda, nullptr, Qt::Key_D, Qt::ControlModifier},
+    {"Ctrl+S Cozinha", B::IniciaVenda, nullptr, Qt::Key_S, Qt::ControlModifier},
+    {"Ctrl+R Reinicia", B::IniciaVenda, nullptr, Qt::Key_R, Qt::ControlModifier},
 };
 
 struct AcaoPagamento {
@@ -289,11 +293,13 @@ class Percurso {
     for (Situacao s : kSituacoes)
       for (const AcaoVenda& a : kAcoesVenda) {
         if (s == Situacao::RespondeSim && a.encerra) continue;
+        // A key without a button has no state of its own to set.
+        if (!a.objeto && s == Situacao::Desabilitada) continue;
         const std::string celula = std::string("sale screen, ") + a.nome + ", " + NomeDa(s);
         Prepara(s);
         if (s == Situacao::Desabilitada) pdv.HabilitaBotao(a.botao, false);
         Marca();
-        Aciona(pdv, pdv.findChild<QPushButton*>(a.objeto), a.tecla, a.mods);
+        Aciona(pdv, a.objeto ? pdv.findChild<QPushButton*>(a.objeto) : nullptr, a.tecla, a.mods);
         tabela_[celula] = Colhe();
         Desfaz(s);
       }
@@ -471,7 +477,10 @@ class Percurso {
       switch (c.kind) {
         case ui::DialogCall::Kind::Modal: d.dialogos.push_back("form " + c.text.toStdString()); break;
         case ui::DialogCall::Kind::Message: d.dialogos.push_back("message " + c.text.toStdString()); break;
-        case ui::DialogCall::Kind::Confirm: d.dialogos.push_back("question " + c.text.toStdString()); break;
+        case ui::DialogCall::Kind::Confirm:
+          d.dialogos.push_back(std::string("question ") + (c.defaultYes ? "(Enter: Sim) " : "(Enter: Nao) ") +
+                               c.text.toStdString());
+          break;
         case ui::DialogCall::Kind::Input: d.dialogos.push_back("prompt " + c.text.toStdString()); break;
         default: d.dialogos.push_back("other " + c.text.toStdString()); break;
       }
@@ -530,13 +539,15 @@ TEST(UmaEstradaPorAcao, CadaAcaoDaVendaEDoPagamentoFazOMesmoPelaTeclaPeloBotaoEP
   for (Entrada e : {Entrada::Tecla, Entrada::Botao, Entrada::Toque}) tabelas[e] = Percurso(e).Joga(casa);
   const Tabela& tecla = tabelas[Entrada::Tecla];
   // Every cell of both screens, but [F9] answered Sim (it ends the program) and the enabled and disabled cells of the
-  // actions without a button (Ctrl+L).
+  // actions without a button (Ctrl+L; Ctrl+D, Ctrl+S and Ctrl+R on the sale screen).
   const auto semEstado = std::count_if(std::begin(kAcoesPagamento), std::end(kAcoesPagamento),
                                        [](const AcaoPagamento& a) { return !a.objeto; });
+  const auto vendaSemBotao =
+      std::count_if(std::begin(kAcoesVenda), std::end(kAcoesVenda), [](const AcaoVenda& a) { return !a.objeto; });
   // The discount panel's rows, but the disabled cell of its key-only action.
   const auto painelSemBotao =
       std::count_if(std::begin(kAcoesPainel), std::end(kAcoesPainel), [](const AcaoPainel& a) { return !a.objeto; });
-  ASSERT_EQ(tecla.size(), std::size(kSituacoes) * std::size(kAcoesVenda) - 1 +
+  ASSERT_EQ(tecla.size(), std::size(kSituacoes) * std::size(kAcoesVenda) - 1 - vendaSemBotao +
                               std::size(kSituacoesPagamento) * std::size(kAcoesPagamento) - 2 * semEstado +
                               std::size(kSituacoes) * std::size(kAcoesPainel) - painelSemBotao);
 
@@ -602,10 +613,20 @@ TEST(UmaEstradaPorAcao, CadaAcaoDaVendaEDoPagamentoFazOMesmoPelaTeclaPeloBotaoEP
     const Desfecho off = celula(x.acao, Situacao::Desabilitada, "discount panel, ");
     EXPECT_EQ(off.tela.rfind("panel closed", 0), 0u) << x.acao << off;
   }
+  // The questions of the sale screen and of the payment screen answer Não on Enter, as their rule says; the table
+  // meets some ([F5], [F9], the service fee's).
+  int perguntas = 0;
+  for (const auto& [nome, d] : tecla)
+    for (const std::string& x : d.dialogos)
+      if (x.rfind("question ", 0) == 0) {
+        ++perguntas;
+        EXPECT_EQ(x.rfind("question (Enter: Nao) ", 0), 0u) << nome << ": " << x;
+      }
+  EXPECT_GT(perguntas, 0);
   // A disabled action does nothing by its key either (but for the keys the rules keep live).
   for (const AcaoVenda& a : kAcoesVenda) {
+    if (a.teclaViva || !a.objeto) continue;
     const Desfecho d = celula(a.nome, Situacao::Desabilitada);
-    if (a.teclaViva) continue;
     EXPECT_TRUE(d.dialogos.empty() && d.comandos.empty() && d.semCupom.empty()) << a.nome << d;
   }
 }
