@@ -58,29 +58,14 @@ TFRM_Contas_Receber::TFRM_Contas_Receber(ContaCorrenteCliente& modelo, QWidget* 
   Rxbtn_receber = botao("Rxbtn_receber", "Rec.Total");
   btn_Cancelar = botao("btn_Cancelar", "Cancelar");
   Rxbtn_sair = botao("Rxbtn_sair", "Sair - Esc");
-  connect(Rxbtn_primeiro, &QPushButton::clicked, this, [this] {
-    modelo_.Primeiro();
-    renderiza();
-  });
-  connect(Rxbtn_voltar, &QPushButton::clicked, this, [this] {
-    modelo_.Voltar();
-    renderiza();
-  });
-  connect(Rxbtn_avancar, &QPushButton::clicked, this, [this] {
-    modelo_.Avancar();
-    renderiza();
-  });
-  connect(Rxbtn_ultimo, &QPushButton::clicked, this, [this] {
-    modelo_.Ultimo();
-    renderiza();
-  });
+  connect(Rxbtn_primeiro, &QPushButton::clicked, this, [this] { Rxbtn_primeiroClick(); });
+  connect(Rxbtn_voltar, &QPushButton::clicked, this, [this] { Rxbtn_voltarClick(); });
+  connect(Rxbtn_avancar, &QPushButton::clicked, this, [this] { Rxbtn_avancarClick(); });
+  connect(Rxbtn_ultimo, &QPushButton::clicked, this, [this] { Rxbtn_ultimoClick(); });
   connect(Rxbtn_Juros, &QPushButton::clicked, this, [this] { Rxbtn_JurosClick(); });
   connect(Rxbtn_Parcial, &QPushButton::clicked, this, [this] { Rxbtn_ParcialClick(); });
   connect(Rxbtn_receber, &QPushButton::clicked, this, [this] { Rxbtn_receberClick(); });
-  connect(btn_Cancelar, &QPushButton::clicked, this, [this] {
-    modelo_.Cancelar();
-    renderiza();
-  });
+  connect(btn_Cancelar, &QPushButton::clicked, this, [this] { btn_CancelarClick(); });
   connect(Rxbtn_sair, &QPushButton::clicked, this, [this] { Rxbtn_sairClick(); });
 
   DBGrid2 = ui::newRowGrid(this, "DBGrid2", {QString::fromUtf8("Código"), "Nome"});
@@ -225,6 +210,31 @@ void TFRM_Contas_Receber::Rxbtn_ParcialClick() {
     valor = caixa.Valor().value_or(Currency());
   }
   if (modelo_.RecebeParcial(valor)) accept();
+}
+
+void TFRM_Contas_Receber::Rxbtn_primeiroClick() {
+  modelo_.Primeiro();
+  renderiza();
+}
+
+void TFRM_Contas_Receber::Rxbtn_voltarClick() {
+  modelo_.Voltar();
+  renderiza();
+}
+
+void TFRM_Contas_Receber::Rxbtn_avancarClick() {
+  modelo_.Avancar();
+  renderiza();
+}
+
+void TFRM_Contas_Receber::Rxbtn_ultimoClick() {
+  modelo_.Ultimo();
+  renderiza();
+}
+
+void TFRM_Contas_Receber::btn_CancelarClick() {
+  modelo_.Cancelar();
+  renderiza();
 }
 
 void TFRM_Contas_Receber::Rxbtn_receberClick() {

@@ -48,6 +48,12 @@ class TFRM_Contas_Receber : public ui::Form {
   void Rxbtn_ParcialClick();
   void Rxbtn_sairClick();
   void Rxbtn_JurosClick();
+  // The list's moves and "Cancelar" (no key of their own).
+  void Rxbtn_primeiroClick();
+  void Rxbtn_voltarClick();
+  void Rxbtn_avancarClick();
+  void Rxbtn_ultimoClick();
+  void btn_CancelarClick();
 
  protected:
   bool previewKey(QKeyEvent& e) override;

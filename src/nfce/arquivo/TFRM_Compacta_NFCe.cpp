@@ -56,13 +56,15 @@ TFRM_Compacta_NFCe::TFRM_Compacta_NFCe(AmbienteCompacta a, QWidget* parent) : ui
   if (!a.processaEventos) a.processaEventos = [] { QApplication::processEvents(); };
   a.aoProgredir = [this] { Renderiza(); };
   apresentador_ = std::make_unique<ApresentadorCompactaNFCe>(std::move(a));
-  connect(Compactar, &QPushButton::clicked, this, [this] {
-    Compactar->setEnabled(false);
-    apresentador_->Compactar();
-    Compactar->setEnabled(true);
-    Renderiza();
-  });
+  connect(Compactar, &QPushButton::clicked, this, [this] { CompactarClick(); });
   connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+  Renderiza();
+}
+
+void TFRM_Compacta_NFCe::CompactarClick() {
+  Compactar->setEnabled(false);
+  apresentador_->Compactar();
+  Compactar->setEnabled(true);
   Renderiza();
 }
 

@@ -29,6 +29,9 @@ class TFRM_Compacta_NFCe : public ui::Form {
   QPushButton* BitBtn1;
   QListWidget* ListBox1;
 
+  // "Compactar": the month's notes packed, the button off while it runs.
+  void CompactarClick();
+
  private:
   void Renderiza();
   std::unique_ptr<ApresentadorCompactaNFCe> apresentador_;

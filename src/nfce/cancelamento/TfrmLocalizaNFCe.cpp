@@ -117,43 +117,17 @@ TfrmLocalizaNFCe::TfrmLocalizaNFCe(AmbienteLocaliza ambiente, QWidget* parent)
     apresentador_.CupomMudou(t.toUpper().toStdString());
     Renderiza();
   });
-  connect(spDatas, &QPushButton::clicked, this, [this] {
-    apresentador_.AtualizaData(DeQDate(Data1->date()), DeQDate(Data2->date()));
-    RenderizaLista();
-    Renderiza();
-  });
-  connect(SpReimpressao, &QPushButton::clicked, this, [this] {
-    apresentador_.F11();
-    Renderiza();
-    if (apresentador_.PainelVisivel()) {
-      if (DBGrid1->currentItem()) DBGrid1->scrollToItem(DBGrid1->currentItem());
-      MemEve->setFocus();
-    }
-  });
-  connect(SpeedButton2, &QPushButton::clicked, this, [this] {
-    apresentador_.F12();
-    RenderizaLista();
-    Renderiza();
-    EdtCupom->setFocus();
-  });
+  connect(spDatas, &QPushButton::clicked, this, [this] { spDatasClick(); });
+  connect(SpReimpressao, &QPushButton::clicked, this, [this] { SpReimpressaoClick(); });
+  connect(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
   connect(SpeedButton1, &QPushButton::clicked, this, &QDialog::accept);
   connect(MemEve, &QPlainTextEdit::textChanged, this, [this] {
     if (renderizando_) return;
     apresentador_.JustificativaMudou(MemEve->toPlainText().toStdString());
     Renderiza();
   });
-  connect(btnCancel, &QPushButton::clicked, this, [this] {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    apresentador_.F2();
-    QApplication::restoreOverrideCursor();
-    RenderizaLista();
-    Renderiza();
-  });
-  connect(btnSair, &QPushButton::clicked, this, [this] {
-    apresentador_.F3();
-    Renderiza();
-    DBGrid1->setFocus();
-  });
+  connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+  connect(btnSair, &QPushButton::clicked, this, [this] { btnSairClick(); });
   connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int linha, int, int, int) {
     if (!renderizando_) apresentador_.SetAtual(linha);
   });
@@ -204,6 +178,42 @@ void TfrmLocalizaNFCe::Renderiza() {
   if (MemEve->toPlainText().toStdString() != apresentador_.Justificativa())
     MemEve->setPlainText(ui::toQString(apresentador_.Justificativa()));
   renderizando_ = false;
+}
+
+void TfrmLocalizaNFCe::spDatasClick() {
+  apresentador_.AtualizaData(DeQDate(Data1->date()), DeQDate(Data2->date()));
+  RenderizaLista();
+  Renderiza();
+}
+
+void TfrmLocalizaNFCe::SpReimpressaoClick() {
+  apresentador_.F11();
+  Renderiza();
+  if (apresentador_.PainelVisivel()) {
+    if (DBGrid1->currentItem()) DBGrid1->scrollToItem(DBGrid1->currentItem());
+    MemEve->setFocus();
+  }
+}
+
+void TfrmLocalizaNFCe::SpeedButton2Click() {
+  apresentador_.F12();
+  RenderizaLista();
+  Renderiza();
+  EdtCupom->setFocus();
+}
+
+void TfrmLocalizaNFCe::btnCancelClick() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  apresentador_.F2();
+  QApplication::restoreOverrideCursor();
+  RenderizaLista();
+  Renderiza();
+}
+
+void TfrmLocalizaNFCe::btnSairClick() {
+  apresentador_.F3();
+  Renderiza();
+  DBGrid1->setFocus();
 }
 
 bool TfrmLocalizaNFCe::eventFilter(QObject* watched, QEvent* event) {

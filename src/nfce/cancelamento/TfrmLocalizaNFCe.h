@@ -40,6 +40,13 @@ class TfrmLocalizaNFCe : public ui::Form {
 
   ApresentadorLocalizaNFCe& Apresentador() { return apresentador_; }
 
+  // The buttons' actions; each key clicks its button, so both take these.
+  void spDatasClick();        // [F10]
+  void SpReimpressaoClick();  // [F11]: the reason panel of the chosen note
+  void SpeedButton2Click();   // [F12]: the order without a note cancelled
+  void btnCancelClick();      // [F2]: the note cancelled at the authority
+  void btnSairClick();        // [F3]: the reason panel closed
+
  protected:
   bool previewKey(QKeyEvent& e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

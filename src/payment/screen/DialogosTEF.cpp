@@ -373,16 +373,8 @@ TFormIncluirPagamento_API::TFormIncluirPagamento_API(QWidget* parent) : ui::Form
   functionKeys().bind(Qt::Key_F4, [this] { btConfirmar->click(); });
   functionKeys().bind(Qt::Key_Escape, [this] { btCancelar->click(); });
 
-  connect(btConfirmar, &QPushButton::clicked, this, [this] {
-    shell::GeraLog(ui::toStdString("Botão confirmar do Incluir Pagamento - Forma de pagamento escolhida: " +
-                                   cbFormaPagamento->currentText()));
-    accept();
-  });
-  connect(btCancelar, &QPushButton::clicked, this, [this] {
-    shell::GeraLog("Botão Cancelar do Incluir Pagamento");
-    if (AoCancelar) AoCancelar();
-    reject();
-  });
+  connect(btConfirmar, &QPushButton::clicked, this, [this] { btConfirmarClick(); });
+  connect(btCancelar, &QPushButton::clicked, this, [this] { btCancelarClick(); });
   connect(cbFormaPagamento, &QComboBox::currentIndexChanged, this, [this] { atualizaConfirmar(); });
   connect(seValorPagar, &QLineEdit::textChanged, this, [this] {
     if (formatando_) return;
@@ -397,6 +389,18 @@ TFormIncluirPagamento_API::TFormIncluirPagamento_API(QWidget* parent) : ui::Form
     return !(e.text().size() == 1 && e.text().at(0).isDigit());
   });
   atualizaConfirmar();
+}
+
+void TFormIncluirPagamento_API::btConfirmarClick() {
+  shell::GeraLog(ui::toStdString("Botão confirmar do Incluir Pagamento - Forma de pagamento escolhida: " +
+                                 cbFormaPagamento->currentText()));
+  accept();
+}
+
+void TFormIncluirPagamento_API::btCancelarClick() {
+  shell::GeraLog("Botão Cancelar do Incluir Pagamento");
+  if (AoCancelar) AoCancelar();
+  reject();
 }
 
 void TFormIncluirPagamento_API::showEvent(QShowEvent* e) {

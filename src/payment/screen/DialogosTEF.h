@@ -134,6 +134,9 @@ class TFormIncluirPagamento_API : public ui::Form {
   QString Valor() const;
   // Run when the operator cancels (the payment screen puts itself back).
   std::function<void()> AoCancelar;
+  // The buttons' actions; [F4] and Esc click the buttons.
+  void btConfirmarClick();
+  void btCancelarClick();
 
  protected:
   void showEvent(QShowEvent* e) override;

@@ -152,31 +152,9 @@ TFrm_Consulta_TEF::TFrm_Consulta_TEF(db::Database& banco, QWidget* parent)
   });
   connect(btn_Pesquisar, &QPushButton::clicked, this, [this] { Pesquisar(); });
   connect(Edt_Texto, &QLineEdit::returnPressed, this, [this] { Pesquisar(); });
-  connect(btn_Selecionar, &QPushButton::clicked, this, [this] {
-    const int linha = DBG_TEF->currentRow();
-    Edt_Identificador->clear();
-    if (IBQ_TEF.Active() && linha >= 0 && static_cast<std::size_t>(linha) < IBQ_TEF.RecordCount()) {
-      IBQ_TEF.First();
-      for (int i = 0; i < linha; ++i) IBQ_TEF.Next();
-      Edt_Identificador->setText(Texto(IBQ_TEF, "PAYMENT_IDENTIFIER"));
-    }
-    accept();
-  });
-  connect(btn_Sair, &QPushButton::clicked, this, [this] {
-    Edt_Identificador->clear();
-    reject();
-  });
-  connect(btn_Cancelar, &QPushButton::clicked, this, [this] {
-    Edt_Texto->clear();
-    Edt_Texto->setEnabled(false);
-    rgPesquisa->button(0)->setChecked(true);
-    TrocaModo(ModoPesquisaTEF::DataEmissao);
-    Edt_Identificador->clear();
-    IBQ_TEF.Close();
-    IBQ_Itens.Close();
-    DBG_TEF->setRowCount(0);
-    DBG_Itens->setRowCount(0);
-  });
+  connect(btn_Selecionar, &QPushButton::clicked, this, [this] { btn_SelecionarClick(); });
+  connect(btn_Sair, &QPushButton::clicked, this, [this] { btn_SairClick(); });
+  connect(btn_Cancelar, &QPushButton::clicked, this, [this] { btn_CancelarClick(); });
   connect(DBG_TEF, &QTableWidget::cellClicked, this, [this](int linha, int) { SelecionaLinha(linha); });
   connect(DBG_TEF->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int coluna) {
     if (!TrocaOrdemTabela(kColunasTEF[coluna].campo, IBQ_TEF, "T")) {
@@ -189,6 +167,34 @@ TFrm_Consulta_TEF::TFrm_Consulta_TEF(db::Database& banco, QWidget* parent)
   });
   functionKeys().bind(Qt::Key_Escape, [this] { btn_Sair->click(); });
   setKeyPreview(true);
+}
+
+void TFrm_Consulta_TEF::btn_SelecionarClick() {
+  const int linha = DBG_TEF->currentRow();
+  Edt_Identificador->clear();
+  if (IBQ_TEF.Active() && linha >= 0 && static_cast<std::size_t>(linha) < IBQ_TEF.RecordCount()) {
+    IBQ_TEF.First();
+    for (int i = 0; i < linha; ++i) IBQ_TEF.Next();
+    Edt_Identificador->setText(Texto(IBQ_TEF, "PAYMENT_IDENTIFIER"));
+  }
+  accept();
+}
+
+void TFrm_Consulta_TEF::btn_SairClick() {
+  Edt_Identificador->clear();
+  reject();
+}
+
+void TFrm_Consulta_TEF::btn_CancelarClick() {
+  Edt_Texto->clear();
+  Edt_Texto->setEnabled(false);
+  rgPesquisa->button(0)->setChecked(true);
+  TrocaModo(ModoPesquisaTEF::DataEmissao);
+  Edt_Identificador->clear();
+  IBQ_TEF.Close();
+  IBQ_Itens.Close();
+  DBG_TEF->setRowCount(0);
+  DBG_Itens->setRowCount(0);
 }
 
 void TFrm_Consulta_TEF::showEvent(QShowEvent* e) {

@@ -39,6 +39,10 @@ class TFrm_Consulta_TEF : public ui::Form {
   // Re-sorts the TEF query by a column; see payment/tef/ConsultaTEF.h.
   bool TrocaOrdemTabela(const std::string& CampoOrdem, db::Query& Tabela, const std::string& AliasTabelaPrincipal);
   void SelecionaLinha(int linha);
+  // The buttons' actions (Esc clicks "Sair").
+  void btn_SelecionarClick();
+  void btn_SairClick();
+  void btn_CancelarClick();
 
  protected:
   void showEvent(QShowEvent* e) override;

@@ -189,9 +189,7 @@ TFrm_Forma_pagamento_SmarTEF::TFrm_Forma_pagamento_SmarTEF(
   connect(BtEnviar, &QPushButton::clicked, this, [this] { BtEnviarClick(); });
   connect(BtCancelar, &QPushButton::clicked, this, [this] { BtCancelarClick(); });
   connect(BtEstornar, &QPushButton::clicked, this, [this] { BtEstornarClick(); });
-  connect(BtSair, &QPushButton::clicked, this, [this] {
-    if (modelo_->Habilitado('1')) accept();
-  });
+  connect(BtSair, &QPushButton::clicked, this, [this] { BtSairClick(); });
   connect(CbSmartPos, &QComboBox::currentIndexChanged, this,
           [this] { EdtSerialPos->setText(ui::toQString(TerminalEscolhido().SERIAL_POS)); });
 
@@ -324,6 +322,10 @@ void TFrm_Forma_pagamento_SmarTEF::BtCancelarClick() {
     modelo_->EdtOrderId = ui::toStdString(EdtOrderId->text().trimmed());
     modelo_->Cancelar();
   });
+}
+
+void TFrm_Forma_pagamento_SmarTEF::BtSairClick() {
+  if (modelo_->Habilitado('1')) accept();
 }
 
 void TFrm_Forma_pagamento_SmarTEF::BtEstornarClick() {

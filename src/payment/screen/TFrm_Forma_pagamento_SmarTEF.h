@@ -67,6 +67,7 @@ class TFrm_Forma_pagamento_SmarTEF : public ui::Form {
   void BtEnviarClick();    // F4
   void BtCancelarClick();  // ESC
   void BtEstornarClick();  // F7
+  void BtSairClick();      // F1: leaves only while the screen lets it
   void ConfirmaValor();    // Enter in the amount
 
  protected:
