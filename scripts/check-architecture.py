@@ -193,8 +193,8 @@ BUTTON_ROADS = (
      ('customers/receber/TFrm_Listagem_Contas_Receber.h',)),
 ) + tuple(
     # The dialogs those screens open: each button runs the handler its key runs (or its key clicks the button).
-    (folder, re.compile(re.escape(name) + r'\.cpp$'), road(*calls), f'the dialog {name}', (f'{folder}/{name}.h',),
-     (f'{folder[4:]}/{name}.h',))
+    (folder, re.compile(re.escape(name) + r'\.cpp$'), road(*calls), f'the dialog {name}',
+     (f'{folder}/{name}.h', f'{folder}/{name}.cpp'), (f'{folder[4:]}/{name}.h',))
     for folder, name, calls in (
         # The sale screen's.
         ('src/sale/search', 'TfrmLocalizarproduto', ('BtIncluirClick', 'reject')),
@@ -221,6 +221,12 @@ BUTTON_ROADS = (
          ('BtEnviarClick', 'BtCancelarClick', 'BtEstornarClick', 'BtSairClick')),
         ('src/payment/screen', 'TFrm_Consulta_TEF',
          ('Pesquisar', 'btn_SelecionarClick', 'btn_SairClick', 'btn_CancelarClick')),
+        # The fiscal menu's TEF settings (SmartTEF's, and the serial port's of the TEF library's).
+        ('src/payment/screen', 'TFrm_Config_SMARTEF',
+         ('accept', 'BtCarregarClick', 'BtSalvarClick', 'BtEstornarClick', 'BtCancelarClick', 'BtTerminaisClick',
+          'BtUsuariosClick', 'BtLojaClick', 'BtNovoClick', 'BtEditarClick', 'BtGravarClick', 'BtCancelarPOSClick',
+          'BtExcluirClick')),
+        ('src/payment/screen', 'TfrConfiguraSerial', ('accept', 'reject')),
         # The fiscal menu's, and those of the screens it and the sale open.
         ('src/cash', 'TfrmLanc_Caixa', ('BtFinalizaClick', 'BtCancelarClick')),
         ('src/nfce/cancelamento', 'TfrmLocalizaNFCe',
@@ -234,6 +240,13 @@ BUTTON_ROADS = (
          ('Btn_CadastrarClick', 'Btn_SelecionarClick', 'Btn_CancelarClick', 'Btn_SairClick')),
         ('src/customers/entrega', 'TFRM_Consulta_Tele_Entrega',
          ('PesquisarClick', 'CancelarClick', 'ImprimirClick', 'ExcluirClick', 'accept')),
+        ('src/customers/cadastro', 'TfrmCADASTROCLIENTE',
+         ('move', 'Btn_NovoClick', 'Btn_EditarClick', 'Btn_GravarClick', 'Btn_CancelarClick', 'Btn_ExcluirClick',
+          'Btn_EndAdicClick', 'Btn_SairClick', 'TipoPessoaClick', 'StatusClick', 'Btn_HistoricoClick', 'Img_FiltraClick',
+          'Img_CancelaFiltroClick')),
+        ('src/customers/cadastro', 'TFRM_End_Adic',
+         ('move', 'Btn_NovoClick', 'Btn_EditarClick', 'Btn_GravarClick', 'Btn_CancelarClick', 'Btn_ExcluirClick',
+          'Btn_SairClick')),
     ))
 # A connection of a control's signal: by pointer to member, or by a SIGNAL() string.
 BUTTON_SIGNAL = re.compile(r'\bconnect\(\s*([^,;]+?),\s*(?:&\s*Q(?:Push|Abstract|Tool|Radio)?Button::'

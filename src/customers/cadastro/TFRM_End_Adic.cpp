@@ -91,7 +91,7 @@ TFRM_End_Adic::TFRM_End_Adic(db::Database& banco, int codCliente, const std::str
   connect(Btn_Gravar, &QPushButton::clicked, this, [this] { Btn_GravarClick(); });
   connect(Btn_Cancelar, &QPushButton::clicked, this, [this] { Btn_CancelarClick(); });
   connect(Btn_Excluir, &QPushButton::clicked, this, [this] { Btn_ExcluirClick(); });
-  connect(Btn_Sair, &QPushButton::clicked, this, [this] { reject(); });
+  connect(Btn_Sair, &QPushButton::clicked, this, [this] { Btn_SairClick(); });
   connect(Btn_Primeiro, &QPushButton::clicked, this, [this] { move(&ModeloEnderecosAdicionais::Primeiro); });
   connect(Btn_Voltar, &QPushButton::clicked, this, [this] { move(&ModeloEnderecosAdicionais::Anterior); });
   connect(Btn_Avancar, &QPushButton::clicked, this, [this] { move(&ModeloEnderecosAdicionais::Proximo); });
@@ -215,9 +215,13 @@ void TFRM_End_Adic::Btn_ExcluirClick() {
     exibe();
 }
 
+void TFRM_End_Adic::Btn_SairClick() {
+  if (modelo_.Pode(AcaoCadastro::Sair)) reject();
+}
+
 bool TFRM_End_Adic::previewKey(QKeyEvent& e) {
   if (e.key() == Qt::Key_Escape) {
-    if (modelo_.Pode(AcaoCadastro::Sair)) reject();
+    Btn_SairClick();
     return true;
   }
   return false;

@@ -42,6 +42,8 @@ class TFRM_End_Adic : public ui::Form {
   void Btn_GravarClick();
   void Btn_CancelarClick();
   void Btn_ExcluirClick();
+  // "Sair - Esc", by its button and its key: leaves while no address is being edited.
+  void Btn_SairClick();
 
  protected:
   bool previewKey(QKeyEvent& e) override;

@@ -82,7 +82,7 @@ TfrmCADASTROCLIENTE::TfrmCADASTROCLIENTE(db::Database& banco, Opcoes opcoes, QWi
   connect(Btn_Cancelar, &QPushButton::clicked, this, [this] { Btn_CancelarClick(); });
   connect(Btn_Excluir, &QPushButton::clicked, this, [this] { Btn_ExcluirClick(); });
   connect(Btn_EndAdic, &QPushButton::clicked, this, [this] { Btn_EndAdicClick(); });
-  connect(Btn_Sair, &QPushButton::clicked, this, [this] { reject(); });
+  connect(Btn_Sair, &QPushButton::clicked, this, [this] { Btn_SairClick(); });
 
   // The fields.
   Edt_Codigo = registro::NovaEdicao(corpo, "Edt_Codigo", 10);
@@ -202,16 +202,10 @@ TfrmCADASTROCLIENTE::TfrmCADASTROCLIENTE(db::Database& banco, Opcoes opcoes, QWi
   lado->addWidget(new QLabel("Limite R$", corpo), 5, 0);
   lado->addWidget(Edt_Limite, 5, 1);
   lado->setRowStretch(6, 1);
-  const auto tipo = [this](const char* t) {
-    coleta();
-    Edt_TipoPessoa->setText(t);
-    modelo_.DefineTipoPessoa(t, false);
-    exibe();
-  };
-  connect(Lb_Fisica, &QPushButton::clicked, this, [tipo] { tipo("F"); });
-  connect(Lb_Juridica, &QPushButton::clicked, this, [tipo] { tipo("J"); });
-  connect(Lb_Ativo, &QPushButton::clicked, this, [this] { Edt_Status->setText("A"); });
-  connect(Lb_Inativo, &QPushButton::clicked, this, [this] { Edt_Status->setText("I"); });
+  connect(Lb_Fisica, &QPushButton::clicked, this, [this] { TipoPessoaClick("F"); });
+  connect(Lb_Juridica, &QPushButton::clicked, this, [this] { TipoPessoaClick("J"); });
+  connect(Lb_Ativo, &QPushButton::clicked, this, [this] { StatusClick("A"); });
+  connect(Lb_Inativo, &QPushButton::clicked, this, [this] { StatusClick("I"); });
   connect(Cb_Cidade, &QComboBox::currentIndexChanged, this, [this](int i) {
     if (exibindo_) return;
     modelo_.EscolheCidade(i - 1);
@@ -545,9 +539,22 @@ void TfrmCADASTROCLIENTE::saiTipoPessoa() {
   Lb_CNPJ->setEnabled(modelo_.CNPJHabilitado());
 }
 
+void TfrmCADASTROCLIENTE::Btn_SairClick() {
+  if (modelo_.Pode(AcaoCadastro::Sair)) reject();
+}
+
+void TfrmCADASTROCLIENTE::TipoPessoaClick(const char* tipo) {
+  coleta();
+  Edt_TipoPessoa->setText(tipo);
+  modelo_.DefineTipoPessoa(tipo, false);
+  exibe();
+}
+
+void TfrmCADASTROCLIENTE::StatusClick(const char* status) { Edt_Status->setText(status); }
+
 bool TfrmCADASTROCLIENTE::previewKey(QKeyEvent& e) {
   if (e.key() == Qt::Key_Escape) {
-    if (modelo_.Pode(AcaoCadastro::Sair)) reject();
+    Btn_SairClick();
     return true;
   }
   return false;

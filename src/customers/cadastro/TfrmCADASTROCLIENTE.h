@@ -69,6 +69,11 @@ class TfrmCADASTROCLIENTE : public ui::Form {
   void Btn_HistoricoClick();
   void Img_FiltraClick();
   void Img_CancelaFiltroClick();
+  // "Sair - Esc", by its button and its key: leaves while the register is not being edited.
+  void Btn_SairClick();
+  // The person's type ("F" or "J") and the status ("A" or "I") by their buttons.
+  void TipoPessoaClick(const char* tipo);
+  void StatusClick(const char* status);
 
  protected:
   bool previewKey(QKeyEvent& e) override;

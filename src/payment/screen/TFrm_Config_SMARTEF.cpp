@@ -141,64 +141,20 @@ TFrm_Config_SMARTEF::TFrm_Config_SMARTEF(db::Database& banco, smarttef::Endereco
     executa([this] { modelo_->Consulta(); });
   });
 
-  connect(BtCarregar, &QPushButton::clicked, this, [this] { executa([this] { modelo_->CarregarParametros(); }); });
-  connect(BtSalvar, &QPushButton::clicked, this, [this] {
-    recolhe();
-    executa([this] { modelo_->SalvarParametros(); });
-  });
+  connect(BtCarregar, &QPushButton::clicked, this, [this] { BtCarregarClick(); });
+  connect(BtSalvar, &QPushButton::clicked, this, [this] { BtSalvarClick(); });
   connect(BtSair, &QPushButton::clicked, this, &QDialog::accept);
   connect(BtSairPOS, &QPushButton::clicked, this, &QDialog::accept);
-  connect(BtEstornar, &QPushButton::clicked, this, [this] {
-    recolhe();
-    executa([this] { modelo_->Estornar(); });
-  });
-  connect(BtCancelar, &QPushButton::clicked, this, [this] {
-    recolhe();
-    executa([this] { modelo_->Cancelar(); });
-  });
-  connect(BtTerminais, &QPushButton::clicked, this, [this] {
-    recolhe();
-    executa([this] { modelo_->ListarTerminais(); });
-  });
-  connect(BtUsuarios, &QPushButton::clicked, this, [this] {
-    recolhe();
-    executa([this] { modelo_->ListarUsuarios(); });
-  });
-  connect(BtLoja, &QPushButton::clicked, this, [this] {
-    recolhe();
-    executa([this] { modelo_->ConsultarLoja(); });
-  });
-  connect(BtNovo, &QPushButton::clicked, this, [this] {
-    modelo_->NovoPOS();
-    EdtIdPOS->clear();
-    EdtNomePOS->clear();
-    EdtSerialPOS->clear();
-    EdtNomePOS->setFocus();
-    exibe();
-  });
-  connect(BtEditar, &QPushButton::clicked, this, [this] {
-    if (EdtIdPOS->text().isEmpty()) return;
-    modelo_->EditarPOS(EdtIdPOS->text().toInt());
-    exibeTerminais();
-    exibe();
-  });
-  connect(BtGravar, &QPushButton::clicked, this, [this] {
-    SmartPOS p{EdtIdPOS->text().toInt(), ui::trimmedText(EdtNomePOS), ui::trimmedText(EdtSerialPOS)};
-    modelo_->GravarPOS(p);
-    exibeTerminais();
-    exibe();
-  });
-  connect(BtCancelarPOS, &QPushButton::clicked, this, [this] {
-    modelo_->CancelarPOS();
-    exibeTerminais();
-    exibe();
-  });
-  connect(BtExcluir, &QPushButton::clicked, this, [this] {
-    if (EdtIdPOS->text().isEmpty()) return;
-    modelo_->ExcluirPOS(EdtIdPOS->text().toInt());
-    exibeTerminais();
-    exibe();
-  });
+  connect(BtEstornar, &QPushButton::clicked, this, [this] { BtEstornarClick(); });
+  connect(BtCancelar, &QPushButton::clicked, this, [this] { BtCancelarClick(); });
+  connect(BtTerminais, &QPushButton::clicked, this, [this] { BtTerminaisClick(); });
+  connect(BtUsuarios, &QPushButton::clicked, this, [this] { BtUsuariosClick(); });
+  connect(BtLoja, &QPushButton::clicked, this, [this] { BtLojaClick(); });
+  connect(BtNovo, &QPushButton::clicked, this, [this] { BtNovoClick(); });
+  connect(BtEditar, &QPushButton::clicked, this, [this] { BtEditarClick(); });
+  connect(BtGravar, &QPushButton::clicked, this, [this] { BtGravarClick(); });
+  connect(BtCancelarPOS, &QPushButton::clicked, this, [this] { BtCancelarPOSClick(); });
+  connect(BtExcluir, &QPushButton::clicked, this, [this] { BtExcluirClick(); });
   connect(GradePOS, &QTableWidget::currentCellChanged, this, [this](int linha) {
     if (modelo_->EditandoPOS() || linha < 0 || linha >= static_cast<int>(modelo_->Terminais.size())) return;
     const SmartPOS& p = modelo_->Terminais[static_cast<std::size_t>(linha)];
@@ -272,6 +228,76 @@ void TFrm_Config_SMARTEF::exibeTerminais() {
                                ui::toQString(t[i].SERIAL_POS)};
     for (int c = 0; c < 3; ++c) GradePOS->setItem(static_cast<int>(i), c, new QTableWidgetItem(celulas[c]));
   }
+}
+
+void TFrm_Config_SMARTEF::BtCarregarClick() {
+  executa([this] { modelo_->CarregarParametros(); });
+}
+
+void TFrm_Config_SMARTEF::BtSalvarClick() {
+  recolhe();
+  executa([this] { modelo_->SalvarParametros(); });
+}
+
+void TFrm_Config_SMARTEF::BtEstornarClick() {
+  recolhe();
+  executa([this] { modelo_->Estornar(); });
+}
+
+void TFrm_Config_SMARTEF::BtCancelarClick() {
+  recolhe();
+  executa([this] { modelo_->Cancelar(); });
+}
+
+void TFrm_Config_SMARTEF::BtTerminaisClick() {
+  recolhe();
+  executa([this] { modelo_->ListarTerminais(); });
+}
+
+void TFrm_Config_SMARTEF::BtUsuariosClick() {
+  recolhe();
+  executa([this] { modelo_->ListarUsuarios(); });
+}
+
+void TFrm_Config_SMARTEF::BtLojaClick() {
+  recolhe();
+  executa([this] { modelo_->ConsultarLoja(); });
+}
+
+void TFrm_Config_SMARTEF::BtNovoClick() {
+  modelo_->NovoPOS();
+  EdtIdPOS->clear();
+  EdtNomePOS->clear();
+  EdtSerialPOS->clear();
+  EdtNomePOS->setFocus();
+  exibe();
+}
+
+void TFrm_Config_SMARTEF::BtEditarClick() {
+  if (EdtIdPOS->text().isEmpty()) return;
+  modelo_->EditarPOS(EdtIdPOS->text().toInt());
+  exibeTerminais();
+  exibe();
+}
+
+void TFrm_Config_SMARTEF::BtGravarClick() {
+  SmartPOS p{EdtIdPOS->text().toInt(), ui::trimmedText(EdtNomePOS), ui::trimmedText(EdtSerialPOS)};
+  modelo_->GravarPOS(p);
+  exibeTerminais();
+  exibe();
+}
+
+void TFrm_Config_SMARTEF::BtCancelarPOSClick() {
+  modelo_->CancelarPOS();
+  exibeTerminais();
+  exibe();
+}
+
+void TFrm_Config_SMARTEF::BtExcluirClick() {
+  if (EdtIdPOS->text().isEmpty()) return;
+  modelo_->ExcluirPOS(EdtIdPOS->text().toInt());
+  exibeTerminais();
+  exibe();
 }
 
 bool TFrm_Config_SMARTEF::previewKey(QKeyEvent& e) {

@@ -42,6 +42,20 @@ class TFrm_Config_SMARTEF : public ui::Form {
   QPlainTextEdit* MemoLog;
   QTimer* TimerConsulta;
 
+  // The buttons' actions; [F7] and Esc click their buttons.
+  void BtCarregarClick();
+  void BtSalvarClick();
+  void BtEstornarClick();
+  void BtCancelarClick();
+  void BtTerminaisClick();
+  void BtUsuariosClick();
+  void BtLojaClick();
+  void BtNovoClick();
+  void BtEditarClick();
+  void BtGravarClick();
+  void BtCancelarPOSClick();
+  void BtExcluirClick();
+
  protected:
   bool previewKey(QKeyEvent& e) override;
 
