@@ -182,7 +182,7 @@ TFRMempresa::TFRMempresa(ModeloCadastroEmpresa& modelo, QWidget* owner) : ui::Fo
   connect(Btn_Gravar, &QPushButton::clicked, this, [this] { Btn_GravarClick(); });
   connect(Btn_Cancelar, &QPushButton::clicked, this, [this] { Btn_CancelarClick(); });
   connect(Btn_Excluir, &QPushButton::clicked, this, [this] { Btn_ExcluirClick(); });
-  connect(Btn_Sair, &QPushButton::clicked, this, [this] { reject(); });
+  connect(Btn_Sair, &QPushButton::clicked, this, [this] { Btn_SairClick(); });
   auto* botoes = new QHBoxLayout;
   botoes->addStretch();
   for (QPushButton* b : {Btn_Novo, Btn_Editar, Btn_Gravar, Btn_Cancelar, Btn_Excluir, Btn_Sair}) botoes->addWidget(b);
@@ -395,9 +395,11 @@ void TFRMempresa::DBGrid1CellClick(int linha) {
   exibe();
 }
 
+void TFRMempresa::Btn_SairClick() { reject(); }
+
 bool TFRMempresa::previewKey(QKeyEvent& e) {
   if (e.key() == Qt::Key_Escape) {
-    reject();
+    Btn_SairClick();
     return true;
   }
   if (e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter) {

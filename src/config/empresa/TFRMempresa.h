@@ -44,6 +44,8 @@ class TFRMempresa : public ui::Form {
   void Btn_GravarClick();
   void Btn_CancelarClick();
   void Btn_ExcluirClick();
+  // "Sair - Esc", by its button and by Esc.
+  void Btn_SairClick();
   void DBGrid1CellClick(int linha);
 
  protected:

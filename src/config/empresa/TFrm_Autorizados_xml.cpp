@@ -72,10 +72,7 @@ TFrm_Autorizados_xml::TFrm_Autorizados_xml(ModeloAutorizadosXml& modelo, std::fu
   connect(Btn_Gravar, &QPushButton::clicked, this, [this] { Btn_GravarClick(); });
   connect(Btn_Cancelar, &QPushButton::clicked, this, [this] { Btn_CancelarClick(); });
   connect(Btn_Excluir, &QPushButton::clicked, this, [this] { Btn_ExcluirClick(); });
-  connect(Btn_Sair, &QPushButton::clicked, this, [this] {
-    modelo_.Cancela();
-    reject();
-  });
+  connect(Btn_Sair, &QPushButton::clicked, this, [this] { Btn_SairClick(); });
   auto* navegacao = new QHBoxLayout;
   for (QPushButton* b : {Btn_Primeiro, Btn_Voltar, Btn_Avancar, Btn_Ultimo}) navegacao->addWidget(b);
   navegacao->addStretch();
@@ -184,10 +181,14 @@ void TFrm_Autorizados_xml::Btn_ExcluirClick() {
   if (!r.aceito && !r.mensagem.empty()) ui::dialogs().message(ui::toQString(r.mensagem), {}, ui::MessageKind::Warning);
 }
 
+void TFrm_Autorizados_xml::Btn_SairClick() {
+  modelo_.Cancela();
+  reject();
+}
+
 bool TFrm_Autorizados_xml::previewKey(QKeyEvent& e) {
   if (e.key() == Qt::Key_Escape) {
-    modelo_.Cancela();
-    reject();
+    Btn_SairClick();
     return true;
   }
   return ui::Form::previewKey(e);

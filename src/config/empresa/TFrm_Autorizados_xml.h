@@ -33,6 +33,8 @@ class TFrm_Autorizados_xml : public ui::Form {
   void Btn_GravarClick();
   void Btn_CancelarClick();
   void Btn_ExcluirClick();
+  // "&Sair", by its button and by Esc: what is being edited is dropped.
+  void Btn_SairClick();
 
  protected:
   bool previewKey(QKeyEvent& e) override;
