@@ -226,6 +226,10 @@ BUTTON_ROADS = (
          ('accept', 'BtCarregarClick', 'BtSalvarClick', 'BtEstornarClick', 'BtCancelarClick', 'BtTerminaisClick',
           'BtUsuariosClick', 'BtLojaClick', 'BtNovoClick', 'BtEditarClick', 'BtGravarClick', 'BtCancelarPOSClick',
           'BtExcluirClick')),
+        # The TEF library's settings and test form: its operations run through executa (Esc clicks "Operação").
+        ('src/payment/screen', 'TFormPrincipal_API',
+         ('executa', 'GravarConfiguracao', 'LerConfiguracao', 'ConsultaTEF', 'ProcuraPortas', 'reject', 'btArqLogClick',
+          'btSerialClick', 'btLimparLogClick', 'btLimparImpressaoClick')),
         ('src/payment/screen', 'TfrConfiguraSerial', ('accept', 'reject')),
         # The settings panel the fiscal menu's [F8] shows, its tabs and the registers it opens.
         ('src/config/painel', 'TfrmPainelConfiguracoes', ('btnSalvarConfigClick', 'BtFinalizaClick', 'BitBtn2Click')),

@@ -332,23 +332,8 @@ TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget*
   });
   connect(btSair, &QPushButton::clicked, this, &QDialog::reject);
   connect(btLerParametros, &QPushButton::clicked, this, [this] { LerConfiguracao(); });
-  connect(btArqLog, &QPushButton::clicked, this, [this] {
-    recolhe();
-    operacao_->Configuracao = Configuracao;
-    const std::string nome = operacao_->NomeArquivoLog();
-    if (!nome.empty()) QDesktopServices::openUrl(QUrl::fromLocalFile(ui::toQString(nome)));
-  });
-  connect(btSerial, &QPushButton::clicked, this, [this] {
-    operacao_->AdicionarLog("- btSerialClick");
-    TfrConfiguraSerial dialogo(this);
-    dialogo.Device = operacao_->SerialImpressora;
-    dialogo.Device.port = cbxPorta->currentText().trimmed().toStdString();
-    if (ui::dialogs().showModal(dialogo) == QDialog::Accepted) {
-      cbxPorta->setCurrentText(dialogo.cmbPortaSerial->currentText().trimmed());
-      operacao_->SerialImpressora = dialogo.Device;
-    }
-    render();
-  });
+  connect(btArqLog, &QPushButton::clicked, this, [this] { btArqLogClick(); });
+  connect(btSerial, &QPushButton::clicked, this, [this] { btSerialClick(); });
   connect(btTestarTEF, &QPushButton::clicked, this, [this] { executa([this] { operacao_->TestarTEF(); }); });
   connect(btTestarPosPrinter, &QPushButton::clicked, this, [this] {
     recolhe();
@@ -364,10 +349,7 @@ TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget*
   btLimparLog = ui::newButton(this, "btLimparLog", "Limpar Log");
   esquerda->addWidget(mLog, 1);
   esquerda->addWidget(btLimparLog);
-  connect(btLimparLog, &QPushButton::clicked, this, [this] {
-    operacao_->LimparLog();
-    render();
-  });
+  connect(btLimparLog, &QPushButton::clicked, this, [this] { btLimparLogClick(); });
 
   // The right pane: messages, printout, its buttons and the page switch.
   pDireito = new QWidget(this);
@@ -419,10 +401,7 @@ TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget*
   direita->addWidget(btMudarPagina);
   topo->addWidget(pDireito, 1);
   connect(btImprimir, &QPushButton::clicked, this, [this] { executa([this] { operacao_->ImprimirPainel(); }); });
-  connect(btLimparImpressao, &QPushButton::clicked, this, [this] {
-    operacao_->LimparImpressao();
-    render();
-  });
+  connect(btLimparImpressao, &QPushButton::clicked, this, [this] { btLimparImpressaoClick(); });
   connect(cbEnviarImpressora, &QCheckBox::toggled, this, [this](bool v) {
     if (!renderizando_) operacao_->EnviarImpressora = v;
   });
@@ -599,6 +578,35 @@ void TFormPrincipal_API::montaOperacao(QWidget* pagina) {
     const int linha = sgPagamentos->currentRow() + 1;
     executa([this, linha] { operacao_->Excluir(linha); });
   });
+}
+
+void TFormPrincipal_API::btArqLogClick() {
+  recolhe();
+  operacao_->Configuracao = Configuracao;
+  const std::string nome = operacao_->NomeArquivoLog();
+  if (!nome.empty()) QDesktopServices::openUrl(QUrl::fromLocalFile(ui::toQString(nome)));
+}
+
+void TFormPrincipal_API::btSerialClick() {
+  operacao_->AdicionarLog("- btSerialClick");
+  TfrConfiguraSerial dialogo(this);
+  dialogo.Device = operacao_->SerialImpressora;
+  dialogo.Device.port = cbxPorta->currentText().trimmed().toStdString();
+  if (ui::dialogs().showModal(dialogo) == QDialog::Accepted) {
+    cbxPorta->setCurrentText(dialogo.cmbPortaSerial->currentText().trimmed());
+    operacao_->SerialImpressora = dialogo.Device;
+  }
+  render();
+}
+
+void TFormPrincipal_API::btLimparLogClick() {
+  operacao_->LimparLog();
+  render();
+}
+
+void TFormPrincipal_API::btLimparImpressaoClick() {
+  operacao_->LimparImpressao();
+  render();
 }
 
 bool TFormPrincipal_API::previewKey(QKeyEvent& e) {

@@ -50,6 +50,11 @@ class TFormPrincipal_API : public ui::Form {
   void GravarConfiguracao();
   // "Consulta TEF" (empty: not offered).
   std::function<void()> ConsultaTEF;
+  // Buttons whose action is more than one call (the others run the operation's own through executa).
+  void btArqLogClick();
+  void btSerialClick();
+  void btLimparLogClick();
+  void btLimparImpressaoClick();
 
   QComboBox *cbxGP, *cbxQRCode, *cbxImpressaoViaCliente, *cbxTransacaoPendente, *cbxTransacaoPendenteInicializacao,
       *cbxAmbiente;
