@@ -885,10 +885,14 @@ TEST(SaidaTEFFilho, ConfirmaEMorre) {
     auto* d = dynamic_cast<TFormIncluirPagamento_API*>(&f);
     ASSERT_TRUE(d) << f.metaObject()->className();
     d->cbFormaPagamento->setCurrentIndex(0);
-    d->seValorPagar->setText("4000");
+    const std::string valor = testsupport::Env("MORVELA_SAIDAS_VALOR");
+    d->seValorPagar->setText(QString::fromStdString(valor.empty() ? "4000" : valor));
     d->btConfirmar->click();
   });
   tela.showModal();
+  // The screen left without the sale stored (this bare screen stores nothing): the parent kills it here.
+  if (*testsupport::Env("MORVELA_SAIDAS_ESPERA_MORTE"))
+    for (;;) QTest::qWait(1000);
   FAIL() << "never killed";
 }
 
@@ -1028,3 +1032,102 @@ TEST(SaidaTEFRespostaNaoLida, AprovacaoDesfeitaNoReinicio) {
   EXPECT_EQ(std::count(pedidos.begin(), pedidos.end(), "CNF"), 0);
   EXPECT_TRUE(tef.Violacoes().empty()) << tef.Violacoes().front();
 }
+
+// The TEF library's card approved and the program killed with SIGKILL on the payment screen before
+// the sale was stored: a part of the sale paid by card (approved, not yet confirmed: the screen waits
+// for the rest), or the whole sale (confirmed with the provider, the screen left without storing it).
+// The next start undoes the first and cancels the second; the provider holds nothing charged, the
+// order no cash row, and no card is left open, pending or unread.
+namespace {
+
+struct MorteNaTela {
+  const char* nome;
+  const char* valor;                   // typed in the inclusion dialog, in cents, of a 40,00 sale
+  TefDouble::Estado antesDaMorte;      // the provider's state of the card when the checkout is killed
+  TefDouble::Estado depoisDoReinicio;  // and after the next start
+};
+
+class SaidaTEFMortaNaTela : public ::testing::TestWithParam<MorteNaTela> {};
+
+}  // namespace
+
+TEST_P(SaidaTEFMortaNaTela, CartaoSemVendaDesfeitoNoReinicio) {
+  const MorteNaTela& c = GetParam();
+  shelltest::TempHome home;
+  shelltest::ShellTestDatabase base{shelltest::ShellTestDatabase::Content::Demo};
+  const std::filesystem::path troca = home.path() / "troca";
+  TefDouble tef(troca);
+  tef.PermiteVariasPendentes(false);
+  tef.Iniciar();
+  for (const char* sql : {"update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2",
+                          "insert into PEDIDOS (NUMERO, DATAPED, STATUS) values (9002, current_date, '')"}) {
+    db::Query q(base.db());
+    q.SQL.Add(sql);
+    q.ExecSQL();
+  }
+  base.db().CommitRetaining();
+
+  base.db().Disconnect();
+  const pid_t filho = testsupport::IniciaFilho("SaidaTEFFilho.*",
+                                               testsupport::AmbienteDoBanco(kBancoTEF, base.params(),
+                                                                            {{"MORVELA_SAIDAS_TROCA", troca.string()},
+                                                                             {"MORVELA_SAIDAS_PEDIDO", "9002"},
+                                                                             {"MORVELA_SAIDAS_VALOR", c.valor},
+                                                                             {"MORVELA_SAIDAS_ESPERA_MORTE", "1"}}));
+  ASSERT_GT(filho, 0);
+  const bool chegou = QTest::qWaitFor(
+      [&] {
+        const auto t = tef.Transacoes();
+        if (t.empty() || t.back().estado != c.antesDaMorte) return false;
+        // The approval read by the checkout, not merely written: it holds it among its pending cards (a
+        // confirmation goes out only after that).
+        std::error_code ec;
+        return t.back().estado == TefDouble::Estado::Confirmada ||
+               std::filesystem::directory_iterator(troca / "Pendentes", ec) != std::filesystem::directory_iterator();
+      },
+      30000);
+  ::kill(filho, SIGKILL);
+  ASSERT_TRUE(testsupport::MorreuPorSigkill(filho));
+  ASSERT_TRUE(chegou);
+  base.db().Connect(base.params());
+  testsupport::EsperaOFilhoDesligar(base.db());
+
+  std::map<int, Currency> desfeito;
+  tef::ConfiguracaoProvedor tempos;
+  tempos.IntervaloLeituraMs = 20;
+  const std::filesystem::path abertos = home.path() / "TEF" / "Abertos";
+  CancelaTransacoesTEFDaPasta(
+      ConfiguracaoTEFDe(troca), (home.path() / "TEF" / "Troca").string(), {}, &tempos, abertos.string(),
+      [&](int pedido, const std::string& nsu) { return PedidoTemCaixaComNSU(base.db(), pedido, nsu); },
+      [&](int pedido, Currency valor) { desfeito[pedido] += valor; });
+  // A second start finds nothing more to give back.
+  const int deNovo = CancelaTransacoesTEFDaPasta(
+      ConfiguracaoTEFDe(troca), (home.path() / "TEF" / "Troca").string(), {}, &tempos, abertos.string(),
+      [&](int pedido, const std::string& nsu) { return PedidoTemCaixaComNSU(base.db(), pedido, nsu); });
+  tef.Parar();
+
+  const auto t = tef.Transacoes();
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].estado, c.depoisDoReinicio);
+  EXPECT_EQ(Currency::FromCents(t[0].centavos), Currency::FromCents(std::atoll(c.valor)));
+  if (c.depoisDoReinicio == TefDouble::Estado::Cancelada) {
+    EXPECT_EQ(desfeito[9002], Currency::FromCents(std::atoll(c.valor)));
+  }
+  EXPECT_EQ(deNovo, 0);
+  EXPECT_TRUE(!std::filesystem::exists(abertos) || std::filesystem::is_empty(abertos));
+  EXPECT_TRUE(!std::filesystem::exists(troca / "Pendentes") || std::filesystem::is_empty(troca / "Pendentes"));
+  EXPECT_FALSE(std::filesystem::exists(troca / "Resp" / "IntPos.001"));
+  base.db().CommitRetaining();
+  db::Query q(base.db());
+  q.SQL.Add("select count(*) as N from CAIXA where COD_PEDIDO = 9002");
+  q.Open();
+  EXPECT_EQ(q.FieldByName("N").AsInt64(), 0);
+  EXPECT_TRUE(tef.Violacoes().empty()) << tef.Violacoes().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pontos, SaidaTEFMortaNaTela,
+                         ::testing::Values(MorteNaTela{"ParteAprovada", "3000", TefDouble::Estado::AguardaConfirmacao,
+                                                       TefDouble::Estado::Desfeita},
+                                           MorteNaTela{"TudoConfirmado", "4000", TefDouble::Estado::Confirmada,
+                                                       TefDouble::Estado::Cancelada}),
+                         [](const ::testing::TestParamInfo<MorteNaTela>& i) { return std::string(i.param.nome); });

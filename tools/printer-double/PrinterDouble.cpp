@@ -58,10 +58,11 @@ void PrinterDouble::Parar() {
 
 void PrinterDouble::SetModo(Modo modo, std::size_t bytesAteFechar) {
   bytesAteFechar_ = bytesAteFechar;
-  modo_ = modo;
+  const Modo antes = modo_.exchange(modo);
   const unsigned pedido = ++modosPedidos_;
-  if (modo != Modo::Recusa || !thread_.joinable()) return;
-  // The listening thread closes the socket when it next looks at the mode.
+  if ((modo != Modo::Recusa && antes != Modo::Recusa) || !thread_.joinable()) return;
+  // The listening thread closes the socket, or listens again after refusing, when it next looks at the
+  // mode: the next connection meets the mode asked.
   std::unique_lock lock(mutex_);
   cv_.wait_for(lock, std::chrono::seconds(10), [&] { return modosVistos_ >= pedido; });
 }
@@ -101,6 +102,13 @@ void PrinterDouble::Escutar() {
       } catch (const std::exception&) {
         ::usleep(10000);
         continue;
+      }
+    }
+    {
+      std::lock_guard lock(mutex_);
+      if (modosVistos_ != vistos) {
+        modosVistos_ = vistos;
+        cv_.notify_all();
       }
     }
     pollfd p{escuta_, POLLIN, 0};

@@ -45,7 +45,8 @@ class PrinterDouble {
   int Porta() const noexcept { return porta_; }
   std::string Endereco() const { return "TCP:127.0.0.1:" + std::to_string(porta_); }
 
-  // Recusa returns once nothing listens on the port any more, so the next connection is refused.
+  // Recusa returns once nothing listens on the port any more, so the next connection is refused; a mode
+  // after Recusa returns once the port listens again.
   void SetModo(Modo modo, std::size_t bytesAteFechar = 0);
 
   // Complete jobs (a connection's bytes, the status requests included), in order.

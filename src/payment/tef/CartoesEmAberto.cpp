@@ -43,6 +43,14 @@ void CartoesEmAberto::RetiraDoPedido(int pedido) {
     if (c.Pedido == pedido) Retira(c.Rede, c.NSU);
 }
 
+void CartoesEmAberto::RetiraRestos() {
+  std::error_code ec;
+  std::vector<fs::path> restos;
+  for (const auto& e : fs::directory_iterator(pasta_, ec))
+    if (e.path().filename().string().rfind('.', 0) == 0) restos.push_back(e.path());
+  for (const fs::path& p : restos) fs::remove(p, ec);
+}
+
 std::vector<CartaoEmAberto> CartoesEmAberto::Lista() const {
   std::vector<CartaoEmAberto> r;
   std::error_code ec;
@@ -75,6 +83,7 @@ int ResolveCartoesEmAberto(CartoesEmAberto& abertos, const std::function<bool(co
   auto registra = [&](const std::string& t) {
     if (log) log(t);
   };
+  abertos.RetiraRestos();
   for (const CartaoEmAberto& c : abertos.Lista()) {
     const std::string qual = "pedido " + std::to_string(c.Pedido) + " rede " + c.Rede + " NSU " + c.NSU;
     bool gravada = false;

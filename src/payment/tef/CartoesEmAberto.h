@@ -29,6 +29,9 @@ class CartoesEmAberto {
   void Registra(const CartaoEmAberto& c);
   void Retira(const std::string& rede, const std::string& nsu);
   void RetiraDoPedido(int pedido);  // the sale is stored
+  // Takes out what a stop left of a record being written: its card was never confirmed (a card is
+  // confirmed only once its record is written).
+  void RetiraRestos();
   std::vector<CartaoEmAberto> Lista() const;
   const std::filesystem::path& Pasta() const noexcept { return pasta_; }
 

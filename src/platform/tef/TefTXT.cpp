@@ -108,6 +108,9 @@ void TefTXT::ResolveRespostaNaoLida() {
     return;
   }
   const TPdkTEFResp r = Converte(a);
+  // Read and kept as pending before the stop: the pending rule settles it, once.
+  std::error_code ec;
+  if (fs::exists(pend_ / (std::to_string(r.ID) + ".001"), ec)) return;
   if (!r.Sucesso || !r.Confirmar || r.Header == "MSG" || r.Header == "QRC" || r.Header == "PRG") return;
   const bool confirma = r.Header == "CNC";
   Log("TEF: resposta não lida (" + r.Header + " " + std::to_string(r.ID) + ") " +
@@ -262,20 +265,23 @@ TefTXT::Lido TefTXT::LeResposta(long long id, const std::string& header, Arquivo
   }
   tamanhoIncompleto_ = 0;
   esperaIncompleto_ = 0;
-  Remove(arq);
   Log("TEF << " + saida.TextoParaLog());
-  if (saida.Valor("001-000") != std::to_string(id)) {
-    DesfazAntiga(saida);
-    return Lido::Intermediario;
-  }
   const std::string h = saida.Valor("000-000");
-  if (h == "MSG" || h == "QRC" || h == "PRG") {
-    TrataIntermediario(id, saida);
+  if (saida.Valor("001-000") != std::to_string(id) || h == "MSG" || h == "QRC" || h == "PRG") {
+    Remove(arq);
+    if (saida.Valor("001-000") != std::to_string(id))
+      DesfazAntiga(saida);
+    else
+      TrataIntermediario(id, saida);
     return Lido::Intermediario;
   }
+  // The answer itself stays in Resp/ until the caller has kept what it must (an approval's pending copy,
+  // RespostaLida): a stop before that leaves it there for the next start to undo.
   (void)header;
   return Lido::Resposta;
 }
+
+void TefTXT::RespostaLida() { Remove(resp_ / kArquivo); }
 
 void TefTXT::DesfazAntiga(const ArquivoTroca& a) {
   // A response to a request given up earlier (interrupted, timed out): an approval the
@@ -354,6 +360,7 @@ TPdkTEFResp TefTXT::Interrompe(long long id, const std::string& header, const st
       break;
     }
     if (l != Lido::Resposta) continue;
+    const RespostaNaPasta naPasta{*this};
     TPdkTEFResp r = Converte(a);
     if (r.Sucesso && r.Confirmar) Finalizar(r, false);  // approved in the meantime: undone
     if (r.Sucesso) {
@@ -439,6 +446,8 @@ TPdkTEFResp TefTXT::Transacao(const PedidoTransacao& p) {
   for (;;) {
     ArquivoTroca resposta;
     if (LeResposta(id, p.Header, resposta) == Lido::Resposta) {
+      // Taken out of Resp/ only once its pending copy is written.
+      const RespostaNaPasta naPasta{*this};
       // The sale the transaction is for stays with its pending copy, for the next start to find.
       if (!resposta.Tem("002-000") && !p.DocumentoVinculado.empty()) resposta.Define("002-000", p.DocumentoVinculado);
       TPdkTEFResp r = Valida(p.Header, resposta);
@@ -537,8 +546,14 @@ std::vector<TPdkTEFResp> TefTXT::Pendentes() {
   std::vector<TPdkTEFResp> r;
   std::error_code ec;
   std::vector<fs::path> arquivos;
-  for (const auto& e : fs::directory_iterator(pend_, ec))
+  std::vector<fs::path> restos;
+  for (const auto& e : fs::directory_iterator(pend_, ec)) {
     if (e.path().extension() == ".001") arquivos.push_back(e.path());
+    // A pending copy whose atomic write a stop cut short: its answer is still in Resp/ (taken out only
+    // once the copy is written), which the start has undone.
+    if (e.path().filename().string().rfind('.', 0) == 0) restos.push_back(e.path());
+  }
+  for (const fs::path& p : restos) Remove(p);
   std::sort(arquivos.begin(), arquivos.end());
   for (const fs::path& p : arquivos) {
     const auto t = LeArquivo(p);

@@ -69,6 +69,12 @@ class TefTXT : public ProvedorTEF {
   enum class Retirada { Retirado, Levado, Recebido };
   Retirada RetiraPedido(long long id);
   void Salva(const TPdkTEFResp& r, const ArquivoTroca& a);
+  // The answer LeResposta left in Resp/, taken out.
+  void RespostaLida();
+  struct RespostaNaPasta {
+    TefTXT& tef;
+    ~RespostaNaPasta() { tef.RespostaLida(); }
+  };
   void ResolveRespostaNaoLida();
   void RemovePendente(long long id);
   TPdkTEFResp Interrompe(long long id, const std::string& header, const std::string& motivo);

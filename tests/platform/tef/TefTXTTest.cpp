@@ -275,6 +275,35 @@ TEST_F(TefTXTTest, PendenteDaExecucaoAnteriorResolvidaNaInicializacao) {
   EXPECT_TRUE(duble_->Violacoes().empty()) << duble_->Violacoes().front();
 }
 
+// An approval the program read, stopped before its answer left Resp/: its pending copy written (the
+// answer in both places), or cut short while being written (the answer in Resp/ beside the copy's
+// remains). The next start undoes it once with the provider and leaves no answer, copy or remains.
+TEST_F(TefTXTTest, ParadaEntreARespostaESuaCopiaPendente) {
+  duble_->Iniciar();
+  for (const bool copiaEscrita : {true, false}) {
+    SCOPED_TRACE(copiaEscrita ? "copia escrita" : "copia interrompida");
+    {
+      auto antes = NovaBiblioteca();
+      ASSERT_TRUE(antes->EfetuarPagamento("9", R("12,34")));
+    }
+    std::vector<fs::path> copias;
+    for (const auto& e : fs::directory_iterator(pasta_ / "Pendentes")) copias.push_back(e.path());
+    ASSERT_EQ(copias.size(), 1u);
+    fs::copy_file(copias[0], pasta_ / "Resp" / "IntPos.001");
+    if (!copiaEscrita)
+      fs::rename(copias[0], pasta_ / "Pendentes" / ("." + copias[0].filename().string() + ".tmpAb12Cd"));
+    auto depois = NovaBiblioteca();
+    depois->TratamentoTransacaoInicializacao = TPdkTEFTratamentoInicializacao::tefopiCancelarOuEstornar;
+    depois->Inicializar();
+    EXPECT_EQ(Ultima().estado, TefDouble::Estado::Desfeita);
+    EXPECT_TRUE(fs::is_empty(pasta_ / "Pendentes"));
+    EXPECT_FALSE(fs::exists(pasta_ / "Resp" / "IntPos.001"));
+  }
+  const auto pedidos = duble_->Pedidos();
+  EXPECT_EQ(std::count(pedidos.begin(), pedidos.end(), "NCN"), 2);  // one for each card
+  EXPECT_TRUE(duble_->Violacoes().empty()) << duble_->Violacoes().front();
+}
+
 TEST_F(TefTXTTest, SemStatusDoProvedorETempoEsgotado) {
   duble_->Enfileira({.caso = Caso::SemStatus});
   duble_->Iniciar();
