@@ -66,15 +66,18 @@ class DiaDaLojaNoFuso : public ::testing::Test {
   }
   db::Database& Db() { return t_->Db(); }
 
-  // PDV.ini as the shop keeps it, read the way the sale screen reads it at start.
-  void LePdvIni(const std::string& texto) {
+  // PDV.ini as the shop keeps it, read the way the sale screen reads it at start; what the reading told the operator.
+  std::string LePdvIni(const std::string& texto, fiscal::TPdkNFe* componenteLido = nullptr) {
     const auto arquivo = t_->Folder() / "PDV.ini";
     std::ofstream(arquivo) << texto;
     fiscal::TPdkNFe componente;
     config::PdvIniView view;
     config::ConfigFeedbackRecorder fb;
     config::PdvIniSettings s;
-    config::Leitura_Arquivo_PDV(s, componente.Configuracoes(), view, fb, arquivo);
+    config::Leitura_Arquivo_PDV(s, (componenteLido ? *componenteLido : componente).Configuracoes(), view, fb, arquivo);
+    std::string dito;
+    for (const std::string& m : fb.mensagens) dito += m + "|";
+    return dito;
   }
 
   // A sale of 10,00 in cash, made at `instante` by the clock the program reads, its stock lowered as the program
@@ -162,6 +165,28 @@ TEST_F(DiaDaLojaNoFuso, HistoricoDoEstoqueFicaNoDiaEHoraDaLoja) {
                  db::HoraBR(db::TimePart(quando)) + ";";
   }
   EXPECT_EQ(historico, "V 10/03/2026 21:30:00;T 10/03/2026 21:40:00;");
+}
+
+// A fixed offset that is no offset (TimeZone.Modo=2 with "-3:00") would put an invalid date-time on every note and
+// fail every sale's note: the reading names it and the computer's zone is taken for the notes and the shop's clock
+// alike, as with no mode set.
+TEST_F(DiaDaLojaNoFuso, FusoFixoInvalidoENomeadoEONotaUsaODoComputador) {
+  fiscal::TPdkNFe componente;
+  const std::string dito = LePdvIni("[WebService]\r\nUF=RS\r\nTimeZone.Modo=2\r\nTimeZone.Str=-3:00\r\n", &componente);
+  EXPECT_NE(dito.find("[WebService] TimeZone.Str: \"-3:00\""), std::string::npos) << dito;
+  EXPECT_EQ(componente.Configuracoes().WebServices().TimeZoneConf().Modo, fiscal::TTimeZoneModoDeteccao::tzSistema);
+  const sys_seconds as2100 = sys_days{2026y / December / 18} + 0h;
+  const clock::ScopedSource relogio([as2100] { return sys_seconds{as2100}; });
+  fiscal::ConfiguracaoFusoHorario() = componente.Configuracoes().WebServices().TimeZoneConf();
+  // The machine is kept in UTC: the note's date-time and the shop's day are the machine's, and valid.
+  EXPECT_EQ(fiscal::DataHoraComFuso(fiscal::AgoraNoFusoHorario("RS"), 43), "2026-12-18T00:00:00+00:00");
+  EXPECT_EQ(db::DataBR(db::DatePart(db::AgoraLocal())), "18/12/2026");
+  // A well-written fixed offset is taken as it stands.
+  EXPECT_EQ(
+      LePdvIni("[WebService]\r\nUF=RS\r\nTimeZone.Modo=2\r\nTimeZone.Str=-03:00\r\n", &componente).find("TimeZone"),
+      std::string::npos);
+  EXPECT_EQ(componente.Configuracoes().WebServices().TimeZoneConf().Modo, fiscal::TTimeZoneModoDeteccao::tzManual);
+  EXPECT_EQ(db::DataBR(db::DatePart(db::AgoraLocal())), "17/12/2026");
 }
 
 // With the machine's own zone chosen (TimeZone.Modo absent, 0), the program's clock is the machine's.
