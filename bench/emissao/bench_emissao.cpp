@@ -94,6 +94,8 @@ class Bancada {
     cpuAnterior_ = CpuDaThreadNs();
   }
   std::chrono::steady_clock::time_point Gravada() const { return gravada_; }
+  // The pages the engine had written to the database when the order was stored (isc_info_writes).
+  std::int64_t PaginasAoGravar() const { return paginasGravada_; }
   // The time of each step, summed over the iterations, as counters "<step>_ms" per iteration.
   void Contadores(benchmark::State& state) const {
     for (std::size_t i = 0; i < kPassos.size(); ++i) {
@@ -145,7 +147,10 @@ class Bancada {
         cpuNs_[i] += cpu - cpuAnterior_;
         cpuAnterior_ = cpu;
       }
-    if (std::string_view(p) == "gravada") gravada_ = agora;
+    if (std::string_view(p) == "gravada") {
+      gravada_ = agora;
+      paginasGravada_ = bench::PageWrites(banco->Db().Attachment());
+    }
   }
 
   static constexpr std::array<const char*, 4> kPassos{"numerada", "assinada", "enviada", "gravada"};
@@ -154,6 +159,7 @@ class Bancada {
   nfce::ConfiguracaoEmissao config_;
   nfce::test::Impressoes impressoes_;
   std::chrono::steady_clock::time_point gravada_, anterior_;
+  std::int64_t paginasGravada_ = 0;
   std::array<double, kPassos.size()> passosNs_{};
   double cpuAnterior_ = 0;
   std::array<double, kPassos.size()> cpuNs_{};
@@ -302,7 +308,8 @@ std::shared_ptr<nfce::EmissaoNFCe> SemPosse(nfce::EmissorNFCe& emissor) {
 // A paid 20-item cash sale completed (GravaConclusao: items, cash row, order, stock, journal's end, its commit)
 // and then emitted by ConcluiAposGravar to the stored authorised note. Counter "conclusao_ms" is the completion's
 // share, the step counters split the emission, "duplo_ms" is the double's own work and "sem_duplo_ms" the time
-// excluding it.
+// excluding it. "paginas" is the pages the engine wrote from the completion's start to the stored order (each one a
+// synchronous write), "paginas_conclusao" the completion's share of them.
 void BM_ConclusaoAteNotaGravada(benchmark::State& state) {
   const int itens = static_cast<int>(state.range(0));
   Bancada b("conclusao-nota");
@@ -312,9 +319,10 @@ void BM_ConclusaoAteNotaGravada(benchmark::State& state) {
   sale::completion::GanchosConclusao g;
   g.AtualizaSaldo_Deposito = [&estoque](std::int32_t pedido) { estoque(pedido); };
   g.Emissao = SemPosse(*b.emissor);
-  double servicosNs = 0, conclusaoNs = 0, totalNs = 0, conclusaoCpuNs = 0;
+  double servicosNs = 0, conclusaoNs = 0, totalNs = 0, conclusaoCpuNs = 0, paginas = 0, paginasConclusao = 0;
   for (auto _ : state) {
     const VendaPaga vp = RegistraVenda(banco, itens);
+    const std::int64_t paginasAntes = bench::PageWrites(banco.Attachment());
     nfce::DadosVenda d;
     d.numeroPedido = vp.venda.numeroPedido;
     d.EdtNomeOper = "CAIXA";
@@ -325,6 +333,7 @@ void BM_ConclusaoAteNotaGravada(benchmark::State& state) {
     Conclui(banco, config, vp, g, agora);
     const auto concluida = std::chrono::steady_clock::now();
     conclusaoCpuNs += CpuDaThreadNs() - cpuInicio;
+    paginasConclusao += static_cast<double>(bench::PageWrites(banco.Attachment()) - paginasAntes);
     b.Inicia(concluida);
     const sale::completion::ResultadoPosGravacao r = Emite(banco, config, vp, d, g, agora);
     const double ns = static_cast<double>((b.Gravada() - inicio).count());
@@ -332,6 +341,7 @@ void BM_ConclusaoAteNotaGravada(benchmark::State& state) {
     totalNs += ns;
     conclusaoNs += static_cast<double>((concluida - inicio).count());
     servicosNs += static_cast<double>((b.duplo.TempoNosServicos() - antes).count());
+    paginas += static_cast<double>(b.PaginasAoGravar() - paginasAntes);
     if (!r.emitida || r.emissao.desfecho != nfce::ResultadoEmissao::Desfecho::Autorizada) {
       state.SkipWithError(("não autorizada: " + r.emissao.mensagem).c_str());
       break;
@@ -342,6 +352,8 @@ void BM_ConclusaoAteNotaGravada(benchmark::State& state) {
   state.counters["conclusao_cpu_ms"] = Counter(conclusaoCpuNs / 1e6, Counter::kAvgIterations);
   state.counters["duplo_ms"] = Counter(servicosNs / 1e6, Counter::kAvgIterations);
   state.counters["sem_duplo_ms"] = Counter((totalNs - servicosNs) / 1e6, Counter::kAvgIterations);
+  state.counters["paginas"] = Counter(paginas, Counter::kAvgIterations);
+  state.counters["paginas_conclusao"] = Counter(paginasConclusao, Counter::kAvgIterations);
   b.Contadores(state);
 }
 

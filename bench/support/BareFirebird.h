@@ -4,6 +4,7 @@
 // program's own query layer. Parameters are written straight into the
 // statement's own message layout.
 #include <firebird/Interface.h>
+#include <ibase.h>
 
 #include <cctype>
 #include <cmath>
@@ -151,6 +152,19 @@ class BareStatement {
   Firebird::IMessageMetadata* out_ = nullptr;
   std::vector<unsigned char> inBuf_, outBuf_;
 };
+
+// The pages the engine has written to the database file since it was opened (isc_info_writes): with forced writes,
+// each one a synchronous write. The difference over a piece of work is what that work made the engine write.
+inline std::int64_t PageWrites(Firebird::IAttachment* att) {
+  Firebird::ThrowStatusWrapper status(Firebird::fb_get_master_interface()->getStatus());
+  const unsigned char item = isc_info_writes;
+  unsigned char buffer[32] = {};
+  att->getInfo(&status, 1, &item, sizeof buffer, buffer);
+  status.dispose();
+  if (buffer[0] != isc_info_writes) throw std::runtime_error("isc_info_writes not answered");
+  const auto length = static_cast<short>(isc_portable_integer(buffer + 1, 2));
+  return isc_portable_integer(buffer + 3, length);
+}
 
 // A statement written with named parameters (":NAME"), as the program's query layer takes it, turned into
 // the positional form the bare API prepares; the names in the order their markers stand.

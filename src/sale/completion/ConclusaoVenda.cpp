@@ -113,16 +113,23 @@ std::vector<LinhaRateada> GravaRateioDoPedido(db::Database& banco, const VendaPa
   const nfce::ImpostoSomado st =
       v.semCupomNFCE ? nfce::ImpostoSomado() : nfce::ImpostoSomado::DoPedido(banco, v.numeroPedido, v.codigoEmpresa);
   imposto = Currency();
+  // A row that already holds its share is left as it stands: rewriting it with its own values would still make
+  // a new version of it, and a page written at the commit.
   db::Query q(banco);
   q.SQL.Add("update ITENS set DESCONTO = :PDESCONTO, ACRESCIMO = :PACRESCIMO, VALOR_TOTAL = :PVALOR,");
   q.SQL.Add("  VL_ICMS_ST = :PST where NROPED = :PNUM and SEQ = :PSEQ");
+  q.SQL.Add("  and (DESCONTO is distinct from :PDESCONTO2 or ACRESCIMO is distinct from :PACRESCIMO2");
+  q.SQL.Add("  or VALOR_TOTAL is distinct from :PVALOR2 or VL_ICMS_ST is distinct from :PST2)");
   for (const LinhaRateada& l : rateadas) {
     const Currency doItem = st.Soma() ? st.DaLinha(l.SEQ, l.desconto) : Currency();
     imposto += doItem;
-    q.ParamByName("PDESCONTO").AsCurrency(l.desconto);
-    q.ParamByName("PACRESCIMO").AsCurrency(l.acrescimo);
-    q.ParamByName("PVALOR").AsCurrency(l.Liquido());
-    q.ParamByName("PST").AsCurrency(doItem);
+    for (const char* sufixo : {"", "2"}) {
+      const std::string s(sufixo);
+      q.ParamByName("PDESCONTO" + s).AsCurrency(l.desconto);
+      q.ParamByName("PACRESCIMO" + s).AsCurrency(l.acrescimo);
+      q.ParamByName("PVALOR" + s).AsCurrency(l.Liquido());
+      q.ParamByName("PST" + s).AsCurrency(doItem);
+    }
     q.ParamByName("PNUM").AsInteger(v.numeroPedido);
     q.ParamByName("PSEQ").AsInteger(l.SEQ);
     q.ExecSQL();

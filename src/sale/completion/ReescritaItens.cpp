@@ -195,6 +195,7 @@ constexpr ColunaItens kColunasItens[] = {
     {"CFOP", ":CFOP"},
     {"PESADO", ":PESADO"},
     {"VALOR_TOTAL", ":VALOR_TOTAL"},
+    {"VL_ICMS_ST", "0"},  // the completion's share of the order's ICMS-ST, when it has one
     {"CSOSN_DEV", ":CSOSN"},
     {"ALIQ_IPI", "0"},
     {"PER_REDUCAO", "0"},

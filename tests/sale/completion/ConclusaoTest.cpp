@@ -612,11 +612,24 @@ std::vector<std::int64_t> Chaves(db::Database& banco, int numero) {
   return r;
 }
 
+// The transaction that wrote each of the order's ITENS rows as they stand, in SEQ order: a row written again
+// (even with its own values) has a newer one.
+std::vector<std::int64_t> Versoes(db::Database& banco, int numero) {
+  db::Query q(banco);
+  q.SQL.Add("select RDB$RECORD_VERSION from ITENS where NROPED = :P order by SEQ, ID_ITENS");
+  q.ParamByName("P").AsInteger(numero);
+  q.Open();
+  std::vector<std::int64_t> r;
+  for (; !q.Eof(); q.Next()) r.push_back(q.Fields(0).AsInt64());
+  return r;
+}
+
 }  // namespace
 
 // The completion writes the order's rows from the item list; rows [F4] already wrote that way stand as they are,
 // and rows that differ in anything (a value, a row too many, a promotion's code, the cashback of a sale without
-// customer) are written again. Either way the rows end exactly as a completion that found none leaves them.
+// customer) are written again. Either way the rows end exactly as a completion that found none leaves them. Rows
+// that already hold the completion's values are not written at all.
 TEST_F(Conclusao, RowsAlreadyWrittenStandAndAnyDifferenceIsWrittenAgain) {
   struct Caso {
     const char* nome;
@@ -670,10 +683,18 @@ TEST_F(Conclusao, RowsAlreadyWrittenStandAndAnyDifferenceIsWrittenAgain) {
       q.ExecSQL();
       db().CommitRetaining();
     }
-    const std::vector<std::int64_t> antes = Chaves(db(), numero);
+    const std::vector<std::int64_t> antes = Chaves(db(), numero), versoes = Versoes(db(), numero);
     Paga(venda.Dados(), p);
     EXPECT_EQ(LinhasGravadas(db(), numero), esperadas);
     EXPECT_EQ(Chaves(db(), numero) == antes, c.mantidas);
+    if (c.mantidas) {
+      // The rows without a discount of their own hold their share already and are not written again; the second
+      // row's own discount is stored with what it charged net of it, so that row is.
+      const std::vector<std::int64_t> depois = Versoes(db(), numero);
+      ASSERT_EQ(depois.size(), 3u);
+      EXPECT_EQ(depois[0], versoes[0]);
+      EXPECT_EQ(depois[2], versoes[2]);
+    }
   }
   // The sale without customer: the prepared rows carry the cashback, the completed ones none.
   {
