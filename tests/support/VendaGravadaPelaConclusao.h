@@ -110,6 +110,9 @@ struct VendaGravada {
   db::DateTime quando = db::MakeDateTime(std::chrono::year{2026} / 3 / 10, std::chrono::hours{12});
   // The terminal's settings as the completion reads them, changed for this sale (e.g. TIPO_TEF).
   std::function<void(sale::completion::ConfiguracaoConclusao&)> configuracao;
+  // The terminal's NFC-e emission, whose settings the completion checks the sale's note with before it commits;
+  // empty: one without settings of its own (the default check), which never issues the note.
+  std::shared_ptr<nfce::EmissaoNFCe> emissao;
 };
 
 struct VendaGravadaResultado {
@@ -275,7 +278,7 @@ inline VendaGravadaResultado GravaVendaPelaConclusao(db::Database& banco, const 
   sale::completion::GanchosConclusao ganchos;
   ganchos.GravaTeleEntrega = venda.gravaTeleEntrega;
   ganchos.AtualizaSaldo_Deposito = venda.baixaEstoque;
-  ganchos.Emissao = std::make_shared<detalhe::EmissaoDepoisDoTeste>();
+  ganchos.Emissao = venda.emissao ? venda.emissao : std::make_shared<detalhe::EmissaoDepoisDoTeste>();
   detalhe::TelaPromocaoMuda tela;
   const sale::completion::ItensParaPagamento itens = sale::completion::PreparaItensParaPagamento(
       banco, config, v, [&] { return sale::items::TesteDePromocao(banco, r.numero, venda.quando, tela); }, ganchos);

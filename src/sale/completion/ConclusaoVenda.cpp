@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdio>
 
-#include "nfce/ConferenciaDaVenda.h"
 #include "nfce/ImpostoSomado.h"
 #include "payment/tef/RegrasTEF.h"
 #include "platform/db/LeituraCampos.h"
@@ -496,11 +495,12 @@ ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusa
 
   // A note that could never be built for a reason in the sale itself (an item's tax data, totals or payments that
   // do not add up) refuses the sale before its money commits, with the build's own message; what the authority or
-  // the network refuse stays for the emission after the commit (offline contingency). A terminal without an
-  // emitter issues no note, so there is none to check.
+  // the network refuse stays for the emission after the commit (offline contingency). The terminal's emitter builds
+  // it with the settings it will issue the note with, so the check and the note never disagree. A terminal without
+  // an emitter issues no note, so there is none to check.
   Etapa(g, EtapaConclusao::ConfereNota, "", [&] {
     if (v.semCupomNFCE || SoRecebimentoDeContas(v) || !g.Emissao) return;
-    nfce::ConfereVendaParaNota(banco, numero, v.codigoEmpresa);
+    g.Emissao->ConfereVenda(banco, numero, v.codigoEmpresa);
   });
 
   Etapa(g, EtapaConclusao::EncerraDiario, "Erro PDV 20114 - Ocorreu um erro ao encerrar o diário da venda aberta! ",
