@@ -122,16 +122,7 @@ VendaParaConcluir Ligacao::venda(VendaNaTela& form, const ConfiguracaoConclusao&
 
 PagamentoConcluido Ligacao::pagamento(payment::TFrmFormaPagamento_API& tela) {
   const payment::ModeloPagamento& m = tela.Pagamento();
-  PagamentoConcluido p;
-  p.formas = m.Formas();
-  p.troco = m.Vl_troco;
-  p.descontoTotal = m.Desconto_Total;
-  p.txServico = m.Vl_Tx_Servico;
-  p.teleEntrega = m.Vl_Tele_Entrega;
-  p.cashbackUsado = m.Vl_Cashback;
-  p.transacaoTEF = m.TransacaoTEF;
-  p.controleParcelado = m.controle_parcelado;
-  p.cliente = m.Cliente;
+  PagamentoConcluido p = PagamentoDoModelo(m);
   const payment::TListaPagamentos& cartoes = tela.Venda().Pagamentos();
   for (std::size_t i = 0; i < cartoes.Count(); ++i) p.cartoes.push_back(cartoes[i]);
   if (m.TransacaoTEF) p.transacoesTEF = tela.TransacoesAprovadas();

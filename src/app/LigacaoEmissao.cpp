@@ -59,6 +59,9 @@ class EmissaoComAvisos : public nfce::EmissaoNFCe {
   std::optional<nfce::ResultadoEmissao> ResolveDuplicidadeOffline(std::int32_t pedido) override {
     return emissao_->ResolveDuplicidadeOffline(pedido);
   }
+  void ConfereVenda(db::Database& banco, std::int32_t pedido, const std::string& codigoEmpresa) override {
+    emissao_->ConfereVenda(banco, pedido, codigoEmpresa);
+  }
 
  private:
   std::shared_ptr<nfce::EmissaoNFCe> emissao_;

@@ -1,5 +1,7 @@
 #include "nfce/ConferenciaDaVenda.h"
 
+#include "nfce/EmissaoNFCe.h"
+
 #include "nfce/LeituraVenda.h"
 #include "nfce/MontaNFCeInterno.h"
 
@@ -15,18 +17,23 @@ struct RelatorDaConferencia : Relator {
 
 }  // namespace
 
-void ConfereVendaParaNota(db::Database& banco, std::int32_t numeroPedido, const std::string& codigoEmpresa) {
+void ConfereVendaParaNota(db::Database& banco, std::int32_t numeroPedido, const ConfiguracaoEmissao& config,
+                          fiscal::TDateTime agora) {
   DadosVenda dados;
   dados.numeroPedido = numeroPedido;
-  ConfiguracaoEmissao config;
-  config.Codigo_Empresa = codigoEmpresa;
-  config.rgTipoAmb = 1;  // the reform groups are built
   RelatorDaConferencia relator;
   const VendaLida venda = LeVenda(banco, dados, config, relator);
   fiscal::TNFe nfe;
   ResultadoNFCe r;
-  detail::PreencheValores(venda, dados, config, ReformaEmVigor(config, fiscal::TDateTime{}), nfe, r, relator);
+  detail::PreencheValores(venda, dados, config, ReformaEmVigor(config, agora), nfe, r, relator);
   ConfereTotais(nfe);
+}
+
+void EmissaoNFCe::ConfereVenda(db::Database& banco, std::int32_t pedido, const std::string& codigoEmpresa) {
+  ConfiguracaoEmissao config;
+  config.Codigo_Empresa = codigoEmpresa;
+  config.rgTipoAmb = 1;  // homologation: the reform groups are built
+  ConfereVendaParaNota(banco, pedido, config, fiscal::TDateTime{});
 }
 
 }  // namespace morvela::nfce

@@ -5,20 +5,23 @@
 // neither numbered, nor signed, nor kept, and nothing is written; what the emitter's settings, the certificate
 // or the tax authority refuse is left to the emission after the commit.
 //
-//   nfce::ConfereVendaParaNota(banco, numeroPedido, "1");   // throws nfce::ErroNFCe with the build's message
+//   nfce::ConfereVendaParaNota(banco, numeroPedido, config, agora);   // throws nfce::ErroNFCe with the build's message
 //
 // Include as: #include "nfce/ConferenciaDaVenda.h"
 
 #include <cstdint>
 #include <string>
 
+#include "fiscal/document/ModelTypes.h"
+#include "nfce/DadosEmissao.h"
 #include "platform/db/Database.h"
 
 namespace morvela::nfce {
 
 // Reads order `numeroPedido` through the caller's transaction (its uncommitted rows included) and builds its
-// items, totals and payments as the emission does, with the tax-reform groups (so their sums are checked too).
-// Throws ErroNFCe when the note could not be built or would not add up.
-void ConfereVendaParaNota(db::Database& banco, std::int32_t numeroPedido, const std::string& codigoEmpresa);
+// items, totals and payments as the emission does with `config` at `agora` (the reform groups where they apply
+// then, so their sums are checked too). Throws ErroNFCe when the note could not be built or would not add up.
+void ConfereVendaParaNota(db::Database& banco, std::int32_t numeroPedido, const ConfiguracaoEmissao& config,
+                          fiscal::TDateTime agora);
 
 }  // namespace morvela::nfce

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "nfce/DadosEmissao.h"
+#include "platform/db/Database.h"
 
 namespace morvela::nfce {
 
@@ -36,6 +37,12 @@ class EmissaoNFCe {
   // an outcome, not an exception: the order's fiscal status is already stored
   // when this returns.
   virtual ResultadoEmissao EnviarNFCe(const DadosVenda& venda) = 0;
+  // Before the sale's money commits: the note of order `pedido` built from the sale as stored (read through
+  // `banco`, the completion's own transaction) with the settings and the clock this emission will issue it with,
+  // and checked (ConfereVendaParaNota). Throws ErroNFCe when it could not be built or would not add up. The
+  // default, for an emission without settings of its own, checks with the default settings (homologation, the
+  // reform groups built) for company `codigoEmpresa`.
+  virtual void ConfereVenda(db::Database& banco, std::int32_t pedido, const std::string& codigoEmpresa);
   // The offline note of `pedido` was refused because another note holds its number (539): the order is
   // settled by the online note that offline note stood in for, when the emission knows one. Nothing: not
   // settled here (the default).

@@ -10,6 +10,7 @@
 #include "VendaTeste.h"
 #include "nfce/LeituraVenda.h"
 #include "nfce/NumeracaoNFCe.h"
+#include "nfce/emissao/EmissorNFCe.h"
 #include "platform/db/Query.h"
 #include "tests/support/VendaGravadaPelaConclusao.h"
 
@@ -350,6 +351,54 @@ TEST(VendaSemNotaPossivel, RecusadaAntesDoDinheiro) {
   };
   EXPECT_EQ(conta("select count(*) from CAIXA"), 0) << "no money taken";
   EXPECT_EQ(conta("select count(*) from PEDIDOS where FATURADO = 'S'"), 0) << "no order completed";
+}
+
+// The check before the sale commits builds the note as the terminal's emitter will issue it: with the emitter's
+// settings and clock, never defaults of its own. A CST 10 item rung and charged with its ICMS-ST (108,20) for the
+// regular-regime company: an emitter issuing for that company makes a note of vNF 108,20 and the sale is taken; one
+// issuing for the simplified company would make a note of 100,00 for the 108,20 charged, and the sale is refused
+// before its money commits, as that emitter's own build of the note refuses it.
+TEST(VendaSemNotaPossivel, ConferidaComOsAjustesDoEmissor) {
+  auto banco = BancoDaVenda();
+  const struct {
+    const char* empresaDoEmissor;
+    bool aceita;
+  } casos[] = {{"2", true}, {"1", false}};
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.empresaDoEmissor);
+    ConfiguracaoEmissao config = Producao();
+    config.Codigo_Empresa = caso.empresaDoEmissor;
+    RelatorTeste relator;
+    NumeracaoNFCe numeracao(banco->Db(), "001", relator);
+    fiscal::TPdkNFe pdk;
+    AmbienteEmissao ambiente;
+    ambiente.configuracao = [&] { return config; };
+    ambiente.agora = [] { return AgoraTeste(); };
+    VendaTeste v{{L(5006, "1", "100.00")}, {Pago("108.20")}};
+    v.codigoEmpresa = "2";
+    v.emissao = std::make_shared<EmissorNFCe>(banco->Db(), pdk, numeracao, relator, ambiente);
+    int pedido = 0;
+    try {
+      pedido = GravaVenda(banco->Db(), v);
+      EXPECT_TRUE(caso.aceita) << "the sale was completed";
+    } catch (const sale::completion::FalhaConclusao& e) {
+      EXPECT_FALSE(caso.aceita) << e.what();
+      EXPECT_EQ(e.Etapa(), sale::completion::EtapaConclusao::ConfereNota);
+      EXPECT_NE(std::string(e.what()).find("R$ 108,20 difere de R$ 100,00"), std::string::npos) << e.what();
+    }
+    if (!caso.aceita) continue;
+    // The note that emitter builds of the completed sale says what the sale charged.
+    DadosVenda d;
+    d.numeroPedido = pedido;
+    fiscal::TNFe nfe;
+    MontaNFCe(banco->Db(), d, config, 30, AgoraTeste(), nfe, relator);
+    EXPECT_EQ(nfe.Total.ICMSTot.vNF, C("108.20"));
+    EXPECT_EQ(testsupport::ContasDaVenda(banco->Db(), pedido).vlTotal, C("108.20"));
+  }
+  db::Query c(banco->Db());
+  c.SQL.Add("select count(*) from CAIXA");
+  c.Open();
+  EXPECT_EQ(c.Fields(0).AsInteger(), 1) << "money taken only for the sale the emitter can issue";
 }
 
 TEST(BandeiraDoCartao, NomesSemDiferencaDeCaixa) {

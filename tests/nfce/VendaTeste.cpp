@@ -133,6 +133,7 @@ int GravaVenda(db::Database& db, const VendaTeste& v) {
   venda.codigoEmpresa = v.codigoEmpresa;
   venda.noPagamento = v.noPagamento;
   venda.baixaEstoque = v.baixaEstoque;
+  venda.emissao = v.emissao;
   // Today, as the sale screen completes it.
   venda.quando = db::AgoraLocal();
   return testsupport::GravaVendaPelaConclusao(db, venda).numero;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "nfce/EmissaoNFCe.h"
 #include "platform/types/Currency.h"
 #include "tests/db/support/TestDatabase.h"
 
@@ -46,6 +47,8 @@ struct VendaTeste {
   std::function<void(std::int32_t pedido)> noPagamento;
   // The stock lowered by the completion, as the program's wiring lowers it; empty: left alone.
   std::function<void(std::int32_t pedido)> baixaEstoque;
+  // The terminal's emission, which checks the sale's note before the completion commits; empty: the default check.
+  std::shared_ptr<EmissaoNFCe> emissao;
 };
 
 // The sale rung up and paid through the checkout's own completion ([F4]); returns NUMERO.

@@ -176,6 +176,7 @@ class LancamentosDoPedido : public PagamentoDb {
  protected:
   void SetUp() override {
     PagamentoDb::SetUp();
+    // Rows an open order never keeps (its payment commits whole or not at all): what a crash of an older version left.
     for (int pedido : {10, 11}) {
       const std::string p = std::to_string(pedido);
       exec("INSERT INTO CAIXA (DATA_MOV, COD_OPERADOR, VALOR, TIPO, COD_PEDIDO) VALUES (CURRENT_DATE, 1, 5, 'C', " + p +

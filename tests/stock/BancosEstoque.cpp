@@ -2,6 +2,8 @@
 
 #include "db/BackOfficeSchema.h"
 #include "platform/db/Query.h"
+#include "platform/types/Currency.h"
+#include "sale/items/ItensDb.h"
 
 namespace morvela::stocktest {
 
@@ -42,6 +44,18 @@ void Produto(db::Database& terminal, int codigo, double saldo, double qtdPedidos
 }
 
 void Item(db::Database& terminal, int pedido, int seq, int produto, double quantidade) {
+  if (produto != 0) {
+    // The row as item entry writes it.
+    sale::items::LinhaItem l;
+    l.NROPED = pedido;
+    l.SEQ = seq;
+    l.CODPRODUTO = produto;
+    l.QUANTIDADE = Currency::FromDouble(quantidade);
+    sale::items::ItensDb(terminal).Insere(l);
+    terminal.CommitRetaining();
+    return;
+  }
+  // A receipt of titles' line (product 0) is written by the completion's rewrite with the whole order; here alone.
   db::Query q(terminal);
   q.SQL.Add("INSERT INTO ITENS (NROPED, SEQ, CODPRODUTO, QUANTIDADE) VALUES (:N, :S, :P, :Q)");
   q.ParamByName("N").AsInteger(pedido);

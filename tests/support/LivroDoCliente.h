@@ -145,7 +145,7 @@ inline ReciboGravado RecebeNaVenda(db::Database& banco, const customers::receber
   sale::completion::PagamentoConcluido p;
   for (const FormaDoLivro& f : formas) p.formas.push_back(detalhe_livro::Forma(f));
   p.troco = Currency::ParseBR(troco);
-  p.descontoTotal = Currency::ParseBR(desconto);
+  p.descontoPedido = Currency::ParseBR(desconto);
   p.cliente.codigo = std::to_string(r.cliente.CODIGO);
   p.cliente.nome = r.cliente.NOME;
   g.gravacao =

@@ -62,7 +62,7 @@ struct CartaoDaVendaGravada {
   std::string saque = "0";  // cash handed to the customer on the card (the card is charged for it too)
   // The provider's surcharge added to the card's charge (no withdrawal): taken on the card, no payment of the sale.
   std::string acrescimo = "0";
-  // The provider's discount on the card: it lowers the amount due (the payment screen's Desconto_Total).
+  // The provider's discount on the card: it lowers the amount due, an order-level discount of its own kind.
   std::string desconto = "0";
 };
 
@@ -77,7 +77,8 @@ struct PagamentoDaVendaGravada {
 
 struct VendaGravada {
   std::vector<ItemDaVendaGravada> itens;
-  std::string descontoPedido = "0";  // the payment screen's discount on the order ([F5]/[F6], vouchers)
+  std::string descontoPedido = "0";  // the payment screen's discount on the order ([F5]/[F6])
+  std::string valeTroca = "0";       // an exchange voucher ([F7]) taken off the order
   std::string taxaServico = "0";     // the payment screen's service fee
   std::string teleEntrega = "0";     // the delivery fee the payment screen charges (COBRA_TELE)
   // A delivered sale: the delivery's row written for the order inside the completion's unit of work, as the
@@ -110,6 +111,9 @@ struct VendaGravada {
   db::DateTime quando = db::MakeDateTime(std::chrono::year{2026} / 3 / 10, std::chrono::hours{12});
   // The terminal's settings as the completion reads them, changed for this sale (e.g. TIPO_TEF).
   std::function<void(sale::completion::ConfiguracaoConclusao&)> configuracao;
+  // The terminal's NFC-e emission, whose settings the completion checks the sale's note with before it commits;
+  // empty: one without settings of its own (the default check), which never issues the note.
+  std::shared_ptr<nfce::EmissaoNFCe> emissao;
 };
 
 struct VendaGravadaResultado {
@@ -275,7 +279,7 @@ inline VendaGravadaResultado GravaVendaPelaConclusao(db::Database& banco, const 
   sale::completion::GanchosConclusao ganchos;
   ganchos.GravaTeleEntrega = venda.gravaTeleEntrega;
   ganchos.AtualizaSaldo_Deposito = venda.baixaEstoque;
-  ganchos.Emissao = std::make_shared<detalhe::EmissaoDepoisDoTeste>();
+  ganchos.Emissao = venda.emissao ? venda.emissao : std::make_shared<detalhe::EmissaoDepoisDoTeste>();
   detalhe::TelaPromocaoMuda tela;
   const sale::completion::ItensParaPagamento itens = sale::completion::PreparaItensParaPagamento(
       banco, config, v, [&] { return sale::items::TesteDePromocao(banco, r.numero, venda.quando, tela); }, ganchos);
@@ -287,11 +291,14 @@ inline VendaGravadaResultado GravaVendaPelaConclusao(db::Database& banco, const 
     const payment::FormaPagamento f = detalhe::FormaDaEspecie(banco, pg);
     p.formas.push_back(f);
     r.cobrado += f.VALOR;
-    if (pg.tef) detalhe::LancaCartao(p, f, pg.cartao);
+    if (!pg.tef) continue;
+    detalhe::LancaCartao(p, f, pg.cartao);
+    p.descontoTEF += Currency::ParseBR(pg.cartao.desconto);
   }
   p.troco = Currency::ParseBR(venda.troco);
   r.cobrado -= p.troco;
-  p.descontoTotal = Currency::ParseBR(venda.descontoPedido);
+  p.descontoPedido = Currency::ParseBR(venda.descontoPedido);
+  p.valeTroca = Currency::ParseBR(venda.valeTroca);
   p.txServico = Currency::ParseBR(venda.taxaServico);
   p.teleEntrega = Currency::ParseBR(venda.teleEntrega);
   p.controleParcelado = venda.aPrazo;

@@ -38,7 +38,7 @@ struct VendaDaConta {
   std::vector<ItemDaConta> itens;
   // What the payment screen takes off the order, each kind as the screen takes it: the order discount ([F5]/[F6]),
   // an exchange voucher ([F7]) and the card provider's discount (CartaoDaVendaGravada::desconto of a card in
-  // `outras`); the completion receives their sum.
+  // `outras`); the completion receives each of them on its own.
   std::string descontoPedido = "0";
   std::string valeTroca = "0";
   std::string teleEntrega = "0";  // the delivery fee the sale charges (COBRA_TELE)
@@ -121,12 +121,15 @@ inline VendaDaContaResultado GravaVendaPelaConta(db::Database& banco, const Vend
   const sale::completion::ContaDaVenda conta(
       config, itens.itens, valores,
       venda.semNFCe ? nfce::ImpostoSomado() : nfce::ImpostoSomado::DoPedido(banco, r.numero, v.codigoEmpresa));
-  Currency desconto = Currency::ParseBR(venda.descontoPedido) + Currency::ParseBR(venda.valeTroca);
-  for (const PagamentoDaVendaGravada& pg : venda.outras)
-    if (pg.tef) desconto += Currency::ParseBR(pg.cartao.desconto);
-  r.aPagar = conta.APagar(desconto, conta.TaxaServico() + conta.TeleEntrega());
-
   sale::completion::PagamentoConcluido p;
+  p.descontoPedido = Currency::ParseBR(venda.descontoPedido);
+  p.valeTroca = Currency::ParseBR(venda.valeTroca);
+  for (const PagamentoDaVendaGravada& pg : venda.outras)
+    if (pg.tef) p.descontoTEF += Currency::ParseBR(pg.cartao.desconto);
+  p.txServico = conta.TaxaServico();
+  p.teleEntrega = conta.TeleEntrega();
+  r.aPagar = conta.APagar(sale::completion::ValoresDoPagamento(config, p));
+
   Currency pago;
   for (const PagamentoDaVendaGravada& pg : venda.outras) {
     const payment::FormaPagamento f = detalhe::FormaDaEspecie(banco, pg);
@@ -147,9 +150,6 @@ inline VendaDaContaResultado GravaVendaPelaConta(db::Database& banco, const Vend
   r.troco = pago - r.aPagar;
   r.cobrado = pago - r.troco;
   p.troco = r.troco;
-  p.descontoTotal = desconto;
-  p.txServico = conta.TaxaServico();
-  p.teleEntrega = conta.TeleEntrega();
   r.recebido = sale::completion::Recebido(p);
   r.gravacao = db::RunInUnitOfWork(
       banco, [&] { return sale::completion::GravaConclusao(banco, config, v, p, ganchos, venda.quando); });

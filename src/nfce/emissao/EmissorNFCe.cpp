@@ -7,6 +7,7 @@
 #include "fiscal/services/ValidadeCertificado.h"
 #include "fiscal/services/webservices/TWebServices.h"
 #include "nfce/ComponenteNFCe.h"
+#include "nfce/ConferenciaDaVenda.h"
 #include "nfce/RetornoMotivo.h"
 #include "nfce/emissao/PastasNFCe.h"
 #include "platform/db/Query.h"
@@ -159,6 +160,11 @@ void EmissorNFCe::Numera(RegistroEmissao& reg) {
     reg.id = 0;
     throw;
   }
+}
+
+void EmissorNFCe::ConfereVenda(db::Database& banco, std::int32_t pedido, const std::string& /*codigoEmpresa*/) {
+  const ConfiguracaoEmissao config = ambiente_.configuracao ? ambiente_.configuracao() : ConfiguracaoEmissao{};
+  ConfereVendaParaNota(banco, pedido, config, ambiente_.agora());
 }
 
 ResultadoEmissao EmissorNFCe::EnviarNFCe(const DadosVenda& venda) {

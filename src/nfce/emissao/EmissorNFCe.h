@@ -104,6 +104,9 @@ class EmissorNFCe : public EmissaoNFCe {
   ~EmissorNFCe() override;
 
   ResultadoEmissao EnviarNFCe(const DadosVenda& venda) override;
+  // The sale's note checked with this terminal's settings and clock, the ones EnviarNFCe builds it with (the
+  // company is the settings' own).
+  void ConfereVenda(db::Database& banco, std::int32_t pedido, const std::string& codigoEmpresa) override;
 
   // At start-up, after the component is set up and the service status is
   // known: finishes this terminal's emissions a stop interrupted (numbered:

@@ -47,6 +47,10 @@ class EmissaoComComprovantesTEF final : public nfce::EmissaoNFCe {
     if (antesDaNota_) antesDaNota_();
     return emissor_->EnviarNFCe(venda);
   }
+  // The check before the sale commits is the emitter's own (its settings); no receipt is printed for it.
+  void ConfereVenda(db::Database& banco, std::int32_t pedido, const std::string& codigoEmpresa) override {
+    emissor_->ConfereVenda(banco, pedido, codigoEmpresa);
+  }
 
  private:
   std::shared_ptr<nfce::EmissaoNFCe> emissor_;

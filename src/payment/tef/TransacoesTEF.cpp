@@ -41,11 +41,17 @@ std::vector<MovimentoCaixaTEF> MovimentosCaixaTEF(const std::vector<TransacaoCar
 }
 
 void GravaTabelaTEF(db::Database& banco, const std::vector<LinhaTEF>& linhas) {
-  if (linhas.empty()) return;
   const clock::LocalTime agora = clock::LocalNow();
-  const db::Date hoje(std::chrono::year{agora.year} / agora.month / agora.day);
-  const db::Time hora(std::chrono::hours{agora.hour} + std::chrono::minutes{agora.minute} +
-                      std::chrono::seconds{agora.second});
+  GravaTabelaTEF(banco, linhas,
+                 db::MakeDateTime(std::chrono::year{agora.year} / agora.month / agora.day,
+                                  std::chrono::hours{agora.hour} + std::chrono::minutes{agora.minute} +
+                                      std::chrono::seconds{agora.second}));
+}
+
+void GravaTabelaTEF(db::Database& banco, const std::vector<LinhaTEF>& linhas, db::DateTime quando) {
+  if (linhas.empty()) return;
+  const db::Date hoje = db::DatePart(quando);
+  const db::Time hora = db::TimePart(quando);
   db::RunInUnitOfWork(banco, [&] {
     db::Query q(banco);
     q.SQL.Add("insert into TEF (NSU, ITEM, DATA_INCLUSAO, HORA_INCLUSAO, NUM_PED, NRO_NOTA, PDV, TIPO_PAGAMENTO,");

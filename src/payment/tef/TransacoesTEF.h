@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/DateTypes.h"
 #include "platform/types/Currency.h"
 
 namespace morvela::db {
@@ -68,5 +69,7 @@ std::vector<MovimentoCaixaTEF> MovimentosCaixaTEF(const std::vector<TransacaoCar
 
 // Inserts the rows in one unit of work (all or none), each stamped with today's date and time.
 void GravaTabelaTEF(db::Database& banco, const std::vector<LinhaTEF>& linhas);
+// ... stamped with `quando`.
+void GravaTabelaTEF(db::Database& banco, const std::vector<LinhaTEF>& linhas, db::DateTime quando);
 
 }  // namespace morvela::payment

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdio>
 
-#include "nfce/ConferenciaDaVenda.h"
 #include "nfce/ImpostoSomado.h"
 #include "payment/tef/RegrasTEF.h"
 #include "platform/db/LeituraCampos.h"
@@ -103,12 +102,12 @@ int TipoPagamentoTEF(const PagamentoConcluido& p) {
 // DESCONTO and ACRESCIMO hold the row's own and its share, VALOR_TOTAL what the row charged. Both
 // completions write them; the note and every receipt read them as stored.
 std::vector<LinhaRateada> GravaRateioDoPedido(db::Database& banco, const VendaParaConcluir& v, const PlanoItens& plano,
-                                              Currency desconto, Currency acrescimo, Currency& imposto) {
+                                              const ValoresDoPedido& valores, Currency& imposto) {
   const std::vector<LinhaDoPedido> linhas = LinhasDoPlano(plano);
   // The payment screen asked the same before it took the discount; this is the last guard.
-  if (const std::string recusa = RecusaDoRateio(linhas, desconto, acrescimo); !recusa.empty())
+  if (const std::string recusa = RecusaDoRateio(linhas, valores); !recusa.empty())
     throw std::runtime_error(recusa + ": a venda não foi concluída.");
-  const std::vector<LinhaRateada> rateadas = RateiaPedido(linhas, desconto, acrescimo);
+  const std::vector<LinhaRateada> rateadas = RateiaPedido(linhas, valores);
   // The tax the note adds on top of a row (ICMS-ST) is charged with it; an order without a note has none.
   const nfce::ImpostoSomado st =
       v.semCupomNFCE ? nfce::ImpostoSomado() : nfce::ImpostoSomado::DoPedido(banco, v.numeroPedido, v.codigoEmpresa);
@@ -176,6 +175,32 @@ Currency Recebido(const PagamentoConcluido& p) {
   Currency soma;
   for (const payment::FormaPagamento& f : p.formas) soma += f.VALOR;
   return soma;
+}
+
+PagamentoConcluido PagamentoDoModelo(const payment::ModeloPagamento& m) {
+  PagamentoConcluido p;
+  p.formas = m.Formas();
+  p.troco = m.Vl_troco;
+  p.descontoPedido = m.Vl_desc_Percentual + m.Vl_Desc_real;
+  p.valeTroca = m.Vl_Troca;
+  p.descontoTEF = m.Vl_Desconto_TEF;
+  p.txServico = m.Vl_Tx_Servico;
+  p.teleEntrega = m.Vl_Tele_Entrega;
+  p.cashbackUsado = m.Vl_Cashback;
+  p.transacaoTEF = m.TransacaoTEF;
+  p.controleParcelado = m.controle_parcelado;
+  p.cliente = m.Cliente;
+  return p;
+}
+
+ValoresDoPedido ValoresDoPagamento(const ConfiguracaoConclusao& config, const PagamentoConcluido& p) {
+  ValoresDoPedido v;
+  v.descontoPedido = p.descontoPedido;
+  v.valeTroca = p.valeTroca;
+  v.descontoTEF = p.descontoTEF;
+  v.taxaServico = p.txServico;
+  v.teleEntrega = config.cobraTele ? p.teleEntrega : Currency();
+  return v;
 }
 
 ConfiguracaoConclusao LeConfiguracaoConclusao(db::Database& banco) {
@@ -300,10 +325,11 @@ ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusa
         });
 
   Etapa(g, EtapaConclusao::AtualizaPedido, "Erro PDV 60 - Ocorreu um erro ao atualizar o cupom!", [&] {
-    r.descontoPedido = p.descontoTotal + r.itens.TotalDescontos;
-    r.taxaServico = p.txServico + (config.cobraTele ? p.teleEntrega : Currency());
-    ConfereContaDoPagamento(v.pagamentoBoleto, p.descontoTotal, r.taxaServico);
-    r.linhas = GravaRateioDoPedido(banco, v, r.itens, p.descontoTotal, r.taxaServico, r.impostoSomado);
+    const ValoresDoPedido valores = ValoresDoPagamento(config, p);
+    r.descontoPedido = valores.Descontos() + r.itens.TotalDescontos;
+    r.taxaServico = valores.Acrescimos();
+    ConfereContaDoPagamento(v.pagamentoBoleto, valores.Descontos(), r.taxaServico);
+    r.linhas = GravaRateioDoPedido(banco, v, r.itens, valores, r.impostoSomado);
     Currency produtos;
     r.valorTotal = r.impostoSomado;
     for (const LinhaRateada& l : r.linhas) {
@@ -503,11 +529,12 @@ ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusa
 
   // A note that could never be built for a reason in the sale itself (an item's tax data, totals or payments that
   // do not add up) refuses the sale before its money commits, with the build's own message; what the authority or
-  // the network refuse stays for the emission after the commit (offline contingency). A terminal without an
-  // emitter issues no note, so there is none to check.
+  // the network refuse stays for the emission after the commit (offline contingency). The terminal's emitter builds
+  // it with the settings it will issue the note with, so the check and the note never disagree. A terminal without
+  // an emitter issues no note, so there is none to check.
   Etapa(g, EtapaConclusao::ConfereNota, "", [&] {
     if (v.semCupomNFCE || SoRecebimentoDeContas(v) || !g.Emissao) return;
-    nfce::ConfereVendaParaNota(banco, numero, v.codigoEmpresa);
+    g.Emissao->ConfereVenda(banco, numero, v.codigoEmpresa);
   });
 
   Etapa(g, EtapaConclusao::EncerraDiario, "Erro PDV 20114 - Ocorreu um erro ao encerrar o diário da venda aberta! ",

@@ -90,7 +90,11 @@ struct VendaParaConcluir {
 struct PagamentoConcluido {
   std::vector<payment::FormaPagamento> formas;
   Currency troco;
-  Currency descontoTotal;  // the screen's discounts and vouchers (Desconto_Total)
+  // What the screen took off the order, each kind on its own: the order discount ([F5]/[F6]), the exchange
+  // voucher ([F7]) and the card provider's discount.
+  Currency descontoPedido;
+  Currency valeTroca;
+  Currency descontoTEF;
   Currency txServico;      // the fee as the screen left it (Vl_Tx_Servico)
   Currency teleEntrega;    // Vl_Tele_Entrega
   Currency cashbackUsado;  // Vl_Cashback
@@ -106,6 +110,14 @@ struct PagamentoConcluido {
 // What the payments took (the order receipt's "VALOR RECEBIDO"): the sale's amount and the change handed back.
 Currency Recebido(const PagamentoConcluido& pagamento);
 
+// The payment as the payment screen's model settled it: its kinds, the change, each order-level amount by its
+// kind, the cashback used and the customer. The card payments and transactions are the screen's to add.
+PagamentoConcluido PagamentoDoModelo(const payment::ModeloPagamento& modelo);
+
+// The order-level amounts the completion spreads over the rows: the payment's, the delivery fee only where the
+// sale charges it (COBRA_TELE).
+ValoresDoPedido ValoresDoPagamento(const ConfiguracaoConclusao& config, const PagamentoConcluido& pagamento);
+
 // A completion step failed: what() is the step's message followed by the failure's text.
 class FalhaConclusao : public std::runtime_error {
  public:
@@ -119,7 +131,7 @@ class FalhaConclusao : public std::runtime_error {
 // What the writes worked out, for what follows them.
 struct ResultadoGravacao {
   PlanoItens itens;
-  Currency descontoPedido;           // VL_DESCONTO: item discounts + the screen's
+  Currency descontoPedido;           // VL_DESCONTO: item discounts + every order-level discount
   Currency taxaServico;              // TX_SERVICO (the delivery fee included when it is charged)
   Currency valorTotal;               // VL_TOTAL: the sum of the rows' net and the tax the note adds
   Currency impostoSomado;            // the tax the note adds on top of the rows (ICMS-ST)

@@ -47,14 +47,19 @@ ContaDaVenda::ContaDaVenda(const ConfiguracaoConclusao& config, const PlanoItens
 Currency ContaDaVenda::Imposto(Currency desconto) const {
   if (valores_.semNFCe || !imposto_.Soma()) return Currency();
   Currency soma;
-  for (const LinhaRateada& l : RateiaPedido(linhas_, desconto, Currency())) soma += imposto_.DaLinha(l.SEQ, l.desconto);
+  for (const LinhaRateada& l : RateiaPedido(linhas_, {.descontoPedido = desconto}))
+    soma += imposto_.DaLinha(l.SEQ, l.desconto);
   return soma;
 }
 
-Currency ContaDaVenda::APagar(Currency desconto, Currency acrescimo) const {
+Currency ContaDaVenda::APagar(const ValoresDoPedido& valores) const {
   Currency soma;
-  for (const LinhaRateada& l : RateiaPedido(linhas_, desconto, acrescimo)) soma += l.Liquido();
-  return soma + Imposto(desconto);
+  for (const LinhaRateada& l : RateiaPedido(linhas_, valores)) soma += l.Liquido();
+  return soma + Imposto(valores.Descontos());
+}
+
+Currency ContaDaVenda::APagar(Currency desconto, Currency acrescimo) const {
+  return APagar(ValoresDoPedido{.descontoPedido = desconto, .taxaServico = acrescimo});
 }
 
 bool ContaDaVenda::RecebimentoComTaxas() const {
@@ -71,12 +76,12 @@ std::string ContaDaVenda::Recusa(Currency desconto, Currency acrescimo) const {
   } catch (const std::runtime_error& e) {
     return e.what();
   }
-  return RecusaDoRateio(linhas_, desconto, acrescimo);
+  return RecusaDoRateio(linhas_, {.descontoPedido = desconto, .taxaServico = acrescimo});
 }
 
-std::string RecusaDoRateio(const std::vector<LinhaDoPedido>& linhas, Currency desconto, Currency acrescimo) {
+std::string RecusaDoRateio(const std::vector<LinhaDoPedido>& linhas, const ValoresDoPedido& valores) {
   try {
-    RateiaPedido(linhas, desconto, acrescimo);
+    RateiaPedido(linhas, valores);
   } catch (const std::invalid_argument& e) {
     return std::string("Erro PDV 20127 - ") + e.what();
   }

@@ -51,7 +51,9 @@ class ContaDaVenda {
   // The tax the note adds on top of the rows when the order carries `desconto` (its own discount, an
   // exchange voucher or the card provider's): spread as the completion spreads it.
   Currency Imposto(Currency desconto) const;
-  // What the sale charges with the order-level `desconto` and `acrescimo` (fees): the rows' net plus the tax.
+  // What the sale charges with the order-level amounts `valores`, each by its kind: the rows' net plus the tax.
+  Currency APagar(const ValoresDoPedido& valores) const;
+  // ... with the payment screen's sums: `desconto` of every discount kind, `acrescimo` of every fee.
   Currency APagar(Currency desconto, Currency acrescimo) const;
   // What the sale charges with the fees it is offered and no order discount.
   Currency APagar() const { return APagar(Currency(), taxa_ + tele_); }
@@ -79,9 +81,9 @@ class ContaDaVenda {
 // std::runtime_error with the operator's message.
 void ConfereContaDoPagamento(bool recebimentoTitulos, Currency desconto, Currency taxaServico);
 
-// The order's discount spread over `linhas` (RateiaPedido): its refusal, "Erro PDV 20127 - ..." when the discount is
-// above what the rows are worth after their own, empty when it fits.
-std::string RecusaDoRateio(const std::vector<LinhaDoPedido>& linhas, Currency desconto, Currency acrescimo);
+// The order's amounts spread over `linhas` (RateiaPedido): its refusal, "Erro PDV 20127 - ..." when the discounts are
+// above what the rows are worth after their own, empty when they fit.
+std::string RecusaDoRateio(const std::vector<LinhaDoPedido>& linhas, const ValoresDoPedido& valores);
 
 // What the completion would refuse of sale `v` paid with the order-level `desconto` and `acrescimo`, asked before the
 // payment screen takes a discount, a voucher or a fee and before it sends a card, so no card is charged for a sale the

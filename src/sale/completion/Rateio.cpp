@@ -54,8 +54,10 @@ std::vector<Parcela> RateiaTaxaServico(const std::vector<ItemRateio>& itens, Cur
 
 namespace morvela::sale::completion {
 
-std::vector<LinhaRateada> RateiaPedido(const std::vector<LinhaDoPedido>& linhas, Currency desconto,
-                                       Currency acrescimo) {
+std::vector<LinhaRateada> RateiaPedido(const std::vector<LinhaDoPedido>& linhas, const ValoresDoPedido& valores) {
+  // Every discount kind takes the same rows, every fee kind all of them: each is spread as their sum.
+  const Currency desconto = valores.Descontos();
+  const Currency acrescimo = valores.Acrescimos();
   std::vector<LinhaRateada> r;
   std::vector<Currency> valor, semDesconto, bruto;
   Currency valorDasLinhas, valorSemDesconto;

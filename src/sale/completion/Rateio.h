@@ -36,10 +36,10 @@ std::vector<Parcela> RateiaDesconto(const std::vector<ItemRateio>& itens, Curren
 // The service fee `valor` over every row.
 std::vector<Parcela> RateiaTaxaServico(const std::vector<ItemRateio>& itens, Currency valor);
 
-// The order-level amounts spread over the sale's rows, whatever discounts the rows carry of their own:
-// `desconto` (the order's discount, an exchange voucher, the card provider's discount) over the rows that
+// The order-level amounts spread over the sale's rows, whatever discounts the rows carry of their own: the
+// discounts (the order's discount, an exchange voucher, the card provider's discount) over the rows that
 // carry no discount of their own, by their value (when they cannot hold it, over every row by what it is
-// worth after its own discount, so no row is discounted below zero), on top of the row's own; `acrescimo`
+// worth after its own discount, so no row is discounted below zero), on top of the row's own; the fees
 // (the service fee, the delivery fee, a quote's own addition) over every row by its value, on top of the
 // row's own addition. Shares are whole cents that add up to each amount exactly (ReparteCentavos). Both
 // completions store these rows; the note and the receipts read them as stored.
@@ -56,7 +56,17 @@ struct LinhaRateada {
   Currency acrescimo;  // own addition + its share of the order's
   Currency Liquido() const { return bruto - desconto + acrescimo; }
 };
-// Throws std::invalid_argument when `desconto` is more than the rows are worth after their own.
-std::vector<LinhaRateada> RateiaPedido(const std::vector<LinhaDoPedido>& linhas, Currency desconto, Currency acrescimo);
+// The order-level amounts of a sale, each by its kind, as the payment screen settled them.
+struct ValoresDoPedido {
+  Currency descontoPedido;  // the order discount ([F5] in percent, [F6] in money)
+  Currency valeTroca;       // an exchange voucher ([F7])
+  Currency descontoTEF;     // the card provider's discount on a card paid through TEF
+  Currency taxaServico;     // the service fee as the screen left it (a quote's addition included)
+  Currency teleEntrega;     // the delivery fee the sale charges (COBRA_TELE)
+  Currency Descontos() const { return descontoPedido + valeTroca + descontoTEF; }
+  Currency Acrescimos() const { return taxaServico + teleEntrega; }
+};
+// Throws std::invalid_argument when the discounts are more than the rows are worth after their own.
+std::vector<LinhaRateada> RateiaPedido(const std::vector<LinhaDoPedido>& linhas, const ValoresDoPedido& valores);
 
 }  // namespace morvela::sale::completion

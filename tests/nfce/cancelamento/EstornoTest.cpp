@@ -116,16 +116,22 @@ class Estorno : public ::testing::Test {
           db(),
           "INSERT INTO VALE_PRESENTE (ID_VALE_PRESENTE, VL_VALE_PRESENTE, VALE_RECEBIDO) VALUES ('1002', 20, NULL)");
     }
-    db::RunInUnitOfWork(db(), [&] {
+    // The on-account part's receivable, stored with the payment as the payment screen's [F3] stores it.
+    customers::prazo::TituloVenda titulo;
+    titulo.COD_CONTROLE = customers::prazo::ProximoNumeroTitulo(db());
+    titulo.NROPED = numero;
+    titulo.CODCLIENTE = 7;
+    titulo.VENCIMENTO = std::chrono::year(2026) / 4 / 4;
+    titulo.DT_LANCAMENTO = db::DatePart(Quando());
+    titulo.VL_TOTAL = C("15,00");
+    customers::prazo::GravaPagamentoComTitulo(db(), titulo, titulo.VL_TOTAL, [&] {
       if (comVales) {
         payment::MarcaValeTrocaRecebido(db(), "501", numero);
         payment::MarcaValePresenteRecebido(db(), "1002", db::DatePart(Quando()), numero);
       }
       GravaConclusao(db(), config_, v, p, g, Quando());
     });
-    // The payment screen's receivable of the on-account part, and the emission's status.
-    Executa(db(), "INSERT INTO TITULOS (COD_CONTROLE, CODCLIENTE, NROPED) VALUES (" + std::to_string(numero) + ", 7, " +
-                      std::to_string(numero) + ")");
+    // The emission's status.
     Executa(db(), std::string("UPDATE PEDIDOS SET EMITE_NFE = 'S', CODIGO_EMPRESA = 1, PDV = 1, STATUS = ") +
                       (comNota ? "'ENVIADA', NRONOTA = 77, CHAVEACESSO = '43260312345678000199650010000000771000000771'"
                                : "'PEDIDO'") +

@@ -1,16 +1,16 @@
 // One set of figures for every sale on every road of its note: the sale is made by the checkout's own
 // completion (the promotion test of item entry before it), paid at the amount its account asks (line discounts,
 // an order discount, both, an exchange voucher alone and on lines that carry discounts, a card provider's discount
-// on a card paid through TEF, the service fee, the delivery fee, a quote with its own addition and the fee, an ICMS-ST
-// item with and without a discount, a weighed line, each promotion kind, the wholesale price, a quote's lines under
-// both, a card withdrawal and a provider's surcharge), and then the amount due = the payments less the change = the
-// cash rows less the change = PEDIDOS.VL_TOTAL = the sum of its rows as stored = the note's vNF, whose change is only
-// the cash handed back, on the first emission, the [F12] and [F3] rebuilds after a refused send, the re-issue after a
-// number the authority holds (539), the offline note sent by [F5] and the emission killed (SIGKILL) and resumed at the
-// next start; each road's note passes the whole check (schema, signature, its sums) and carries the figures of the
-// first build, and its DANFCe prints the total. An [F10] order of each shape stores the same figures, and both layouts
-// of its order receipt (the receipt printer's and the report), printed as the program prints them after the sale,
-// and the reprinted one print the amount charged, with lines that add up to it.
+// on a card paid through TEF, all three discount kinds in one sale, the service fee, the delivery fee, a quote with its
+// own addition and the fee, an ICMS-ST item with and without a discount, a weighed line, each promotion kind, the
+// wholesale price, a quote's lines under both, a card withdrawal and a provider's surcharge), and then the amount due =
+// the payments less the change = the cash rows less the change = PEDIDOS.VL_TOTAL = the sum of its rows as stored = the
+// note's vNF, whose change is only the cash handed back, on the first emission, the [F12] and [F3] rebuilds after a
+// refused send, the re-issue after a number the authority holds (539), the offline note sent by [F5] and the emission
+// killed (SIGKILL) and resumed at the next start; each road's note passes the whole check (schema, signature, its sums)
+// and carries the figures of the first build, and its DANFCe prints the total. An [F10] order of each shape stores the
+// same figures, and both layouts of its order receipt (the receipt printer's and the report), printed as the program
+// prints them after the sale, and the reprinted one print the amount charged, with lines that add up to it.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -97,6 +97,17 @@ std::vector<Forma> Formas() {
     cartao.cartao.desconto = "0,37";
     v.outras = {cartao};
     f.push_back({"DescontoTEF", v, "23,55"});
+  }
+  // Every discount kind of the payment screen in one sale, each handed to the completion on its own: 5,00 off the
+  // order, a voucher of 15,00 and the provider's 0,37 on the card that pays 30,00.
+  {
+    testsupport::VendaDaConta v = Venda(cheios, "5,00");
+    v.valeTroca = "15,00";
+    testsupport::PagamentoDaVendaGravada cartao{3, "CARTAO CREDITO", 3, "30,00", true};
+    cartao.cartao = {"03", "223344", "VISA", "01027058000191"};
+    cartao.cartao.desconto = "0,37";
+    v.outras = {cartao};
+    f.push_back({"DescontoValeTrocaEDescontoTEF", v, "79,63"});
   }
   // A delivery with its fee of 7,50 (COBRA_TELE), spread over the lines.
   {

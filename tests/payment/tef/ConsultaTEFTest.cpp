@@ -1,4 +1,6 @@
 // The TEF table's writer and the transaction query's searches on a small fixture.
+#include "payment/smarttef/AprovacaoSmartTEF.h"
+#include "payment/smarttef/DadosSmartTEF.h"
 #include "payment/tef/ConsultaTEF.h"
 #include "payment/tef/TransacoesTEF.h"
 
@@ -23,43 +25,47 @@ namespace {
 
 class ConsultaTEF : public ::testing::Test {
  protected:
+  // The rows the card roads write, on the days and at the times they were written: order 10 at PDV 1 paid by two
+  // cards of the TEF library, the credit confirmed and the debit not, each written as it was approved; orders 11
+  // and 12 at PDV 2 through SmartTEF, the second one refunded since; order 13 at PDV 1 a card never confirmed.
   void SetUp() override {
     t_ = dbtest::TestDatabase::Terminal();
-    // NSU, ITEM, date, time, order, note, PDV, kind, value, network, CNF, payment id
-    linha("100", 1, "2026-12-01", "10:00:00", 10, 500, 1, "Cartão de Crédito", "10.00", "REDE", "Sim", nullptr);
-    linha("101", 2, "2026-12-01", "11:00:00", 10, 500, 1, "Cartão de Débito", "5.00", "REDE", "Não", nullptr);
-    linha("200", 1, "2026-12-02", "09:00:00", 11, 501, 2, "CREDIT", "7.00", "VISA", "SIM", "PAY-1");
-    linha("201", 1, "2026-12-02", "09:30:00", 12, 0, 2, "DEBIT", "8.00", "MASTER", "EST", "PAY-2");
-    linha("300", 1, "2026-12-05", "12:00:00", 13, 502, 1, "Cartão de Crédito", "9.00", "REDE", "Não", nullptr);
-    t_->Db().CommitRetaining();
+    cartao("100", "03", 3, "Cartão de Crédito", "10.00", true, 10, 500, 1, Em(1, 10, 0));
+    cartao("101", "04", 4, "Cartão de Débito", "5.00", false, 10, 500, 1, Em(1, 11, 0));
+    smartTEF("200", "CREDIT", "7.00", "VISA", 11, 501, "PAY-1", Em(2, 9, 0));
+    smartTEF("201", "DEBIT", "8.00", "MASTER", 12, 0, "PAY-2", Em(2, 9, 30));
+    ASSERT_TRUE(MarcarTEFEstornado(t_->Db(), "201", 1, "PAY-2"));
+    cartao("300", "03", 3, "Cartão de Crédito", "9.00", false, 13, 502, 1, Em(5, 12, 0));
   }
-  void linha(const char* nsu, int item, const char* data, const char* hora, int ped, int nota, int pdv,
-             const char* tipo, const char* valor, const char* rede, const char* cnf, const char* pay) {
-    db::Query q(t_->Db());
-    q.SQL.Add(
-        "insert into TEF (NSU, ITEM, DATA_INCLUSAO, HORA_INCLUSAO, NUM_PED, NRO_NOTA, PDV, TIPO_PAGAMENTO, VALOR,");
-    q.SQL.Add(
-        "  REDE, CNF, PAYMENT_IDENTIFIER) values (:N, :I, cast(:D as date), cast(:H as time), :P, :NF, :PDV, :T,");
-    q.SQL.Add("  :V, :R, :C, :PAY)");
-    q.ParamByName("N").AsString(nsu);
-    q.ParamByName("I").AsInteger(item);
-    q.ParamByName("D").AsString(data);
-    q.ParamByName("H").AsString(hora);
-    q.ParamByName("P").AsInteger(ped);
-    if (nota)
-      q.ParamByName("NF").AsInteger(nota);
-    else
-      q.ParamByName("NF").Clear();
-    q.ParamByName("PDV").AsInteger(pdv);
-    q.ParamByName("T").AsString(tipo);
-    q.ParamByName("V").AsCurrency(Currency::ParsePlain(valor));
-    q.ParamByName("R").AsString(rede);
-    q.ParamByName("C").AsString(cnf);
-    if (pay)
-      q.ParamByName("PAY").AsString(pay);
-    else
-      q.ParamByName("PAY").Clear();
-    q.ExecSQL();
+  static db::DateTime Em(int dia, int hora, int minuto) {
+    return db::MakeDateTime(year{2026} / 12 / dia, hours{hora} + minutes{minuto});
+  }
+  void cartao(const char* nsu, const char* tipo, int tpag, const char* descricao, const char* valor, bool confirmada,
+              int pedido, int nota, int pdv, db::DateTime quando) {
+    TransacaoCartao c;
+    c.TipoPagamento = tipo;
+    c.TPag = tpag;
+    c.Descricao = descricao;
+    c.ValorVenda = c.ValorCartao = Currency::ParsePlain(valor);
+    c.NSU = nsu;
+    c.Rede = "REDE";
+    c.Confirmada = confirmada;
+    GravaTabelaTEF(t_->Db(), LinhasTabelaTEF({c}, pedido, nota, pdv), quando);
+  }
+  void smartTEF(const char* nsu, const char* tipo, const char* valor, const char* bandeira, int pedido, int nota,
+                const char* pagamento, db::DateTime quando) {
+    TResultadoPagamento r;
+    r.Sucesso = r.Aprovado = true;
+    r.NSU = nsu;
+    r.TipoPagamento = tipo;
+    r.Bandeira = bandeira;
+    VendaSmartTEF v;
+    v.NumeroPedido = pedido;
+    v.PDV = 2;
+    v.PaymentIdentifier = pagamento;
+    LinhaTEF l = LinhaTEFSmartTEF(r, Currency::ParsePlain(valor), v);
+    l.NRO_NOTA = nota;  // the number the sale's note put on its card rows
+    GravaTabelaTEF(t_->Db(), {l}, quando);
   }
   std::vector<std::string> nsus(db::Query& q) {
     q.Open();

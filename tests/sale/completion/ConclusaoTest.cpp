@@ -286,7 +286,7 @@ TEST_F(Conclusao, WithoutNFCeTheDiscountAndFeeAreSpreadAndTheRowsAddUpToTheOrder
   VendaParaConcluir v = venda_.Dados();
   v.semCupomNFCE = true;
   PagamentoConcluido p;
-  p.descontoTotal = C("10,00");
+  p.descontoPedido = C("10,00");
   p.txServico = C("6,00");
   p.formas = {Forma(1, "Dinheiro", 1, "114,00")};
   const ResultadoGravacao r = Paga(v, p);
@@ -309,7 +309,7 @@ TEST_F(Conclusao, WithoutNFCeAVoucherGoesOnTopOfEveryRowsOwnDiscount) {
   VendaParaConcluir v = venda_.Dados();
   v.semCupomNFCE = true;
   PagamentoConcluido p;
-  p.descontoTotal = C("2,00");
+  p.descontoPedido = C("2,00");
   p.formas = {Forma(1, "Dinheiro", 1, "16,00")};
   const ResultadoGravacao r = Paga(v, p);
   const std::string n = std::to_string(numero);

@@ -65,7 +65,8 @@ TEST(RateioDoPedido, SharesAreWholeCentsThatAddUpOnTopOfTheRowsOwn) {
   };
   for (const CasoPedido& c : casos) {
     SCOPED_TRACE(c.nome);
-    const std::vector<LinhaRateada> r = RateiaPedido(c.linhas, R(c.desconto), R(c.acrescimo));
+    const std::vector<LinhaRateada> r =
+        RateiaPedido(c.linhas, {.descontoPedido = R(c.desconto), .taxaServico = R(c.acrescimo)});
     ASSERT_EQ(r.size(), c.esperado.size());
     Currency descontos, acrescimos, proprios, propriosAcrescimos;
     for (std::size_t i = 0; i < r.size(); ++i) {
@@ -84,7 +85,7 @@ TEST(RateioDoPedido, SharesAreWholeCentsThatAddUpOnTopOfTheRowsOwn) {
 }
 
 TEST(RateioDoPedido, ADiscountAboveTheRowsIsRefused) {
-  EXPECT_THROW(RateiaPedido({L(1, "10,00", "2,00")}, R("8,01"), Currency()), std::invalid_argument);
+  EXPECT_THROW(RateiaPedido({L(1, "10,00", "2,00")}, {.descontoPedido = R("8,01")}), std::invalid_argument);
 }
 
 // A receipt of titles: no fee and no discount offered, and the completion refuses one handed to it.
@@ -183,7 +184,7 @@ TEST(ContaDaVenda, TheScreensRefusalIsTheCompletions) {
     if (!c.recebimento) {
       bool rateia = true;
       try {
-        RateiaPedido(LinhasDoPlano(plano), R(c.desconto), R(c.acrescimo));
+        RateiaPedido(LinhasDoPlano(plano), {.descontoPedido = R(c.desconto), .taxaServico = R(c.acrescimo)});
       } catch (const std::invalid_argument&) {
         rateia = false;
       }
