@@ -21,6 +21,7 @@
 #include "nfce/arquivo/ApresentadorCompactaNFCe.h"
 #include "nfce/cancelamento/ApresentadorLocalizaNFCe.h"
 #include "nfce/emissao/PastasNFCe.h"
+#include "nfce/emissao/ReenvioEmCurso.h"
 #include "nfce/reprint/RetransmissaoNFCe.h"
 #include "platform/db/Generators.h"
 #include "platform/dfe/Certificate.h"
@@ -216,6 +217,7 @@ class TabelaDeFalhas : public FalhasDaEmissao, public ::testing::WithParamInterf
   using FalhasDaEmissao::SoAutorizadasNasPastasDoMes;
   using FalhasDaEmissao::Venda;
   db::Database& Banco() { return Db(); }
+  db::ConnectionParams ParamsDoBanco() { return banco->Params(); }
   fiscal::TPdkNFe& Pdk() { return *pdk; }
   sefaz::ServicosNFe& Servicos() { return servicos; }
   sefaz::SefazDuplo& Duplo() { return duplo; }
@@ -760,6 +762,45 @@ void RecusadaESemResposta(TabelaDeFalhas& t) {
   EXPECT_EQ(arquivos[0].parent_path().filename(), "Contingencia");
 }
 
+// The till stopped after numbering a sale, and when it starts another terminal, alive, is sending that order again
+// from its reprint screen (its claim, taken through a connection of its own): the start leaves the order to it,
+// sends nothing and names that terminal. Once that terminal has stopped, the next start issues the note under the
+// number it had.
+void RetomadaDeUmPedidoQueOutroTerminalTransmite(TabelaDeFalhas& t) {
+  RelatorTeste relator;
+  auto antes = NovoEmissor(t.Banco(), t.Pdk(), t.Numeracao(), relator, t.Config(), t.Impresso(), [](const char* passo) {
+    if (std::string(passo) == "numerada") throw std::runtime_error("parada");
+  });
+  const int pedido = GravaVendaPaga(t.Banco(), 1);
+  EXPECT_THROW(antes->EnviarNFCe(t.Venda(pedido)), std::runtime_error);
+  const auto tentativa = t.Emissor().Jornal().DoPedido(pedido);
+  ASSERT_EQ(tentativa.size(), 1u);
+  auto outro = std::make_unique<db::Database>();
+  outro->Connect(t.ParamsDoBanco());
+  ASSERT_FALSE(TomaReenvio(*outro, pedido, 2).has_value());
+  const int requisicoes = t.Duplo().RequisicoesRecebidas();
+  t.Reinicia();
+  const auto retomadas = t.Emissor().RecuperaEmissoes();
+  ASSERT_EQ(retomadas.size(), 1u);
+  EXPECT_EQ(retomadas[0].desfecho, Desfecho::Pendente);
+  EXPECT_NE(retomadas[0].mensagem.find("está sendo transmitido pelo PDV 002"), std::string::npos)
+      << retomadas[0].mensagem;
+  EXPECT_TRUE(t.Disse("Erro PDV 20326"));
+  EXPECT_EQ(t.Duplo().RequisicoesRecebidas(), requisicoes);
+  EXPECT_EQ(t.Emissor().Jornal().DoPedido(pedido).size(), 1u);
+  EXPECT_TRUE(t.Impresso().danfces.empty());
+
+  outro.reset();
+  t.Reinicia();
+  const auto depois = t.Emissor().RecuperaEmissoes();
+  ASSERT_EQ(depois.size(), 1u);
+  EXPECT_EQ(depois[0].desfecho, Desfecho::Autorizada) << depois[0].mensagem;
+  EXPECT_EQ(depois[0].numeroNota, tentativa[0].numero);
+  const PedidoFiscal p = LePedido(t.Banco(), pedido);
+  EXPECT_EQ(p.STATUS, "ENVIADA");
+  EXPECT_EQ(t.Impresso().danfces, std::vector<std::string>{p.CHAVEACESSO + ":consumidor"});
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Casos, TabelaDeFalhas,
     ::testing::Combine(
@@ -780,7 +821,8 @@ INSTANTIATE_TEST_SUITE_P(
             CasoDeFalha{"CertificadoForaDaValidadeNaRetomada", CertificadoForaDaValidadeNaRetomada},
             CasoDeFalha{"RetomadaDepoisDeVinteMinutos", RetomadaDepoisDeVinteMinutos},
             CasoDeFalha{"DenegadaAchadaPelaConsulta", DenegadaAchadaPelaConsulta},
-            CasoDeFalha{"RecusadaESemResposta", RecusadaESemResposta}),
+            CasoDeFalha{"RecusadaESemResposta", RecusadaESemResposta},
+            CasoDeFalha{"RetomadaDeUmPedidoQueOutroTerminalTransmite", RetomadaDeUmPedidoQueOutroTerminalTransmite}),
         ::testing::Bool()),
     [](const auto& info) {
       return std::string(std::get<0>(info.param).nome) + (std::get<1>(info.param) ? "_Salvar" : "");

@@ -48,6 +48,7 @@
 #include "nfce/Relator.h"
 #include "nfce/emissao/DesfechoNoPedido.h"
 #include "nfce/emissao/JornalEmissao.h"
+#include "nfce/emissao/ReenvioEmCurso.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
@@ -192,6 +193,10 @@ class EmissorNFCe : public EmissaoNFCe {
                                          bool numeroFica);
   // Writes the files of this terminal's authorised notes whose write failed (before each emission).
   void GravaArquivosQueFaltam();
+  // The order of an attempt the start-up resumes, taken into `tomado` as the reprint screen's resend takes it; false
+  // (the outcome added to `resultados`, the operator told) while another live terminal sends it.
+  bool TomaParaRetomar(std::optional<ReenvioTomado>& tomado, std::int32_t pedido,
+                       std::vector<ResultadoEmissao>& resultados);
   // Finishes one attempt left unfinished (as at start-up); nothing for an attempt with nothing left to do.
   std::optional<ResultadoEmissao> RetomaTentativa(RegistroEmissao reg, const ConfiguracaoEmissao& config);
   // Before a sale takes a number: its earlier attempts are settled (a kept note consulted by its key, a
