@@ -207,8 +207,6 @@ class EmissorNFCe : public EmissaoNFCe {
   // A kept note the authority never received, signed too long ago for it: built again under its own number with
   // the current time, signed, kept and sent.
   ResultadoEmissao RefazComAHoraAtual(RegistroEmissao reg, const ConfiguracaoEmissao& config);
-  // A kept note signed longer ago than this is too old for the authority (its tolerance is 5 minutes).
-  static constexpr double kIdadeMaximaAssinadaSegundos = 240;
   // While a note made again is sent: a second 704 is the terminal's clock, not the note's age.
   bool refazendo_ = false;
   ResultadoEmissao RecuperaSubstituida(RegistroEmissao reg);

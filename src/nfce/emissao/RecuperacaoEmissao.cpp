@@ -2,6 +2,7 @@
 // asking the authority about a kept note before anything else is sent for its sale.
 #include <filesystem>
 
+#include "fiscal/services/ToleranciaRelogio.h"
 #include "nfce/ComponenteNFCe.h"
 #include "nfce/emissao/EmissorNFCe.h"
 #include "nfce/emissao/PastasNFCe.h"
@@ -216,7 +217,7 @@ ResultadoEmissao EmissorNFCe::RecuperaAssinada(RegistroEmissao reg, const Config
   if (c.tipo == Consulta::Tipo::NaoEncontrada && !config.emissaoOffline) {
     // Signed too long ago for the authority (704): never received, it is made again under its own number with
     // the current time.
-    if ((ambiente_.agora() - nota.NFe().Ide.dEmi) * 86400.0 > kIdadeMaximaAssinadaSegundos)
+    if (fiscal::AssinadaHaTempoDemais((ambiente_.agora() - nota.NFe().Ide.dEmi) * 86400.0))
       return RefazComAHoraAtual(reg, config);
     // The authority never got it and nothing is on its way any more: the same note goes once more.
     relator_.Log("NFC-e " + reg.chave + " não recebida pela SEFAZ: reenviada");
