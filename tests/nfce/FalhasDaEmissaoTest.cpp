@@ -948,6 +948,42 @@ void RelogioAdiantadoNoLoteOffline(TabelaDeFalhas& t) {
   EXPECT_EQ(p.NRONOTA, offline.numeroNota);
 }
 
+// [F5] on this terminal for an offline note another terminal of the database issued, and whose file lies on that
+// terminal's disk (stopped for good): the signed note the emission journal keeps is sent as it was printed, is
+// authorised under its own number and its file stored here; the other terminal's disk is never read.
+void OfflineDeOutroTerminalSemArquivoNesteComputador(TabelaDeFalhas& t) {
+  RelatorTeste relator;
+  NumeracaoNFCe numeracao(t.Banco(), "PDV 002", relator);
+  numeracao.Cria_Sequencia_NFCe("1");
+  auto outro = NovoEmissor(t.Banco(), t.Pdk(), numeracao, relator, t.Config(), t.Impresso());
+  auto& arq = t.Pdk().Configuracoes().Arquivos();
+  const std::string pasta = arq.PathNFe();
+  arq.SetPathNFe((t.Raiz() / "OutroTerminal").string());
+  t.Config().emissaoOffline = true;
+  const int pedido = GravaVendaPaga(t.Banco(), 1);
+  const ResultadoEmissao offline = outro->EnviarNFCe(t.Venda(pedido));
+  t.Config().emissaoOffline = false;
+  arq.SetPathNFe(pasta);
+  ASSERT_EQ(offline.desfecho, Desfecho::Contingencia) << offline.mensagem;
+  ASSERT_TRUE(ft::ArquivosTerminadosEm(t.Raiz() / "NFe", offline.chave + "-nfe.xml").empty());
+  const std::string doOutro =
+      ft::LerArquivo(ft::ArquivosTerminadosEm(t.Raiz() / "OutroTerminal", offline.chave + "-nfe.xml").at(0));
+  std::filesystem::remove_all(t.Raiz() / "OutroTerminal");
+  reprint::ContextoRetransmissao ctx;
+  ctx.EdtNomeOper = "CAIXA";
+  reprint::RetransmissaoNFCe retransmissao(t.Banco(), t.Pdk(), t.Emissor(), t.Relator(), ctx);
+  const reprint::ResultadoLote lote = retransmissao.TransmiteOffline();
+  EXPECT_EQ(lote.enviadas, 1) << (lote.mensagens.empty() ? std::string() : lote.mensagens[0]);
+  const PedidoFiscal p = LePedido(t.Banco(), pedido);
+  EXPECT_EQ(p.STATUS, "ENVIADA");
+  EXPECT_EQ(p.NRONOTA, offline.numeroNota);
+  EXPECT_EQ(reprint::ChaveDe(p.CHAVEACESSO), offline.chave);
+  EXPECT_TRUE(t.Disse("enviada a nota guardada no diário de emissão"));
+  const auto guardado = ft::ArquivosTerminadosEm(t.Raiz() / "NFe", offline.chave + "-nfe.xml");
+  ASSERT_EQ(guardado.size(), 1u);
+  EXPECT_NE(ft::LerArquivo(guardado[0]).find(ft::Campo(doOutro, "DigestValue")), std::string::npos);
+}
+
 // The till stopped after numbering a sale, and when it starts another terminal, alive, is sending that order again
 // from its reprint screen (its claim, taken through a connection of its own): the start leaves the order to it,
 // sends nothing and names that terminal. Once that terminal has stopped, the next start issues the note under the
@@ -1013,7 +1049,9 @@ INSTANTIATE_TEST_SUITE_P(
             CasoDeFalha{"OutroBancoNaMesmaSerieNoLoteOffline", OutroBancoNaMesmaSerieNoLoteOffline},
             CasoDeFalha{"InutilizacaoRecusadaDeixaONumeroLivre", InutilizacaoRecusadaDeixaONumeroLivre},
             CasoDeFalha{"InutilizacaoCortadaEDepois563", InutilizacaoCortadaEDepois563},
-            CasoDeFalha{"RelogioAdiantadoNoLoteOffline", RelogioAdiantadoNoLoteOffline}),
+            CasoDeFalha{"RelogioAdiantadoNoLoteOffline", RelogioAdiantadoNoLoteOffline},
+            CasoDeFalha{"OfflineDeOutroTerminalSemArquivoNesteComputador",
+                        OfflineDeOutroTerminalSemArquivoNesteComputador}),
         ::testing::Bool()),
     [](const auto& info) {
       return std::string(std::get<0>(info.param).nome) + (std::get<1>(info.param) ? "_Salvar" : "");

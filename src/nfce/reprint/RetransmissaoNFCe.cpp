@@ -253,19 +253,37 @@ std::optional<std::string> RetransmissaoNFCe::TransmiteUma(const Pendente& p) {
   const std::string chave = ChaveDe(p.chave);
   std::optional<std::filesystem::path> arquivo;
   if (!chave.empty()) arquivo = ArquivoContingencia(chave, p.DATAPED);
-  if (!arquivo) {
+  std::optional<std::string> xml;
+  if (arquivo) {
+    xml = LeArquivo(*arquivo);
+  } else if (!chave.empty()) {
+    // No file on this computer (another terminal issued it, and its file is on that terminal's disk, or the file was
+    // lost): the emission journal of the database keeps the same signed note, which is sent as it was printed.
+    try {
+      if (const auto reg = JornalEmissao(db_, {}).PorChave(chave);
+          reg && reg->etapa == EtapaEmissao::Contingencia && !reg->xml.empty()) {
+        xml = reg->xml;
+        relator_.Log("Transmissão OffLine - pedido " + pedido + ": arquivo da NFC-e " + chave +
+                     " não encontrado neste computador, enviada a nota guardada no diário de emissão");
+      }
+    } catch (const std::exception& e) {
+      relator_.Log("Transmissão OffLine - pedido " + pedido + ": diário de emissão não lido: " + e.what());
+    }
+  }
+  if (!xml && !arquivo) {
     const std::string t =
         "Erro Transmissão OffLine. Não foram encontrados os arquivos XML correspondentes a chave:" + chave +
-        " Nota nº" + std::to_string(p.NRONOTA);
+        " Nota nº" + std::to_string(p.NRONOTA) + " - pedido " + pedido +
+        ": a nota assinada não está neste computador nem no diário de emissão; o pedido continua OFFLINE";
     relator_.Log(t);
     return t;
   }
-  const auto xml = LeArquivo(*arquivo);
   auto& notas = pdk_.NotasFiscais();
   notas.Clear();
   if (contexto_.preparaComponente) contexto_.preparaComponente();
   if (!xml || !notas.LoadFromString(*xml, false) || notas.Count() != 1) {
-    const std::string t = "Erro 21001 - Transmissão OffLine - arquivo XML ilegível: " + arquivo->string();
+    const std::string t = "Erro 21001 - Transmissão OffLine - arquivo XML ilegível: " +
+                          (arquivo ? arquivo->string() : "nota do diário de emissão, chave " + chave);
     relator_.Log(t);
     return t;
   }
@@ -382,7 +400,7 @@ std::optional<std::string> RetransmissaoNFCe::TransmiteUma(const Pendente& p) {
   }
   const auto& proc = nota.NFe().procNFe;
   if (!autorizada() && fiscal::CstatDenegada(proc.cStat) && !proc.nProt.empty())
-    return Denega(p, nota, *arquivo, recibo);
+    return Denega(p, nota, arquivo.value_or(std::filesystem::path()), recibo);
   if (!autorizada()) {
     const bool semResposta = cStat == 0 || cStat == 103 || cStat == 104 || cStat == 105 || cStat == 204;
     return semResposta ? naoEnviada() : recusada();
@@ -417,7 +435,7 @@ std::optional<std::string> RetransmissaoNFCe::TransmiteUma(const Pendente& p) {
     relator_.Log(t);
     return t;
   }
-  if (comProtocolo) {
+  if (comProtocolo && arquivo) {
     std::error_code ec;
     std::filesystem::remove(*arquivo, ec);
   }
