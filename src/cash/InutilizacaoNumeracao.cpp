@@ -61,6 +61,21 @@ ResultadoInutilizacao ExecutaInutilizacao(db::Database& banco, fiscal::TPdkNFe& 
 
   bool deste = false;
   std::pair<int, int> faixa;
+  // Voided for good: this series' numbering never hands one of them out again.
+  const auto marca = [&] {
+    if (!deste) return true;
+    try {
+      nfce::MarcaInutilizados(banco, nfce::TerminalDoPDV(c.pdv), faixa.first, faixa.second);
+      return true;
+    } catch (const std::exception& e) {
+      Mostra(QString::fromUtf8("Erro PDV 20822 - Inutilização de numeração - Números %1 a %2 inutilizados na SEFAZ, "
+                               "mas não marcados como usados no PDV: ")
+                 .arg(faixa.first)
+                 .arg(faixa.second) +
+             QString::fromUtf8(e.what()));
+      return false;
+    }
+  };
   try {
     const int ano = Inteiro(valores[0]), modelo = Inteiro(valores[1]), serie = Inteiro(valores[2]);
     const int inicial = Inteiro(valores[3]), final = Inteiro(valores[4]);
@@ -75,28 +90,29 @@ ResultadoInutilizacao ExecutaInutilizacao(db::Database& banco, fiscal::TPdkNFe& 
                                    .arg(serieTerminal.isEmpty() ? QString::fromUtf8("não configurada") : serieTerminal);
       if (!ui::Confirma(pergunta, ui::RespostaPadrao::Nao)) return ResultadoInutilizacao::Cancelada;
     }
-    nfe.WebServices()->Inutiliza(cnpj, valores[5].toStdString(), ano, modelo, serie, inicial, final);
     deste = modelo == 65 && ok && numeroSerieTerminal == serie;
     faixa = {inicial, final};
+    nfe.WebServices()->Inutilizacao().cStat = 0;  // a status read below is this request's answer
+    nfe.WebServices()->Inutiliza(cnpj, valores[5].toStdString(), ano, modelo, serie, inicial, final);
   } catch (const std::exception& e) {
     // The box says what failed; an unreadable reply's body goes to the log only.
-    ui::dialogs().message(QString::fromStdString(fiscal::PrimeiraLinhaDoErro(e.what())), {}, ui::MessageKind::Error);
+    QString texto = QString::fromStdString(fiscal::PrimeiraLinhaDoErro(e.what()));
     shell::GeraLog(std::string("Inutilização de numeração - ") + e.what());
+    // The authority holds this very range voided already (563): an earlier request did it and its reply was lost.
+    // The numbers are used for good, as after the voiding's own answer. Any other refusal leaves them as they were.
+    const bool jaInutilizada =
+        faixa.second >= faixa.first && faixa.first > 0 && nfe.WebServices()->Inutilizacao().cStat == 563;
+    if (jaInutilizada && deste)
+      texto += QString::fromUtf8(
+                   "\nOs números %1 a %2 já estão inutilizados na SEFAZ e ficam marcados como usados "
+                   "neste PDV.")
+                   .arg(faixa.first)
+                   .arg(faixa.second);
+    ui::dialogs().message(texto, {}, ui::MessageKind::Error);
+    if (jaInutilizada) marca();
     return ResultadoInutilizacao::Recusada;
   }
-  // Voided for good: this series' numbering never hands one of them out again.
-  if (deste) {
-    try {
-      nfce::MarcaInutilizados(banco, nfce::TerminalDoPDV(c.pdv), faixa.first, faixa.second);
-    } catch (const std::exception& e) {
-      Mostra(QString::fromUtf8("Erro PDV 20822 - Inutilização de numeração - Números %1 a %2 inutilizados na SEFAZ, "
-                               "mas não marcados como usados no PDV: ")
-                 .arg(faixa.first)
-                 .arg(faixa.second) +
-             QString::fromUtf8(e.what()));
-      return ResultadoInutilizacao::Efetuada;
-    }
-  }
+  if (!marca()) return ResultadoInutilizacao::Efetuada;
   ui::dialogs().message(QString::fromUtf8(kInutilizacaoEfetuada));
   shell::GeraLog(QString::fromUtf8("Inutilização de numeração efetuada").toStdString());
   return ResultadoInutilizacao::Efetuada;

@@ -29,6 +29,8 @@ struct DadosVenda {
   bool Reimpressao = false;  // a stored order sent again from the reprint screen
   // ... in a batch that prints no DANFCe (its failures read "offline/preview"); not kept in the journal.
   bool ReimpressaoSemImpressao = false;
+  // ... one of a batch, which tells the operator once of the numbers another terminal holds; not kept in the journal.
+  bool ReimpressaoEmLote = false;
 };
 
 // Terminal settings read by the note.

@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "nfce/DadosEmissao.h"
 #include "platform/db/Database.h"
+#include "nfce/OutroTerminalNaSerie.h"
 
 namespace morvela::nfce {
 
@@ -28,6 +30,8 @@ struct ResultadoEmissao {
   std::string chave;            // 44-digit access key, when one was generated
   std::string protocolo;        // authorisation protocol
   std::string mensagem;         // what the operator is shown (empty when nothing to say)
+  // Numbers the sale met held by notes this database never issued (another terminal on the series), in order.
+  std::vector<NumeroDeOutroTerminal> numerosDeOutroTerminal;
 };
 
 class EmissaoNFCe {

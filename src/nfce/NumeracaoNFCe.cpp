@@ -132,21 +132,48 @@ bool NumeracaoNFCe::Existe_Registro(std::int64_t numero) {
   return !q.IsEmpty();
 }
 
-void NumeracaoNFCe::GravaControle(std::int64_t numero, const char* status, bool inserir) {
-  db::Query q(db_);
-  if (inserir)
-    q.SQL.Add("Insert into CONTROLE_NFCE (TERMINAL, STATUS, CODIGO) values (:PTERM,:PSTA,:PCOD)");
-  else
-    q.SQL.Add("Update CONTROLE_NFCE SET TERMINAL =:PTERM, STATUS =:PSTA, RESERVA = NULL WHERE CODIGO =:PCOD");
-  q.ParamByName("PTERM").AsString(computador_);
-  q.ParamByName("PSTA").AsString(status);
-  q.ParamByName("PCOD").AsString(std::to_string(numero));
-  q.ExecSQL();
+namespace {
+
+// One number's row of CONTROLE_NFCE set to a status: updated (its reservation cleared, the terminal that changed it
+// named) or inserted when the number has no row. The one rule of every mark, a single number's and a voided
+// range's; the statements are prepared once for a range.
+class MarcaControle {
+ public:
+  explicit MarcaControle(db::Database& db) : existe_(db), altera_(db), insere_(db) {
+    existe_.SQL.Add("SELECT STATUS FROM CONTROLE_NFCE WHERE CODIGO = :PCOD");
+    altera_.SQL.Add("UPDATE CONTROLE_NFCE SET TERMINAL = :PTERM, STATUS = :PSTA, RESERVA = NULL WHERE CODIGO = :PCOD");
+    insere_.SQL.Add("INSERT INTO CONTROLE_NFCE (TERMINAL, STATUS, CODIGO) VALUES (:PTERM, :PSTA, :PCOD)");
+  }
+  // `jaMarcadoFica`: a row that already has the status is left as it is (false returned: nothing written).
+  bool Marca(std::int64_t numero, const char* status, const std::string& terminal, bool jaMarcadoFica) {
+    const std::string codigo = std::to_string(numero);
+    existe_.ParamByName("PCOD").AsString(codigo);
+    existe_.Open();
+    const bool tem = !existe_.IsEmpty();
+    const bool jaMarcado = tem && existe_.FieldByName("STATUS").AsString() == status;
+    existe_.Close();
+    if (jaMarcado && jaMarcadoFica) return false;
+    db::Query& q = tem ? altera_ : insere_;
+    q.ParamByName("PTERM").AsString(Corta30(terminal));
+    q.ParamByName("PSTA").AsString(status);
+    q.ParamByName("PCOD").AsString(codigo);
+    q.ExecSQL();
+    return true;
+  }
+
+ private:
+  db::Query existe_, altera_, insere_;
+};
+
+}  // namespace
+
+void NumeracaoNFCe::GravaControle(std::int64_t numero, const char* status) {
+  MarcaControle(db_).Marca(numero, status, computador_, false);
 }
 
-bool NumeracaoNFCe::Atu_Tabela_controle(std::int64_t numero, const char* status, bool inserir) {
+bool NumeracaoNFCe::Atu_Tabela_controle(std::int64_t numero, const char* status) {
   try {
-    db::RunInUnitOfWork(db_, [&] { GravaControle(numero, status, inserir); });
+    db::RunInUnitOfWork(db_, [&] { GravaControle(numero, status); });
     return true;
   } catch (const std::exception& e) {
     relator_.Mensagem(std::string("Ocorreu um erro ao atualizar a tabela de controle!") + e.what());
@@ -155,17 +182,13 @@ bool NumeracaoNFCe::Atu_Tabela_controle(std::int64_t numero, const char* status,
   }
 }
 
-void NumeracaoNFCe::MarcaUsadoNaUnidade(std::int64_t numero) { GravaControle(numero, "S", !Existe_Registro(numero)); }
+void NumeracaoNFCe::MarcaUsadoNaUnidade(std::int64_t numero) { GravaControle(numero, "S"); }
 
-void NumeracaoNFCe::MarcaLivreNaUnidade(std::int64_t numero) { GravaControle(numero, "N", !Existe_Registro(numero)); }
+void NumeracaoNFCe::MarcaLivreNaUnidade(std::int64_t numero) { GravaControle(numero, "N"); }
 
-bool NumeracaoNFCe::MarcaUsado(std::int64_t numero) {
-  return Atu_Tabela_controle(numero, "S", !Existe_Registro(numero));
-}
+bool NumeracaoNFCe::MarcaUsado(std::int64_t numero) { return Atu_Tabela_controle(numero, "S"); }
 
-bool NumeracaoNFCe::MarcaLivre(std::int64_t numero) {
-  return Atu_Tabela_controle(numero, "N", !Existe_Registro(numero));
-}
+bool NumeracaoNFCe::MarcaLivre(std::int64_t numero) { return Atu_Tabela_controle(numero, "N"); }
 
 void NumeracaoNFCe::Devolve(const NumeroNFCe& numero) {
   if (numero.numero <= 0) return;
@@ -175,7 +198,7 @@ void NumeracaoNFCe::Devolve(const NumeroNFCe& numero) {
   q.ParamByName("PCOD").AsString(std::to_string(numero.numero));
   q.Open();
   if (!q.IsEmpty() && q.FieldByName("STATUS").AsString() == "S") return;
-  Atu_Tabela_controle(numero.numero, "N", q.IsEmpty());
+  Atu_Tabela_controle(numero.numero, "N");
 }
 
 std::string TerminalDoPDV(int pdv) {
@@ -189,24 +212,9 @@ std::int64_t MarcaInutilizados(db::Database& db, const std::string& terminal, st
   if (inicial <= 0 || final < inicial) return 0;
   std::int64_t marcados = 0;
   db::RunInUnitOfWork(db, [&] {
-    db::Query existe(db), altera(db), insere(db);
-    existe.SQL.Add("SELECT STATUS FROM CONTROLE_NFCE WHERE CODIGO = :PCOD");
-    altera.SQL.Add("UPDATE CONTROLE_NFCE SET TERMINAL = :PTERM, STATUS = 'S', RESERVA = NULL WHERE CODIGO = :PCOD");
-    insere.SQL.Add("INSERT INTO CONTROLE_NFCE (TERMINAL, STATUS, CODIGO) VALUES (:PTERM, 'S', :PCOD)");
-    for (std::int64_t n = inicial; n <= final; ++n) {
-      const std::string codigo = std::to_string(n);
-      existe.ParamByName("PCOD").AsString(codigo);
-      existe.Open();
-      const bool tem = !existe.IsEmpty();
-      const bool jaUsado = tem && existe.FieldByName("STATUS").AsString() == "S";
-      existe.Close();
-      if (jaUsado) continue;
-      db::Query& q = tem ? altera : insere;
-      q.ParamByName("PTERM").AsString(Corta30(terminal));
-      q.ParamByName("PCOD").AsString(codigo);
-      q.ExecSQL();
-      ++marcados;
-    }
+    MarcaControle marca(db);
+    for (std::int64_t n = inicial; n <= final; ++n)
+      if (marca.Marca(n, "S", terminal, true)) ++marcados;
   });
   return marcados;
 }

@@ -66,8 +66,8 @@ class NumeracaoNFCe {
 
  private:
   NumeroNFCe Toma(bool naUnidade);
-  bool Atu_Tabela_controle(std::int64_t numero, const char* status, bool inserir);
-  void GravaControle(std::int64_t numero, const char* status, bool inserir);
+  bool Atu_Tabela_controle(std::int64_t numero, const char* status);
+  void GravaControle(std::int64_t numero, const char* status);
 
   db::Database& db_;
   std::string computador_;

@@ -21,6 +21,7 @@
 #include "nfce/arquivo/ApresentadorCompactaNFCe.h"
 #include "nfce/cancelamento/ApresentadorLocalizaNFCe.h"
 #include "nfce/emissao/PastasNFCe.h"
+#include "nfce/emissao/ReenvioEmCurso.h"
 #include "nfce/reprint/RetransmissaoNFCe.h"
 #include "platform/db/Generators.h"
 #include "platform/dfe/Certificate.h"
@@ -216,12 +217,14 @@ class TabelaDeFalhas : public FalhasDaEmissao, public ::testing::WithParamInterf
   using FalhasDaEmissao::SoAutorizadasNasPastasDoMes;
   using FalhasDaEmissao::Venda;
   db::Database& Banco() { return Db(); }
+  db::ConnectionParams ParamsDoBanco() { return banco->Params(); }
   fiscal::TPdkNFe& Pdk() { return *pdk; }
   sefaz::ServicosNFe& Servicos() { return servicos; }
   sefaz::SefazDuplo& Duplo() { return duplo; }
   Impressoes& Impresso() { return impressoes; }
   ConfiguracaoEmissao& Config() { return config; }
   NumeracaoNFCe& Numeracao() { return *numeracao; }
+  RelatorTeste& Relator() { return relator; }
   std::filesystem::path Raiz() { return raiz; }
 };
 
@@ -520,6 +523,49 @@ void InutilizacaoSemRespostaLegivel(TabelaDeFalhas& t) {
   ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
 }
 
+// The authority refuses the voiding of a free number (here sent to production, which the double does not serve):
+// nothing is voided, so the number stays free, is never used for good, and the next sale takes it.
+void InutilizacaoRecusadaDeixaONumeroLivre(TabelaDeFalhas& t) {
+  auto& ws = t.Pdk().Configuracoes().WebServices();
+  const auto producao = [&](bool sim) {
+    t.Config().rgTipoAmb = sim ? 0 : 1;
+    ws.SetAmbiente(sim ? fiscal::TPdkTipoAmbiente::taProducao : fiscal::TPdkTipoAmbiente::taHomologacao);
+    ws.LerParams();
+  };
+  producao(true);
+  const int recusado = GravaVendaPaga(t.Banco(), 1);
+  ASSERT_EQ(t.Emissor().EnviarNFCe(t.Venda(recusado)).desfecho, Desfecho::NaoEnviada);
+  const std::int64_t livre = t.Emissor().Jornal().DoPedido(recusado).back().numero;
+  ASSERT_EQ(StatusNumero(t.Banco(), livre), "N");
+  EXPECT_EQ(t.InutilizaPeloMenu(livre, livre), cash::ResultadoInutilizacao::Recusada);
+  producao(false);
+  EXPECT_TRUE(t.Disse("252"));
+  EXPECT_EQ(StatusNumero(t.Banco(), livre), "N");
+  const ResultadoEmissao r = t.Emissor().EnviarNFCe(t.Venda(GravaVendaPaga(t.Banco(), 1)));
+  ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
+  EXPECT_EQ(r.numeroNota, livre);
+}
+
+// The authority voids the range and its reply is cut: the operator is told the answer was not read and nothing is
+// marked. Asked again, the authority says the range is voided already (563): the numbers are used for good now, the
+// operator told so, and the next sale takes the number after them with no 206 on the way.
+void InutilizacaoCortadaEDepois563(TabelaDeFalhas& t) {
+  const std::int64_t primeiro = t.ProximoDoGerador();
+  t.Duplo().DefinirFalha(sefaz::Falha::RespostaCortada);
+  EXPECT_EQ(t.InutilizaPeloMenu(primeiro, primeiro + 2), cash::ResultadoInutilizacao::Recusada);
+  t.Duplo().DefinirFalha(sefaz::Falha::Nenhuma);
+  EXPECT_TRUE(t.Disse("Erro ao obter resposta do webservice."));
+  for (std::int64_t n = primeiro; n <= primeiro + 2; ++n) EXPECT_NE(StatusNumero(t.Banco(), n), "S");
+  EXPECT_EQ(t.InutilizaPeloMenu(primeiro, primeiro + 2), cash::ResultadoInutilizacao::Recusada);
+  EXPECT_EQ(t.Pdk().WebServices()->Inutilizacao().cStat, 563);
+  EXPECT_TRUE(t.Disse("já estão inutilizados na SEFAZ e ficam marcados como usados"));
+  for (std::int64_t n = primeiro; n <= primeiro + 2; ++n) EXPECT_EQ(StatusNumero(t.Banco(), n), "S");
+  const ResultadoEmissao r = t.Emissor().EnviarNFCe(t.Venda(GravaVendaPaga(t.Banco(), 1)));
+  ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
+  EXPECT_EQ(r.numeroNota, primeiro + 3);
+  EXPECT_FALSE(t.Disse("(206)"));
+}
+
 // The terminal's clock an hour behind the authority's: the status call tells the difference, and the note is
 // refused 704 with a message that names the clock; the number is free again and the order receipt printed.
 void RelogioAtrasado(TabelaDeFalhas& t) {
@@ -760,6 +806,223 @@ void RecusadaESemResposta(TabelaDeFalhas& t) {
   EXPECT_EQ(arquivos[0].parent_path().filename(), "Contingencia");
 }
 
+// A second till with a database of its own on the same series, which this one's notes meet (539 on keys it never
+// issued), told once for a whole batch of the reprint screen with the numbers named, never once per note.
+struct OutroBanco {
+  std::unique_ptr<dbtest::TestDatabase> banco = BancoDaVenda();
+  RelatorTeste relator;
+  Impressoes impressoes;
+  NumeracaoNFCe numeracao{banco->Db(), "OUTRA-LOJA", relator};
+  std::unique_ptr<EmissorNFCe> emissor;
+  explicit OutroBanco(TabelaDeFalhas& t) {
+    numeracao.Cria_Sequencia_NFCe("1");
+    emissor = NovoEmissor(banco->Db(), t.Pdk(), numeracao, relator, t.Config(), impressoes);
+  }
+  // Its sales, authorised online, with its note files in a folder of its own.
+  std::vector<ResultadoEmissao> Vende(TabelaDeFalhas& t, int vendas) {
+    auto& arq = t.Pdk().Configuracoes().Arquivos();
+    const std::string pasta = arq.PathNFe();
+    arq.SetPathNFe((t.Raiz() / "OutraLoja").string());
+    std::vector<ResultadoEmissao> r;
+    for (int i = 0; i < vendas; ++i) r.push_back(emissor->EnviarNFCe(t.Venda(GravaVendaPaga(banco->Db(), 1))));
+    arq.SetPathNFe(pasta);
+    return r;
+  }
+};
+
+bool DisseNaTela(TabelaDeFalhas& t, const std::string& texto) {
+  for (const std::string& m : t.Relator().mensagens)
+    if (m.find(texto) != std::string::npos) return true;
+  return false;
+}
+
+// [F3]: two unsent orders sent again after the other till took their numbers. The first meets 539 twice and stays
+// 'NÃO ENVIADA' with both numbers used, the second is authorised with the next; the batch names both numbers in
+// one notice and no send shows a box of its own for them.
+void OutroBancoNaMesmaSerieNoLoteDeNaoEnviadas(TabelaDeFalhas& t) {
+  auto& ws = t.Pdk().Configuracoes().WebServices();
+  const auto producao = [&](bool sim) {
+    t.Config().rgTipoAmb = sim ? 0 : 1;
+    ws.SetAmbiente(sim ? fiscal::TPdkTipoAmbiente::taProducao : fiscal::TPdkTipoAmbiente::taHomologacao);
+    ws.LerParams();
+  };
+  const std::int64_t primeiro = t.ProximoDoGerador();
+  producao(true);  // refused 252 by the double, which serves homologation: unsent, the number free again
+  const int a = GravaVendaPaga(t.Banco(), 1), b = GravaVendaPaga(t.Banco(), 1);
+  for (const int pedido : {a, b}) ASSERT_EQ(t.Emissor().EnviarNFCe(t.Venda(pedido)).desfecho, Desfecho::NaoEnviada);
+  producao(false);
+  OutroBanco outro(t);
+  for (const auto& r : outro.Vende(t, 2)) ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
+  t.Relator().mensagens.clear();
+  reprint::ContextoRetransmissao ctx;
+  ctx.EdtNomeOper = "CAIXA";
+  reprint::RetransmissaoNFCe retransmissao(t.Banco(), t.Pdk(), t.Emissor(), t.Relator(), ctx);
+  const db::Date hoje = db::DatePart(db::AgoraLocal());
+  const reprint::ResultadoLote lote = retransmissao.TransmiteNaoEnviadas(hoje, hoje);
+  EXPECT_EQ(lote.total, 2);
+  EXPECT_EQ(lote.enviadas, 1);
+  EXPECT_EQ(LePedido(t.Banco(), a).STATUS, "NÃO ENVIADA");
+  EXPECT_EQ(LePedido(t.Banco(), b).STATUS, "ENVIADA");
+  EXPECT_EQ(LePedido(t.Banco(), b).NRONOTA, primeiro + 2);
+  for (std::int64_t n : {primeiro, primeiro + 1}) EXPECT_EQ(StatusNumero(t.Banco(), n), "S");
+  EXPECT_EQ(lote.avisoOutroTerminal,
+            "Erro PDV 20322 - NFC-e nº " + std::to_string(primeiro) + " e " + std::to_string(primeiro + 1) +
+                " da série 1 já usadas por NFC-e que este PDV não emitiu: outro terminal emite nesta série com outro "
+                "banco de dados. Cada banco de dados precisa de uma série própria (PDV.ini, série da NFC-e).");
+  EXPECT_FALSE(DisseNaTela(t, "Erro PDV 20322"));
+  EXPECT_TRUE(t.Impresso().danfces.size() == 1u &&
+              t.Impresso().danfces[0].starts_with(LePedido(t.Banco(), b).CHAVEACESSO));
+}
+
+// [F5]: two sales issued offline under the numbers the other till took online. Each meets 539 on a key this
+// database never issued: the order stays 'OFFLINE' with its file and the refusal kept, the batch names both numbers
+// in one notice (each order's failure says the same cause), and the next [F5] sends neither again unasked.
+void OutroBancoNaMesmaSerieNoLoteOffline(TabelaDeFalhas& t) {
+  const std::int64_t primeiro = t.ProximoDoGerador();
+  OutroBanco outro(t);
+  for (const auto& r : outro.Vende(t, 2)) ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
+  t.Config().emissaoOffline = true;
+  std::vector<int> pedidos;
+  for (int i = 0; i < 2; ++i) {
+    pedidos.push_back(GravaVendaPaga(t.Banco(), 1));
+    ASSERT_EQ(t.Emissor().EnviarNFCe(t.Venda(pedidos.back())).desfecho, Desfecho::Contingencia);
+  }
+  t.Config().emissaoOffline = false;
+  t.Relator().mensagens.clear();
+  reprint::ContextoRetransmissao ctx;
+  ctx.EdtNomeOper = "CAIXA";
+  reprint::RetransmissaoNFCe retransmissao(t.Banco(), t.Pdk(), t.Emissor(), t.Relator(), ctx);
+  const reprint::ResultadoLote lote = retransmissao.TransmiteOffline();
+  EXPECT_EQ(lote.total, 2);
+  EXPECT_EQ(lote.enviadas, 0);
+  ASSERT_EQ(lote.mensagens.size(), 2u);
+  for (const std::string& m : lote.mensagens)
+    EXPECT_NE(m.find("outro terminal emite nesta série"), std::string::npos) << m;
+  EXPECT_EQ(lote.avisoOutroTerminal,
+            "Erro PDV 20322 - NFC-e nº " + std::to_string(primeiro) + " e " + std::to_string(primeiro + 1) +
+                " da série 1 já usadas por NFC-e que este PDV não emitiu: outro terminal emite nesta série com outro "
+                "banco de dados. Cada banco de dados precisa de uma série própria (PDV.ini, série da NFC-e).");
+  EXPECT_FALSE(DisseNaTela(t, "Erro PDV 20322"));
+  for (const int pedido : pedidos) {
+    const PedidoFiscal p = LePedido(t.Banco(), pedido);
+    EXPECT_EQ(p.STATUS, "OFFLINE");
+    EXPECT_NE(p.MOTIVO.find("539"), std::string::npos) << p.MOTIVO;
+    EXPECT_EQ(ft::ArquivosTerminadosEm(t.Raiz() / "NFe", reprint::ChaveDe(p.CHAVEACESSO) + "-nfe.xml").size(), 1u);
+  }
+  const int requisicoes = t.Duplo().RequisicoesRecebidas();
+  const reprint::ResultadoLote outraVez = retransmissao.TransmiteOffline();
+  EXPECT_EQ(outraVez.recusadas.size(), 2u);
+  EXPECT_EQ(t.Duplo().RequisicoesRecebidas(), requisicoes);
+}
+
+// [F5] with the terminal's clock an hour ahead of the authority's when it signed its offline note: refused 703, the
+// order's failure names the clock as the emission does, the order stays 'OFFLINE' with its file and the refusal
+// kept; with the clocks agreed, the operator's resend authorises it under its own number.
+void RelogioAdiantadoNoLoteOffline(TabelaDeFalhas& t) {
+  sefaz::ChavesServico chaves;
+  chaves.desvioRelogioSegundos = -3600;
+  t.Servicos().DefinirChaves(chaves);
+  t.Config().emissaoOffline = true;
+  const int pedido = GravaVendaPaga(t.Banco(), 1);
+  const ResultadoEmissao offline = t.Emissor().EnviarNFCe(t.Venda(pedido));
+  t.Config().emissaoOffline = false;
+  ASSERT_EQ(offline.desfecho, Desfecho::Contingencia) << offline.mensagem;
+  reprint::ContextoRetransmissao ctx;
+  ctx.EdtNomeOper = "CAIXA";
+  reprint::RetransmissaoNFCe retransmissao(t.Banco(), t.Pdk(), t.Emissor(), t.Relator(), ctx);
+  const reprint::ResultadoLote lote = retransmissao.TransmiteOffline();
+  EXPECT_EQ(lote.enviadas, 0);
+  ASSERT_EQ(lote.mensagens.size(), 1u);
+  EXPECT_NE(lote.mensagens[0].find("Erro Código: 703"), std::string::npos) << lote.mensagens[0];
+  EXPECT_NE(lote.mensagens[0].find(kRelogioForaDoHorario), std::string::npos) << lote.mensagens[0];
+  PedidoFiscal p = LePedido(t.Banco(), pedido);
+  EXPECT_EQ(p.STATUS, "OFFLINE");
+  EXPECT_NE(p.MOTIVO.find("703"), std::string::npos) << p.MOTIVO;
+  EXPECT_EQ(ft::ArquivosTerminadosEm(t.Raiz() / "NFe", offline.chave + "-nfe.xml").size(), 1u);
+  chaves.desvioRelogioSegundos = 0;
+  t.Servicos().DefinirChaves(chaves);
+  const reprint::ResultadoLote deNovo = retransmissao.TransmiteOffline({}, true);
+  EXPECT_EQ(deNovo.enviadas, 1) << (deNovo.mensagens.empty() ? std::string() : deNovo.mensagens[0]);
+  p = LePedido(t.Banco(), pedido);
+  EXPECT_EQ(p.STATUS, "ENVIADA");
+  EXPECT_EQ(p.NRONOTA, offline.numeroNota);
+}
+
+// [F5] on this terminal for an offline note another terminal of the database issued, and whose file lies on that
+// terminal's disk (stopped for good): the signed note the emission journal keeps is sent as it was printed, is
+// authorised under its own number and its file stored here; the other terminal's disk is never read.
+void OfflineDeOutroTerminalSemArquivoNesteComputador(TabelaDeFalhas& t) {
+  RelatorTeste relator;
+  NumeracaoNFCe numeracao(t.Banco(), "PDV 002", relator);
+  numeracao.Cria_Sequencia_NFCe("1");
+  auto outro = NovoEmissor(t.Banco(), t.Pdk(), numeracao, relator, t.Config(), t.Impresso());
+  auto& arq = t.Pdk().Configuracoes().Arquivos();
+  const std::string pasta = arq.PathNFe();
+  arq.SetPathNFe((t.Raiz() / "OutroTerminal").string());
+  t.Config().emissaoOffline = true;
+  const int pedido = GravaVendaPaga(t.Banco(), 1);
+  const ResultadoEmissao offline = outro->EnviarNFCe(t.Venda(pedido));
+  t.Config().emissaoOffline = false;
+  arq.SetPathNFe(pasta);
+  ASSERT_EQ(offline.desfecho, Desfecho::Contingencia) << offline.mensagem;
+  ASSERT_TRUE(ft::ArquivosTerminadosEm(t.Raiz() / "NFe", offline.chave + "-nfe.xml").empty());
+  const std::string doOutro =
+      ft::LerArquivo(ft::ArquivosTerminadosEm(t.Raiz() / "OutroTerminal", offline.chave + "-nfe.xml").at(0));
+  std::filesystem::remove_all(t.Raiz() / "OutroTerminal");
+  reprint::ContextoRetransmissao ctx;
+  ctx.EdtNomeOper = "CAIXA";
+  reprint::RetransmissaoNFCe retransmissao(t.Banco(), t.Pdk(), t.Emissor(), t.Relator(), ctx);
+  const reprint::ResultadoLote lote = retransmissao.TransmiteOffline();
+  EXPECT_EQ(lote.enviadas, 1) << (lote.mensagens.empty() ? std::string() : lote.mensagens[0]);
+  const PedidoFiscal p = LePedido(t.Banco(), pedido);
+  EXPECT_EQ(p.STATUS, "ENVIADA");
+  EXPECT_EQ(p.NRONOTA, offline.numeroNota);
+  EXPECT_EQ(reprint::ChaveDe(p.CHAVEACESSO), offline.chave);
+  EXPECT_TRUE(t.Disse("enviada a nota guardada no diário de emissão"));
+  const auto guardado = ft::ArquivosTerminadosEm(t.Raiz() / "NFe", offline.chave + "-nfe.xml");
+  ASSERT_EQ(guardado.size(), 1u);
+  EXPECT_NE(ft::LerArquivo(guardado[0]).find(ft::Campo(doOutro, "DigestValue")), std::string::npos);
+}
+
+// The till stopped after numbering a sale, and when it starts another terminal, alive, is sending that order again
+// from its reprint screen (its claim, taken through a connection of its own): the start leaves the order to it,
+// sends nothing and names that terminal. Once that terminal has stopped, the next start issues the note under the
+// number it had.
+void RetomadaDeUmPedidoQueOutroTerminalTransmite(TabelaDeFalhas& t) {
+  RelatorTeste relator;
+  auto antes = NovoEmissor(t.Banco(), t.Pdk(), t.Numeracao(), relator, t.Config(), t.Impresso(), [](const char* passo) {
+    if (std::string(passo) == "numerada") throw std::runtime_error("parada");
+  });
+  const int pedido = GravaVendaPaga(t.Banco(), 1);
+  EXPECT_THROW(antes->EnviarNFCe(t.Venda(pedido)), std::runtime_error);
+  const auto tentativa = t.Emissor().Jornal().DoPedido(pedido);
+  ASSERT_EQ(tentativa.size(), 1u);
+  auto outro = std::make_unique<db::Database>();
+  outro->Connect(t.ParamsDoBanco());
+  ASSERT_FALSE(TomaReenvio(*outro, pedido, 2).has_value());
+  const int requisicoes = t.Duplo().RequisicoesRecebidas();
+  t.Reinicia();
+  const auto retomadas = t.Emissor().RecuperaEmissoes();
+  ASSERT_EQ(retomadas.size(), 1u);
+  EXPECT_EQ(retomadas[0].desfecho, Desfecho::Pendente);
+  EXPECT_NE(retomadas[0].mensagem.find("está sendo transmitido pelo PDV 002"), std::string::npos)
+      << retomadas[0].mensagem;
+  EXPECT_TRUE(t.Disse("Erro PDV 20326"));
+  EXPECT_EQ(t.Duplo().RequisicoesRecebidas(), requisicoes);
+  EXPECT_EQ(t.Emissor().Jornal().DoPedido(pedido).size(), 1u);
+  EXPECT_TRUE(t.Impresso().danfces.empty());
+
+  outro.reset();
+  t.Reinicia();
+  const auto depois = t.Emissor().RecuperaEmissoes();
+  ASSERT_EQ(depois.size(), 1u);
+  EXPECT_EQ(depois[0].desfecho, Desfecho::Autorizada) << depois[0].mensagem;
+  EXPECT_EQ(depois[0].numeroNota, tentativa[0].numero);
+  const PedidoFiscal p = LePedido(t.Banco(), pedido);
+  EXPECT_EQ(p.STATUS, "ENVIADA");
+  EXPECT_EQ(t.Impresso().danfces, std::vector<std::string>{p.CHAVEACESSO + ":consumidor"});
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Casos, TabelaDeFalhas,
     ::testing::Combine(
@@ -780,7 +1043,15 @@ INSTANTIATE_TEST_SUITE_P(
             CasoDeFalha{"CertificadoForaDaValidadeNaRetomada", CertificadoForaDaValidadeNaRetomada},
             CasoDeFalha{"RetomadaDepoisDeVinteMinutos", RetomadaDepoisDeVinteMinutos},
             CasoDeFalha{"DenegadaAchadaPelaConsulta", DenegadaAchadaPelaConsulta},
-            CasoDeFalha{"RecusadaESemResposta", RecusadaESemResposta}),
+            CasoDeFalha{"RecusadaESemResposta", RecusadaESemResposta},
+            CasoDeFalha{"RetomadaDeUmPedidoQueOutroTerminalTransmite", RetomadaDeUmPedidoQueOutroTerminalTransmite},
+            CasoDeFalha{"OutroBancoNaMesmaSerieNoLoteDeNaoEnviadas", OutroBancoNaMesmaSerieNoLoteDeNaoEnviadas},
+            CasoDeFalha{"OutroBancoNaMesmaSerieNoLoteOffline", OutroBancoNaMesmaSerieNoLoteOffline},
+            CasoDeFalha{"InutilizacaoRecusadaDeixaONumeroLivre", InutilizacaoRecusadaDeixaONumeroLivre},
+            CasoDeFalha{"InutilizacaoCortadaEDepois563", InutilizacaoCortadaEDepois563},
+            CasoDeFalha{"RelogioAdiantadoNoLoteOffline", RelogioAdiantadoNoLoteOffline},
+            CasoDeFalha{"OfflineDeOutroTerminalSemArquivoNesteComputador",
+                        OfflineDeOutroTerminalSemArquivoNesteComputador}),
         ::testing::Bool()),
     [](const auto& info) {
       return std::string(std::get<0>(info.param).nome) + (std::get<1>(info.param) ? "_Salvar" : "");

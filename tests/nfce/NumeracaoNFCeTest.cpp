@@ -190,6 +190,32 @@ struct CasoAlteraSequencia {
   const char* foco;
 };
 
+// A voided range is used for good in one unit of work: a long one (the numbers of a whole day and more) is marked
+// whole, a free row and a used one inside it included (the used one kept as it was, not counted); when one row of
+// it cannot be written (another terminal holds it now) nothing of the range is marked, and the range marked again
+// later is whole. Afterwards neither a free row nor the generator hands out a number of it.
+TEST_F(Numeracao, FaixaInutilizadaLongaMarcadaInteiraNumaUnidade) {
+  Livre(banco->Db(), 40);
+  Livre(banco->Db(), 41, "S");
+  db::Database outra;
+  outra.Connect(banco->Params());
+  db::Query q(outra);
+  q.SQL.Add("update CONTROLE_NFCE set RESERVA = 'PDV-B' where CODIGO = '40'");
+  q.ExecSQL();
+  EXPECT_THROW(MarcaInutilizados(banco->Db(), "PDV 001", 1, 5000), db::DatabaseError);
+  EXPECT_FALSE(LeLinha(banco->Db(), 1).existe);
+  EXPECT_EQ(LeLinha(banco->Db(), 40).status, "N");
+  outra.Rollback();
+
+  EXPECT_EQ(MarcaInutilizados(banco->Db(), "PDV 001", 1, 5000), 4999);
+  for (const std::int64_t n : {1, 40, 41, 2500, 5000}) EXPECT_EQ(LeLinha(banco->Db(), n).status, "S") << n;
+  EXPECT_FALSE(LeLinha(banco->Db(), 5001).existe);
+  db::SetGenerator(banco->Db(), "SEQ_NFCE", 0);
+  NumeracaoNFCe numeracao(banco->Db(), "PDV 001", relator);
+  numeracao.Cria_Sequencia_NFCe("1");
+  EXPECT_EQ(numeracao.TomaNumero().numero, 5001);
+}
+
 TEST_F(Numeracao, AlterarNumeroDaSequencia) {
   const CasoAlteraSequencia casos[] = {
       {"0", "10", "Informe o número da série da NFCE", "EdtSerie_Cupom"},

@@ -8,6 +8,7 @@
 #include "fiscal/services/webservices/TWebServices.h"
 #include "nfce/ComponenteNFCe.h"
 #include "nfce/ConferenciaDaVenda.h"
+#include "nfce/OutroTerminalNaSerie.h"
 #include "nfce/RetornoMotivo.h"
 #include "nfce/emissao/PastasNFCe.h"
 #include "platform/db/Query.h"
@@ -280,7 +281,7 @@ EmissorNFCe::Resposta EmissorNFCe::Transmite(NotaFiscal& nota) {
   }
   if (cStat == 204 || cStat == 539 || cStat == 206) {
     r.tipo = Resposta::Tipo::Duplicidade;
-    r.chaveDuplicada = Marcador(xMotivo, "chNFe");
+    r.chaveDuplicada = ChaveNoMotivoDeDuplicidade(xMotivo);
     r.protocoloDuplicado = Marcador(xMotivo, "nProt");
   } else if (cStat == 0 || cStat == 103 || cStat == 104 || cStat == 105) {
     r.tipo = Resposta::Tipo::SemResposta;
@@ -376,7 +377,9 @@ ResultadoEmissao EmissorNFCe::Duplicidade(RegistroEmissao reg, NotaFiscal& nota,
     }
   }
   // A note this database never issued holds the number: another terminal, with a database of its own, issues on
-  // this series. Said, since every such sale costs a number and a second send.
+  // this series. Said, since every such sale costs a number and a second send (a batch of the reprint screen says it
+  // once for all its sales).
+  std::optional<NumeroDeOutroTerminal> deOutro;
   if (r.cStat == 539 || r.cStat == 204) {
     bool nossa = r.chaveDuplicada.empty();
     try {
@@ -385,14 +388,16 @@ ResultadoEmissao EmissorNFCe::Duplicidade(RegistroEmissao reg, NotaFiscal& nota,
       nossa = true;  // unknown: nothing is claimed
     }
     if (!nossa) {
-      const std::string aviso = "Erro PDV 20322 - NFC-e nº " + std::to_string(reg.numero) + " da série " + reg.serie +
-                                " já usada pela NFC-e " + r.chaveDuplicada +
-                                ", que este PDV não emitiu: outro terminal emite nesta série com outro banco de "
-                                "dados. Cada banco de dados precisa de uma série própria (PDV.ini, série da NFC-e).";
-      relator_.Mensagem(aviso);
+      deOutro = NumeroDeOutroTerminal{reg.numero, reg.serie, r.chaveDuplicada};
+      const std::string aviso = AvisoOutroTerminalNaSerie({*deOutro});
+      if (!reg.dados.ReimpressaoEmLote) relator_.Mensagem(aviso);
       relator_.Log(aviso);
     }
   }
+  const auto comAviso = [&](ResultadoEmissao resultado) {
+    if (deOutro) resultado.numerosDeOutroTerminal.insert(resultado.numerosDeOutroTerminal.begin(), *deOutro);
+    return resultado;
+  };
   // The number belongs to another note, or the authority holds it voided (206): it stays used for good and the
   // sale is issued once more with a new number (a voided range may hold several numbers in a row).
   const EtapaEmissao de = reg.etapa;
@@ -404,7 +409,7 @@ ResultadoEmissao EmissorNFCe::Duplicidade(RegistroEmissao reg, NotaFiscal& nota,
     const std::string erro = "Número " + std::to_string(reg.numero) + " já usado por outra NFC-e (" +
                              std::to_string(r.cStat) + "), segunda vez: " + r.motivo;
     reg.etapa = de;
-    return Rejeita(reg, &nota, r.cStat, erro, de, false);
+    return comAviso(Rejeita(reg, &nota, r.cStat, erro, de, false));
   }
   RegistroEmissao nova;
   try {
@@ -416,12 +421,12 @@ ResultadoEmissao EmissorNFCe::Duplicidade(RegistroEmissao reg, NotaFiscal& nota,
     Numera(nova);
   } catch (const std::exception& e) {
     reg.etapa = de;
-    return Falha(reg, e.what(), de, true);
+    return comAviso(Falha(reg, e.what(), de, true));
   }
   relator_.Log("NFC-e " + std::to_string(reg.numero) + " em duplicidade: pedido " + std::to_string(reg.pedido) +
                " emitido com o número " + std::to_string(nova.numero));
   Passo("renumerada");
-  return Emite(nova, config, reemissoes + 1);
+  return comAviso(Emite(nova, config, reemissoes + 1));
 }
 
 // ---- offline contingency -----------------------------------------------------------------------------------

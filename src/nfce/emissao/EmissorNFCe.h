@@ -48,6 +48,7 @@
 #include "nfce/Relator.h"
 #include "nfce/emissao/DesfechoNoPedido.h"
 #include "nfce/emissao/JornalEmissao.h"
+#include "nfce/emissao/ReenvioEmCurso.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
@@ -195,6 +196,10 @@ class EmissorNFCe : public EmissaoNFCe {
                                          bool numeroFica);
   // Writes the files of this terminal's authorised notes whose write failed (before each emission).
   void GravaArquivosQueFaltam();
+  // The order of an attempt the start-up resumes, taken into `tomado` as the reprint screen's resend takes it; false
+  // (the outcome added to `resultados`, the operator told) while another live terminal sends it.
+  bool TomaParaRetomar(std::optional<ReenvioTomado>& tomado, std::int32_t pedido,
+                       std::vector<ResultadoEmissao>& resultados);
   // Finishes one attempt left unfinished (as at start-up); nothing for an attempt with nothing left to do.
   std::optional<ResultadoEmissao> RetomaTentativa(RegistroEmissao reg, const ConfiguracaoEmissao& config);
   // Before a sale takes a number: its earlier attempts are settled (a kept note consulted by its key, a
@@ -205,8 +210,6 @@ class EmissorNFCe : public EmissaoNFCe {
   // A kept note the authority never received, signed too long ago for it: built again under its own number with
   // the current time, signed, kept and sent.
   ResultadoEmissao RefazComAHoraAtual(RegistroEmissao reg, const ConfiguracaoEmissao& config);
-  // A kept note signed longer ago than this is too old for the authority (its tolerance is 5 minutes).
-  static constexpr double kIdadeMaximaAssinadaSegundos = 240;
   // While a note made again is sent: a second 704 is the terminal's clock, not the note's age.
   bool refazendo_ = false;
   ResultadoEmissao RecuperaSubstituida(RegistroEmissao reg);

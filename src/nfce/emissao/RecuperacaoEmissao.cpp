@@ -2,9 +2,11 @@
 // asking the authority about a kept note before anything else is sent for its sale.
 #include <filesystem>
 
+#include "fiscal/services/ToleranciaRelogio.h"
 #include "nfce/ComponenteNFCe.h"
 #include "nfce/emissao/EmissorNFCe.h"
 #include "nfce/emissao/PastasNFCe.h"
+#include "nfce/emissao/ReenvioEmCurso.h"
 #include "platform/db/UnitOfWork.h"
 
 namespace morvela::nfce {
@@ -22,6 +24,29 @@ NotaFiscal& EmissorNFCe::CarregaNota(const std::string& xml) {
   nota.SetXMLOriginal(xml);
   nota.SetXMLAssinado(xml);
   return nota;
+}
+
+bool EmissorNFCe::TomaParaRetomar(std::optional<ReenvioTomado>& tomado, std::int32_t pedido,
+                                  std::vector<ResultadoEmissao>& resultados) {
+  std::string texto;
+  try {
+    tomado.emplace(db_, pedido, ambiente_.pdv ? ambiente_.pdv() : 0);
+    if (tomado->Tomado()) return true;
+    std::string pdv = std::to_string(tomado->Ocupante());
+    if (pdv.size() < 3) pdv.insert(0, 3 - pdv.size(), '0');
+    texto = "Erro PDV 20326 - Recuperação da emissão NFC-e - o pedido " + std::to_string(pedido) +
+            " está sendo transmitido pelo PDV " + pdv + " neste momento: a emissão fica com ele";
+  } catch (const std::exception& e) {
+    texto = "Erro PDV 20326 - Recuperação da emissão NFC-e - o pedido " + std::to_string(pedido) +
+            " não pôde ser reservado (" + e.what() + "): retomado na próxima inicialização";
+  }
+  relator_.Mensagem(texto);
+  relator_.Log(texto);
+  ResultadoEmissao r;
+  r.desfecho = ResultadoEmissao::Desfecho::Pendente;
+  r.mensagem = texto;
+  resultados.push_back(std::move(r));
+  return false;
 }
 
 std::vector<ResultadoEmissao> EmissorNFCe::RecuperaEmissoes() {
@@ -48,12 +73,18 @@ std::vector<ResultadoEmissao> EmissorNFCe::RecuperaEmissoes() {
     }
   }
   for (const DadosVenda& d : semEmissao) {
+    // Taken first, as the reprint screen's resend takes it: another live terminal may be sending it now.
+    std::optional<ReenvioTomado> tomado;
+    if (!TomaParaRetomar(tomado, d.numeroPedido, resultados)) continue;
     relator_.Log("Venda paga sem NFC-e - pedido " + std::to_string(d.numeroPedido) + ": emitida na inicialização");
     resultados.push_back(EnviarNFCe(d));
   }
   if (pendentes.empty()) return resultados;
   const ConfiguracaoEmissao config = ambiente_.configuracao ? ambiente_.configuracao() : ConfiguracaoEmissao{};
   for (const RegistroEmissao& lido : pendentes) {
+    // Taken before it is read again: another live terminal sending the order now settles this attempt itself.
+    std::optional<ReenvioTomado> tomado;
+    if (!TomaParaRetomar(tomado, lido.pedido, resultados)) continue;
     // An earlier step of this run may have moved it (an offline note set aside).
     std::optional<RegistroEmissao> atual;
     try {
@@ -186,7 +217,7 @@ ResultadoEmissao EmissorNFCe::RecuperaAssinada(RegistroEmissao reg, const Config
   if (c.tipo == Consulta::Tipo::NaoEncontrada && !config.emissaoOffline) {
     // Signed too long ago for the authority (704): never received, it is made again under its own number with
     // the current time.
-    if ((ambiente_.agora() - nota.NFe().Ide.dEmi) * 86400.0 > kIdadeMaximaAssinadaSegundos)
+    if (fiscal::AssinadaHaTempoDemais((ambiente_.agora() - nota.NFe().Ide.dEmi) * 86400.0))
       return RefazComAHoraAtual(reg, config);
     // The authority never got it and nothing is on its way any more: the same note goes once more.
     relator_.Log("NFC-e " + reg.chave + " não recebida pela SEFAZ: reenviada");

@@ -211,6 +211,7 @@ void ApresentadorReimpressao::TransmiteNaoEnviadas(bool perguntar) {
   else if (r.erros > 0)
     Mensagem("Houve " + std::to_string(r.erros) + " erros de transmissão - Favor consultar arquivo de Log " +
              r.mensagens.back());
+  if (!r.avisoOutroTerminal.empty()) Mensagem(r.avisoOutroTerminal);
 }
 
 void ApresentadorReimpressao::TransmiteOffline() {
@@ -255,6 +256,7 @@ void ApresentadorReimpressao::TransmiteOffline() {
   else if (!r.recusadas.empty())
     Mensagem(std::to_string(r.recusadas.size()) +
              " NFC-e offline recusada(s) pela SEFAZ aguardando correção: " + r.recusadas.front());
+  if (!r.avisoOutroTerminal.empty()) Mensagem(r.avisoOutroTerminal);
 }
 
 // ---- reprints --------------------------------------------------------------------------------------------

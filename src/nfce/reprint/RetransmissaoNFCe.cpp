@@ -6,10 +6,12 @@
 #include "fiscal/document/XmlElementRules.h"
 #include "fiscal/services/CodigosStatus.h"
 #include "fiscal/services/webservices/TWebServices.h"
+#include "nfce/OutroTerminalNaSerie.h"
 #include "nfce/RetornoMotivo.h"
+#include "nfce/emissao/EmissorNFCe.h"
 #include "nfce/emissao/PastasNFCe.h"
+#include "nfce/emissao/ReenvioEmCurso.h"
 #include "nfce/reprint/OfflinePendentes.h"
-#include "nfce/reprint/ReenvioEmCurso.h"
 #include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
@@ -87,7 +89,7 @@ DadosVenda RetransmissaoNFCe::DadosDoPedido(std::int32_t pedido) {
   return d;
 }
 
-ResultadoEmissao RetransmissaoNFCe::ReenviaPedido(std::int32_t pedido) {
+ResultadoEmissao RetransmissaoNFCe::ReenviaPedido(std::int32_t pedido, bool emLote) {
   const std::string n = std::to_string(pedido);
   relator_.Log("Re-Impressao - reenvio do pedido numero= " + n);
   ResultadoEmissao recusa;
@@ -116,7 +118,9 @@ ResultadoEmissao RetransmissaoNFCe::ReenviaPedido(std::int32_t pedido) {
   if (status == "ENVIADA" || status == "OFFLINE" || status == "CANCELADA" || status == "DENEGADA")
     return recusado("Erro PDV 21007 - Reenvio NFC-e - o pedido " + n + " já está " + status +
                     " (transmitido ou cancelado em outro terminal): não foi reenviado");
-  return emissao_.EnviarNFCe(DadosDoPedido(pedido));
+  DadosVenda d = DadosDoPedido(pedido);
+  d.ReimpressaoEmLote = emLote;
+  return emissao_.EnviarNFCe(d);
 }
 
 // ---- batches ---------------------------------------------------------------------------------------------
@@ -147,6 +151,7 @@ ResultadoLote RetransmissaoNFCe::Lote(const std::function<std::vector<Pendente>(
                                       const Progresso& progresso,
                                       const std::function<std::optional<std::string>(const Pendente&)>& umPedido) {
   ResultadoLote r;
+  deOutroTerminal_.clear();
   std::vector<Pendente> pedidos;
   try {
     pedidos = seleciona();
@@ -175,6 +180,11 @@ ResultadoLote RetransmissaoNFCe::Lote(const std::function<std::vector<Pendente>(
     }
     if (progresso) progresso(++feitos, r.total);
   }
+  // Another terminal on the series is told once for the whole batch, naming every number it holds.
+  r.deOutroTerminal = std::move(deOutroTerminal_);
+  deOutroTerminal_.clear();
+  r.avisoOutroTerminal = AvisoOutroTerminalNaSerie(r.deOutroTerminal);
+  if (!r.avisoOutroTerminal.empty()) Log(r, r.avisoOutroTerminal);
   return r;
 }
 
@@ -182,7 +192,8 @@ ResultadoLote RetransmissaoNFCe::TransmiteNaoEnviadas(db::Date inicio, db::Date 
   const auto seleciona = [&] { return Seleciona("NÃO ENVIADA", inicio, fim); };
   return Lote(seleciona, 2306, progresso, [this](const Pendente& p) -> std::optional<std::string> {
     relator_.Log("Antes Re-Envio e dentro do loop - pedido numero= " + std::to_string(p.NUMERO));
-    const ResultadoEmissao e = ReenviaPedido(p.NUMERO);
+    const ResultadoEmissao e = ReenviaPedido(p.NUMERO, true);
+    deOutroTerminal_.insert(deOutroTerminal_.end(), e.numerosDeOutroTerminal.begin(), e.numerosDeOutroTerminal.end());
     relator_.Log("Depois Re-Envio e dentro do loop - pedido numero= " + std::to_string(p.NUMERO));
     if (e.desfecho == ResultadoEmissao::Desfecho::Autorizada) return std::nullopt;
     return "Pedido " + std::to_string(p.NUMERO) + ": " + e.mensagem;
@@ -242,19 +253,37 @@ std::optional<std::string> RetransmissaoNFCe::TransmiteUma(const Pendente& p) {
   const std::string chave = ChaveDe(p.chave);
   std::optional<std::filesystem::path> arquivo;
   if (!chave.empty()) arquivo = ArquivoContingencia(chave, p.DATAPED);
-  if (!arquivo) {
+  std::optional<std::string> xml;
+  if (arquivo) {
+    xml = LeArquivo(*arquivo);
+  } else if (!chave.empty()) {
+    // No file on this computer (another terminal issued it, and its file is on that terminal's disk, or the file was
+    // lost): the emission journal of the database keeps the same signed note, which is sent as it was printed.
+    try {
+      if (const auto reg = JornalEmissao(db_, {}).PorChave(chave);
+          reg && reg->etapa == EtapaEmissao::Contingencia && !reg->xml.empty()) {
+        xml = reg->xml;
+        relator_.Log("Transmissão OffLine - pedido " + pedido + ": arquivo da NFC-e " + chave +
+                     " não encontrado neste computador, enviada a nota guardada no diário de emissão");
+      }
+    } catch (const std::exception& e) {
+      relator_.Log("Transmissão OffLine - pedido " + pedido + ": diário de emissão não lido: " + e.what());
+    }
+  }
+  if (!xml && !arquivo) {
     const std::string t =
         "Erro Transmissão OffLine. Não foram encontrados os arquivos XML correspondentes a chave:" + chave +
-        " Nota nº" + std::to_string(p.NRONOTA);
+        " Nota nº" + std::to_string(p.NRONOTA) + " - pedido " + pedido +
+        ": a nota assinada não está neste computador nem no diário de emissão; o pedido continua OFFLINE";
     relator_.Log(t);
     return t;
   }
-  const auto xml = LeArquivo(*arquivo);
   auto& notas = pdk_.NotasFiscais();
   notas.Clear();
   if (contexto_.preparaComponente) contexto_.preparaComponente();
   if (!xml || !notas.LoadFromString(*xml, false) || notas.Count() != 1) {
-    const std::string t = "Erro 21001 - Transmissão OffLine - arquivo XML ilegível: " + arquivo->string();
+    const std::string t = "Erro 21001 - Transmissão OffLine - arquivo XML ilegível: " +
+                          (arquivo ? arquivo->string() : "nota do diário de emissão, chave " + chave);
     relator_.Log(t);
     return t;
   }
@@ -274,6 +303,7 @@ std::optional<std::string> RetransmissaoNFCe::TransmiteUma(const Pendente& p) {
   }
   if (aoPassar) aoPassar("enviada");
   std::string recibo = ws.Enviar().Recibo();
+  std::vector<NumeroDeOutroTerminal> deOutroTerminal;  // the note's number, held by another terminal's note
   auto autorizada = [&] {
     return TPdkNFe::CstatProcessado(nota.NFe().procNFe.cStat) && !nota.NFe().procNFe.nProt.empty();
   };
@@ -292,18 +322,30 @@ std::optional<std::string> RetransmissaoNFCe::TransmiteUma(const Pendente& p) {
     }
   }
   const auto naoEnviada = [&] {
-    const std::string t = "Nota não enviada! Pedido: " + pedido + "/Erro Código: " + std::to_string(cStat) +
-                          " / Motivo: " + RetornoMotivoNfeReimpressao(cStat) + " / " + falha;
+    std::string t = "Nota não enviada! Pedido: " + pedido + "/Erro Código: " + std::to_string(cStat) +
+                    " / Motivo: " + RetornoMotivoNfeReimpressao(cStat) + " / " + falha;
+    std::string causa;
+    // The emission time is outside the authority's tolerance: the cause is this terminal's clock, as the emission
+    // says it.
+    if (cStat == 703 || cStat == 704) causa = std::string(" - ") + kRelogioForaDoHorario;
+    // The number is held by a note this database never issued: another terminal issues on this series.
+    if (cStat == 539 && !deOutroTerminal.empty()) causa = " - " + AvisoOutroTerminalNaSerie(deOutroTerminal);
+    t += causa;
     relator_.Log("Erro 3812: CÓDIGO STATUS:" + std::to_string(cStat) +
                  " Procedure Envio de Cupom OFFLINE - Nota não enviada! Motivo:" + RetornoMotivoNfeReimpressao(cStat) +
-                 " /// " + falha);
+                 " /// " + falha + causa);
     return t;
   };
   // The authority read the note and refused it: the order keeps the reason and the note waits for the operator.
-  const auto recusada = [&] {
+  // The refusal's reason, read before a step that reloads the component's notes.
+  std::optional<std::string> motivoLido;
+  const auto motivoDaRecusa = [&] {
     std::string motivo = ws.Enviar().cStat == 103 ? ws.Retorno().xMotivo : ws.Enviar().xMotivo;
     if (!nota.NFe().procNFe.xMotivo.empty()) motivo = nota.NFe().procNFe.xMotivo;
-    if (motivo.empty()) motivo = falha;
+    return motivo.empty() ? falha : motivo;
+  };
+  const auto recusada = [&] {
+    const std::string motivo = motivoLido ? *motivoLido : motivoDaRecusa();
     try {
       db::RunInUnitOfWork(db_, [&] {
         db::Query q(db_);
@@ -332,15 +374,33 @@ std::optional<std::string> RetransmissaoNFCe::TransmiteUma(const Pendente& p) {
     cStat = 539;
     // The number is held by another note: the online one this note stood in for, if the authority has it.
     // (The emission's routine reloads the component's notes: `nota` is not used after it.)
+    const std::string chaveDuplicada = ChaveNoMotivoDeDuplicidade(
+        !nota.NFe().procNFe.xMotivo.empty() ? nota.NFe().procNFe.xMotivo
+                                            : (ws.Enviar().cStat == 103 ? ws.Retorno().xMotivo : ws.Enviar().xMotivo));
+    const std::string serie = std::to_string(nota.NFe().Ide.serie);
+    motivoLido = motivoDaRecusa();
     const auto r = emissao_.ResolveDuplicidadeOffline(p.NUMERO);
-    if (!r || r->desfecho != ResultadoEmissao::Desfecho::Autorizada) return naoEnviada();
+    if (!r || r->desfecho != ResultadoEmissao::Desfecho::Autorizada) {
+      bool nossa = chaveDuplicada.empty();
+      try {
+        nossa = nossa || JornalEmissao(db_, {}).PorChave(chaveDuplicada).has_value();
+      } catch (const std::exception&) {
+        nossa = true;  // unknown: nothing is claimed, the note is tried again at the next batch
+      }
+      if (nossa) return naoEnviada();
+      // Another terminal's note holds the number for good: sent again unchanged it would meet the same refusal, so it
+      // keeps the reason and waits for the operator as a refused note does.
+      deOutroTerminal.push_back({p.NRONOTA, serie, chaveDuplicada});
+      deOutroTerminal_.push_back(deOutroTerminal.back());
+      return recusada();
+    }
     relator_.Log("Transmissão OffLine - pedido " + pedido + " fica com a NFC-e online " + r->chave +
                  " autorizada; a NFC-e offline " + chave + " foi descartada");
     return std::nullopt;
   }
   const auto& proc = nota.NFe().procNFe;
   if (!autorizada() && fiscal::CstatDenegada(proc.cStat) && !proc.nProt.empty())
-    return Denega(p, nota, *arquivo, recibo);
+    return Denega(p, nota, arquivo.value_or(std::filesystem::path()), recibo);
   if (!autorizada()) {
     const bool semResposta = cStat == 0 || cStat == 103 || cStat == 104 || cStat == 105 || cStat == 204;
     return semResposta ? naoEnviada() : recusada();
@@ -375,7 +435,7 @@ std::optional<std::string> RetransmissaoNFCe::TransmiteUma(const Pendente& p) {
     relator_.Log(t);
     return t;
   }
-  if (comProtocolo) {
+  if (comProtocolo && arquivo) {
     std::error_code ec;
     std::filesystem::remove(*arquivo, ec);
   }

@@ -32,6 +32,7 @@
 
 #include "fiscal/services/TPdkNFe.h"
 #include "nfce/EmissaoNFCe.h"
+#include "nfce/OutroTerminalNaSerie.h"
 #include "nfce/Relator.h"
 #include "nfce/emissao/JornalEmissao.h"
 #include "platform/db/Database.h"
@@ -69,6 +70,10 @@ struct ResultadoLote {
   // `naoTentadas` orders were not sent.
   std::string bloqueio;
   int naoTentadas = 0;
+  // Numbers the batch met held by notes this database never issued, and the one notice that names them all (the
+  // sends themselves say nothing of it in a box).
+  std::vector<NumeroDeOutroTerminal> deOutroTerminal;
+  std::string avisoOutroTerminal;
 };
 
 // Called after each order of a batch: orders done, orders in the batch.
@@ -90,7 +95,8 @@ class RetransmissaoNFCe {
   // [F12], and each order of [F3]: rebuilds and sends the order's note with a new number, once this terminal has
   // taken the order (ReenvioEmCurso.h). An order another live terminal is sending now, or one that is no longer to
   // send (sent, offline, cancelled or denied since the list was read), is not sent: Pendente, with the reason.
-  ResultadoEmissao ReenviaPedido(std::int32_t pedido);
+  // `emLote`: one order of [F3], whose notice of another terminal on the series is the batch's.
+  ResultadoEmissao ReenviaPedido(std::int32_t pedido, bool emLote = false);
 
   // [F3]: every 'NÃO ENVIADA' order of the range, oldest first.
   ResultadoLote TransmiteNaoEnviadas(db::Date inicio, db::Date fim, const Progresso& progresso = {});
@@ -141,8 +147,9 @@ class RetransmissaoNFCe {
   EmissaoNFCe& emissao_;
   Relator& relator_;
   ContextoRetransmissao contexto_;
-  bool imprimir_ = true;  // DefineImpressao
-  std::string bloqueio_;  // set by a 656 in the running contingency batch
+  bool imprimir_ = true;                                // DefineImpressao
+  std::string bloqueio_;                                // set by a 656 in the running contingency batch
+  std::vector<NumeroDeOutroTerminal> deOutroTerminal_;  // gathered by the running batch
 };
 
 }  // namespace morvela::nfce::reprint

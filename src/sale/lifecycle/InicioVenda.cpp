@@ -1,5 +1,6 @@
 #include "sale/lifecycle/InicioVenda.h"
 
+#include "fiscal/services/ToleranciaRelogio.h"
 #include "platform/types/Clock.h"
 #include "platform/types/Digits.h"
 
@@ -80,7 +81,7 @@ EstadoStatusServico Modo_on_offline(bool internet, const std::function<int()>& s
     try {
       desvio = desvioRelogio();
     } catch (...) {}
-    if (desvio && (*desvio > kToleranciaRelogioSegundos || *desvio < -kToleranciaRelogioSegundos)) {
+    if (desvio && fiscal::RelogioForaDaTolerancia(*desvio)) {
       r.mensagem = TextoRelogioForaDoHorario(*desvio);
       r.log = "Procedure modo_on_offline  / relógio fora do horário da SEFAZ: " + std::to_string(*desvio) + " s";
     }

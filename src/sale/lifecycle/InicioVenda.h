@@ -30,7 +30,7 @@ struct EstadoStatusServico {
 // wrong with the schema folder: then no status is asked and the state is online with that notice, since a
 // local fault must not send the notes into offline contingency.
 // `desvioRelogio` (optional): seconds the authority's clock stood ahead of the terminal's at the status reply;
-// beyond the authority's tolerance (kToleranciaRelogioSegundos) the state stays online and the message names the
+// beyond the authority's tolerance (fiscal::RelogioForaDaTolerancia) the state stays online and the message names the
 // clock, since every note would be refused 703/704.
 // `falhaCertificado` (optional): the text naming the signing certificate when it is expired or not valid yet;
 // then no status is asked (the transport refuses such a certificate before sending) and the state says the
@@ -39,7 +39,6 @@ EstadoStatusServico Modo_on_offline(bool internet, const std::function<int()>& s
                                     const std::function<std::optional<std::string>()>& falhaSchemas = {},
                                     const std::function<std::optional<long>()>& desvioRelogio = {},
                                     const std::function<std::optional<std::string>()>& falhaCertificado = {});
-inline constexpr long kToleranciaRelogioSegundos = 300;
 // The notice of a terminal clock off the authority's by `desvio` seconds.
 std::string TextoRelogioForaDoHorario(long desvio);
 

@@ -9,13 +9,14 @@
 #include "EmissaoTeste.h"
 #include "nfce/RetornoMotivo.h"
 #include "nfce/emissao/PastasNFCe.h"
+#include "nfce/emissao/ReenvioEmCurso.h"
 #include "nfce/reprint/AdicionaCPF.h"
 #include "nfce/reprint/ApresentadorReimpressao.h"
 #include "nfce/reprint/DetalhesPedido.h"
 #include "nfce/reprint/ListaReimpressao.h"
 #include "nfce/reprint/OfflinePendentes.h"
-#include "nfce/reprint/ReenvioEmCurso.h"
 #include "nfce/reprint/RetransmissaoNFCe.h"
+#include "platform/db/UnitOfWork.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/support/Ambiente.h"
 
@@ -328,6 +329,47 @@ TEST_F(Reimpressao, NaoEnviadaQueOutroTerminalTransmiteFicaComEle) {
   EXPECT_EQ(duplo.RequisicoesRecebidas(), antes);
   EXPECT_EQ(servicos.Autorizadas(), autorizadas + 1);
   EXPECT_EQ(LePedido(Db(), pedido).NRONOTA, p.NRONOTA);
+}
+
+// The claim of an order is a unit of work of its own: taken in the middle of the caller's open work, it neither
+// commits that work nor goes with it when the work is undone; and it reads the terminals attached now, not as the
+// caller's transaction saw them before (here the claim's holder has stopped since).
+TEST_F(Reimpressao, ReservaDoPedidoNaoGravaNemDesfazOTrabalhoAberto) {
+  const int pedido = GravaVendaPaga(Db(), 1);
+  auto outro = std::make_unique<db::Database>();
+  outro->Connect(banco->Params());
+  ASSERT_FALSE(TomaReenvio(*outro, pedido, 2).has_value());
+  const auto anexados = [&] {
+    db::Query q(Db());
+    q.SQL.Add("select count(*) from MON$ATTACHMENTS");
+    q.Open();
+    return q.Fields(0).AsInteger();
+  };
+  {
+    db::UnitOfWork trabalho(Db());
+    const int comOutro = anexados();
+    outro.reset();
+    EXPECT_EQ(anexados(), comOutro);  // the caller's transaction still sees the stopped terminal attached
+    db::Query q(Db());
+    q.SQL.Add("update PEDIDOS set OBSERVACAO = 'TRABALHO ABERTO' where NUMERO = :N");
+    q.ParamByName("N").AsInteger(pedido);
+    q.ExecSQL();
+    EXPECT_FALSE(TomaReenvio(Db(), pedido, 1).has_value());
+  }
+  auto terceiro = std::make_unique<db::Database>();
+  terceiro->Connect(banco->Params());
+  db::Query q(*terceiro);
+  q.SQL.Add("select p.OBSERVACAO, r.PDV from PEDIDOS p join REENVIO_NFCE r on r.NUM_PED = p.NUMERO");
+  q.SQL.Add("where p.NUMERO = :N");
+  q.ParamByName("N").AsInteger(pedido);
+  q.Open();
+  ASSERT_FALSE(q.IsEmpty());
+  EXPECT_NE(q.FieldByName("OBSERVACAO").AsString(), "TRABALHO ABERTO");
+  EXPECT_EQ(q.FieldByName("PDV").AsInteger(), 1);
+  q.Close();
+  LargaReenvio(Db(), pedido);
+  q.Open();
+  EXPECT_TRUE(q.IsEmpty());
 }
 
 TEST_F(Reimpressao, LoteOfflineComUmaRecusadaEUmaJaAutorizada204) {
