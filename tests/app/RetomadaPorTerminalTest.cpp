@@ -130,3 +130,17 @@ TEST(RetomadaPorTerminal, PdvDoisDoMesmoComputadorNaoTocaNoQueOPdvUmDeixou) {
   }
   a2.Disconnect();
 }
+
+// The settings panel gave the running terminal another number: once the panel is left, the emitter journals and
+// reserves under that number, so the notes of the sales it makes now are resumed by a terminal of that number.
+TEST(RetomadaPorTerminal, ONumeroTrocadoNoPainelEODoEmissor) {
+  auto banco = BancoDaVenda();
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  TerminalDoComputador pdv(banco->Db(), "001");
+  ASSERT_EQ(pdv.emissao->emissor->Jornal().Terminal(), "PDV 001");
+  pdv.form.Venda.Terminal.pdv = "002";
+  pdv.servicos.ConfiguraComponente(pdv.form);
+  EXPECT_EQ(pdv.emissao->emissor->Jornal().Terminal(), "PDV 002");
+  EXPECT_EQ(pdv.emissao->numeracao->Computador(), "PDV 002");
+}
