@@ -99,6 +99,8 @@ sale::ServicosDaVenda ServicosDaEmissao(std::shared_ptr<LigacaoEmissao> emissao,
   // when the settings panel is left (its reading of PDV.ini puts the [Geral] CSC back).
   servicos.ConfiguraComponente = [l = emissao](sale::VendaNaTela& form) {
     if (!l->emissor) return;  // not bound to the form yet (LigaEmissao)
+    // The terminal's number as the form holds it now: the settings panel may have changed it.
+    l->emissor->DefineTerminal(nfce::TerminalDoPDV(sale::NumeroTerminal(form.Venda.Terminal.pdv)));
     nfce::ConfigurarComponente(l->controles(), form.Ajustes().PdkNFe, l->ajustesEscPos, l->emissor->AjustesRelatorio());
   };
   servicos.RecuperaEmissoes = [l = emissao](sale::VendaNaTela& form) {

@@ -160,6 +160,9 @@ class TfrmPDV : public ui::Form, public VendaNaTela {
   // Claims the terminal's number for the connection (TerminalEmUso.h): at start-up and after a reconnection,
   // whose new connection holds no claim. False, said and logged, when another running terminal holds it.
   bool OcupaNumeroDoTerminal();
+  // The settings changed the terminal's number to the one now in Venda.Terminal.pdv: claimed for this run (the
+  // number `antes` given back), or, while another running terminal holds it, said and the run keeps `antes`.
+  void TrocaNumeroDoTerminal(const std::string& antes);
   void ConectaRetaguarda();
   // Ctrl+Home: the reload replaces the catalogue, so it waits for the open sale to end and needs
   // the settings permission (the operator's or a supervisor's).

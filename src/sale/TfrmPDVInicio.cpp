@@ -174,7 +174,9 @@ void TfrmPDV::MostraLbData() {
 }
 
 void TfrmPDV::AplicaConfiguracoesLidas() {
+  const std::string numero = Venda.Terminal.pdv;
   aplicaConfiguracoes();
+  if (NumeroTerminal(Venda.Terminal.pdv) != NumeroTerminal(numero)) TrocaNumeroDoTerminal(numero);
   releControlesDaEntrada();
   if (mostrado_ && servicos_.ConfiguraComponente) servicos_.ConfiguraComponente(*this);
   if (mostrado_) MostraLbData();
@@ -422,6 +424,31 @@ bool TfrmPDV::OcupaNumeroDoTerminal() {
   GeraLog();
   ui::dialogs().message(texto, {}, ui::MessageKind::Error);
   return false;
+}
+
+void TfrmPDV::TrocaNumeroDoTerminal(const std::string& antes) {
+  if (!banco_.Connected()) return;  // claimed by the reconnection, under the number read now
+  std::optional<OcupanteTerminal> ocupante;
+  try {
+    ocupante =
+        TrocaNumeroTerminal(banco_, NumeroTerminal(antes), NumeroTerminal(Venda.Terminal.pdv), funx::NomeComputador());
+  } catch (const std::exception& e) {
+    const std::string novo = Venda.Terminal.pdv;
+    Venda.Terminal.pdv = antes;
+    Renderiza();
+    falha(QString::fromUtf8("Erro PDV 20132 - Configuração - Falha ao registrar o PDV %1 em uso; este terminal "
+                            "continua como PDV %2: ")
+              .arg(ui::toQString(novo), ui::toQString(antes)),
+          e);
+    return;
+  }
+  if (!ocupante) return;
+  const QString texto = ui::toQString(TextoNumeroNovoEmUso(Venda.Terminal.pdv, antes, *ocupante));
+  Venda.Terminal.pdv = antes;
+  Renderiza();
+  Mensagem = texto;
+  GeraLog();
+  ui::dialogs().message(texto, {}, ui::MessageKind::Error);
 }
 
 void TfrmPDV::ConectaRetaguarda() {

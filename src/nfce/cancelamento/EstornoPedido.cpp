@@ -388,10 +388,12 @@ DesfechoEstorno CancelaEEstorna(db::Database& banco, const PedidoACancelar& p, c
   passa("caixa");
   Apagarcaixa(banco, p.pedido, hoje, diario);
   if (!p.comNota) CancelaTitulosDoPedido(banco, p.pedido, diario);
-  passa("estoque");
-  Estorna_Estoque_PDV(banco, p.pedido, c, agora, diario);
+  // The customer's row before the products', in the order a sale's completion takes them: a sale of the same
+  // customer at another terminal never holds one while waiting for the other.
   passa("cashback");
   if (c.usaCashback) Estorna_CashBack(banco, p.pedido, hoje);
+  passa("estoque");
+  Estorna_Estoque_PDV(banco, p.pedido, c, agora, diario);
   passa("orcamentos");
   LiberaOrcamentos(banco, p.pedido);
   passa("vales");

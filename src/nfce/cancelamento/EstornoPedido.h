@@ -39,7 +39,7 @@ struct ContextoEstorno {
   bool usaVoxa = false;         // TBCONFIGURACOES USA_VOXA 'S'
   bool usaCashback = false;     // USA_CASHBACK 'S'
   bool insumosNoCupom = false;  // INSUMOS_CUPOM 'S': the sale did not take the kits' ingredients
-  // Called as each step starts ("pedido", "caixa", "estoque", "cashback", "orcamentos", "gravacao")
+  // Called as each step starts ("pedido", "caixa", "cashback", "estoque", "orcamentos", "vales", "gravacao")
   // and once the work is committed ("gravado").
   std::function<void(const char* passo)> aoPassar;
 };

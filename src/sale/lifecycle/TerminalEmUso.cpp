@@ -71,6 +71,19 @@ std::optional<OcupanteTerminal> OcupaNumeroTerminal(db::Database& banco, int pdv
   }
 }
 
+std::optional<OcupanteTerminal> TrocaNumeroTerminal(db::Database& banco, int de, int para,
+                                                    const std::string& computador) {
+  if (auto ocupante = OcupaNumeroTerminal(banco, para, computador)) return ocupante;
+  if (de == para) return std::nullopt;
+  db::RunInUnitOfWork(banco, [&] {
+    db::Query devolve(banco);
+    devolve.SQL.Add("delete from TERMINAL_EM_USO where PDV = :P and CONEXAO = CURRENT_CONNECTION");
+    devolve.ParamByName("P").AsInteger(de);
+    devolve.ExecSQL();
+  });
+  return std::nullopt;
+}
+
 bool DetemNumeroTerminal(db::Database& banco, int pdv) {
   db::Query q(banco);
   q.SQL.Add("select 1 from TERMINAL_EM_USO where PDV = :P and CONEXAO = CURRENT_CONNECTION");
@@ -85,6 +98,16 @@ std::string TextoTerminalEmUso(const std::string& pdvNaTela, const OcupanteTermi
   texto +=
       ". Cada terminal precisa de um número próprio (PDV.ini [Geral] NumPDV): feche o outro terminal ou altere o "
       "número deste.";
+  return texto;
+}
+
+std::string TextoNumeroNovoEmUso(const std::string& pdvNovo, const std::string& pdvAtual,
+                                 const OcupanteTerminal& ocupante) {
+  std::string texto = "Erro PDV 20131 - Configuração - O PDV " + pdvNovo + " já está em uso";
+  if (!ocupante.computador.empty()) texto += " no computador " + ocupante.computador;
+  texto += ". Este terminal continua como PDV " + pdvAtual +
+           " até ser fechado; com o outro terminal aberto, o número gravado no PDV.ini será recusado na próxima "
+           "inicialização.";
   return texto;
 }
 

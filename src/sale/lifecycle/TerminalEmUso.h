@@ -29,9 +29,20 @@ struct OcupanteTerminal {
 // with no unit of work open. Raises db::DatabaseError.
 std::optional<OcupanteTerminal> OcupaNumeroTerminal(db::Database& banco, int pdv, const std::string& computador);
 
+// The number changed while the terminal runs (the settings panel): `para` is claimed as at start-up and, once it is
+// this connection's, the claim of `de` is given back, so a terminal of that number may start. The terminal that
+// holds `para` when a running one does; nothing then changes and the run keeps `de`. Raises db::DatabaseError.
+std::optional<OcupanteTerminal> TrocaNumeroTerminal(db::Database& banco, int de, int para,
+                                                    const std::string& computador);
+
 // True while this connection holds the claim of `pdv` (a connection made again after a loss holds none until it
 // claims again). Raises db::DatabaseError.
 bool DetemNumeroTerminal(db::Database& banco, int pdv);
+
+// "Erro PDV 20131 - Configuração - O PDV 003 já está em uso no computador CAIXA-2 ..." when the settings name a
+// number another running terminal holds: the run keeps `pdvAtual`.
+std::string TextoNumeroNovoEmUso(const std::string& pdvNovo, const std::string& pdvAtual,
+                                 const OcupanteTerminal& ocupante);
 
 // "Erro PDV 9121 - O PDV 001 já está em uso no computador CAIXA-2 ..." for the operator and the log.
 std::string TextoTerminalEmUso(const std::string& pdvNaTela, const OcupanteTerminal& ocupante);

@@ -8,7 +8,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <sstream>
+#include <thread>
 
 #include "customers/identificacao/SaldoAReceber.h"
 #include "customers/prazo/TitulosVenda.h"
@@ -195,6 +197,75 @@ TEST_F(Estorno, ACashCardAndOnAccountSaleIsReversedToWhatItWasOnceWhateverTheRep
     EXPECT_EQ(Valor(db(), "select VALOR_CASHBACK from CLIENTES where CODIGO = 7"), "3.00");
     EXPECT_EQ(Conta(db(), "CASHBACK where NROPED = " + N + " and DT_VALIDADE = '2026-03-04'"), 1);
   }
+}
+
+// Two terminals: one cancels a sale of customer 7 while the other completes a sale of the same customer with one of
+// the cancelled sale's products. The sale holds the customer's row when the cancellation comes to its reversals (it is
+// let go just then) and wants the product's row next: the cancellation takes the customer's row before the products',
+// as a sale does, so neither holds what the other waits for. Both are stored; the stock is what both left it.
+TEST_F(Estorno, ACancellationAndASaleOfTheSameCustomerAtAnotherTerminalBothGoThrough) {
+  const int n = VendaCompleta(false);
+  ASSERT_DOUBLE_EQ(Num(db(), "select SALDO from PRODUTOS where CODIGO = 1"), 8);
+
+  db::Database outro;
+  outro.Connect(t_->Params());
+  VendaTeste venda(outro);
+  const int pedido = venda.Abre({Linha(1, "1", "10,00")});
+  PagamentoConcluido p;
+  p.formas = {Forma(1, "Dinheiro", 1, "10,00")};
+  p.cliente.codigo = "7";
+  std::promise<void> clienteSeguro, solta;
+  std::shared_future<void> soltou = solta.get_future().share();
+  GanchosConclusao g;
+  g.AtualizaSaldo_Deposito = [&](std::int32_t numero) {
+    clienteSeguro.set_value();  // the customer's row is this sale's until it commits
+    soltou.wait();
+    stock::ContextoEstoque c;
+    c.usaVoxa = true;
+    stock::AtualizaSaldo_Deposito(outro, numero, c);
+  };
+  std::string falhaDaVenda;
+  std::thread terminal([&] {
+    try {
+      db::RunInUnitOfWork(outro, [&] { GravaConclusao(outro, config_, venda.Dados(), p, g, Quando()); });
+    } catch (const std::exception& e) {
+      falhaDaVenda = e.what();
+    }
+  });
+  clienteSeguro.get_future().wait();
+
+  nc::PedidoACancelar c;
+  c.pedido = n;
+  c.comNota = false;
+  c.observacao = "teste";
+  nc::ContextoEstorno contexto = Contexto();
+  bool solto = false;
+  contexto.aoPassar = [&](const char* passo) {
+    // The cancellation comes to the customer's cashback: the sale goes on to its stock.
+    if (!solto && std::string(passo) == "cashback") {
+      solto = true;
+      solta.set_value();
+    }
+  };
+  nc::DesfechoEstorno d = nc::DesfechoEstorno::NaoCancelavel;
+  std::string falhaDoCancelamento;
+  try {
+    d = nc::CancelaEEstorna(db(), c, contexto, Quando());
+  } catch (const std::exception& e) {
+    falhaDoCancelamento = e.what();
+  }
+  if (!solto) solta.set_value();
+  terminal.join();
+  outro.Disconnect();
+
+  EXPECT_EQ(falhaDaVenda, "");
+  EXPECT_EQ(falhaDoCancelamento, "");
+  EXPECT_EQ(d, nc::DesfechoEstorno::Estornado);
+  EXPECT_EQ(Valor(db(), "select STATUS from PEDIDOS where NUMERO = " + std::to_string(n)), "CANCELADA");
+  EXPECT_EQ(Conta(db(), "CAIXA where COD_PEDIDO = " + std::to_string(pedido)), 1);
+  // 10 at the start, 2 sold and given back by the cancellation, 1 sold at the other terminal.
+  EXPECT_DOUBLE_EQ(Num(db(), "select SALDO from PRODUTOS where CODIGO = 1"), 9);
+  EXPECT_EQ(Valor(db(), "select VALOR_CASHBACK from CLIENTES where CODIGO = 7"), "3.00");
 }
 
 // A kit's ingredient the sale took comes back to the shelf, and to the back office, which the sale's queue told: the

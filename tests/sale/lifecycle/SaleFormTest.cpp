@@ -539,6 +539,43 @@ TEST_F(SaleFormTest, AReconnectionClaimsTheTerminalNumberAgainOrEndsTheProgram) 
   EXPECT_EQ(status(n), "") << "the sale is left to the terminal that holds the number";
 }
 
+// The settings panel changes the number of a running terminal: a free number is claimed and the old one given back
+// (another terminal may start with it); a number another running terminal holds is refused, said with the computer
+// that holds it, and the run keeps its number and its claim.
+TEST_F(SaleFormTest, ANumberChangedInTheSettingsIsClaimedOrRefusedWhileAnotherTerminalHoldsIt) {
+  db::Database outro, terceiro;
+  outro.Connect(base.params());
+  terceiro.Connect(base.params());
+  ASSERT_FALSE(sale::OcupaNumeroTerminal(outro, 3, "OUTRO-CAIXA"));
+  entra(2, "CAIXA", 2);
+  ASSERT_TRUE(form->OcupaNumeroDoTerminal());
+  ASSERT_EQ(sale::NumeroTerminal(form->Venda.Terminal.pdv), 1);
+
+  form->Ajustes().Configuracoes.pdvIni.EdPDV = "002";
+  form->AplicaConfiguracoesLidas();
+  EXPECT_EQ(form->Venda.Terminal.pdv, "002");
+  EXPECT_TRUE(sale::DetemNumeroTerminal(base.db(), 2));
+  EXPECT_FALSE(sale::DetemNumeroTerminal(base.db(), 1));
+  EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
+  // Number 1 is free for a terminal that starts with it; number 2 is this run's.
+  EXPECT_FALSE(sale::OcupaNumeroTerminal(terceiro, 1, "TERCEIRO-CAIXA"));
+  const auto deste = sale::OcupaNumeroTerminal(terceiro, 2, "TERCEIRO-CAIXA");
+  ASSERT_TRUE(deste);
+
+  form->Ajustes().Configuracoes.pdvIni.EdPDV = "003";
+  form->AplicaConfiguracoesLidas();
+  EXPECT_EQ(form->Venda.Terminal.pdv, "002");
+  EXPECT_TRUE(sale::DetemNumeroTerminal(base.db(), 2));
+  EXPECT_TRUE(sale::DetemNumeroTerminal(outro, 3)) << "the running terminal keeps its number";
+  ASSERT_EQ(script.messages().size(), 1) << script.messages().join("|").toStdString();
+  EXPECT_TRUE(script.messages().front().startsWith(
+      QString::fromUtf8("Erro PDV 20131 - Configuração - O PDV 003 já está em uso no computador OUTRO-CAIXA. Este "
+                        "terminal continua como PDV 002")))
+      << script.messages().front().toStdString();
+  tecla(Qt::Key_F1);
+  EXPECT_EQ(coluna(form->Venda.NumeroPedido(), "PDV"), "2") << "the sale is the run's number's";
+}
+
 TEST_F(SaleFormTest, FailedReconnectionKeepsTheNoticeOpen) {
   entra(2, "CAIXA", 2, {.Reconecta = [] { throw std::runtime_error("ainda fora"); }});
   bool aberto = false;
