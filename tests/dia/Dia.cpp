@@ -44,13 +44,17 @@ Loja LojaDaCasa(const testsupport::CasaDemo& casa, const std::vector<Produto>& p
   return l;
 }
 
-// The open table 12's unpaid lines, in the order of their rows.
-Orcamento MesaDaCasa(const testsupport::CasaDemo& casa) {
+// An open table's (or tab's) unpaid lines, in the order of their rows, and the advance taken on it; none when it is
+// not open.
+Orcamento MesaDaCasa(const testsupport::CasaDemo& casa, int numero) {
   Orcamento m;
-  m.id = 12;
+  m.id = numero;
+  const std::string n = std::to_string(numero);
   std::istringstream linhas(casa.Consulta(
       "select i.FK_PRODUTO, i.QTD, i.VAL_UNITARIO, i.NOME_PRODUTO from MESA_ITENS i join MESA m on m.ID_MESA = "
-      "i.FK_MESA where m.NUM_MESA = 12 and m.STATUS = 'A' and coalesce(i.PAGO, 'N') = 'N' and "
+      "i.FK_MESA where m.NUM_MESA = " +
+      n +
+      " and m.STATUS = 'A' and coalesce(i.PAGO, 'N') = 'N' and "
       "coalesce(i.VAL_DESCONTO, 0) = 0 order by i.ID_MESAITENS"));
   for (std::string i; std::getline(linhas, i);) {
     std::istringstream c(i);
@@ -61,8 +65,13 @@ Orcamento MesaDaCasa(const testsupport::CasaDemo& casa) {
     std::getline(c, nome, '|');
     m.linhas.push_back({std::stoi(codigo), CentavosDoBanco(qtd) * 10, CentavosDoBanco(preco), nome});
   }
+  m.abatimentoCentavos = CentavosDoBanco(
+      casa.Consulta("select coalesce(max(VALOR_ANTECIPADO), 0) from MESA where STATUS = 'A' and NUM_MESA = " + n));
   return m;
 }
+
+// The tables the day pays: table 12 by parts or whole, tab 5 (its advance of 20,00) whole.
+constexpr int kMesaDoDia = 12, kComandaDoDia = 5;
 
 std::vector<Orcamento> OrcamentosDaCasa(const testsupport::CasaDemo& casa) {
   std::vector<Orcamento> r;
@@ -100,7 +109,8 @@ void RenovaDaCasa(Loja& loja, const testsupport::CasaDemo& casa) {
   loja.titulosMaria = agora.titulosMaria;
   loja.orcamentos.clear();
   for (const auto& o : OrcamentosDaCasa(casa)) loja.orcamentos[o.id] = o;
-  loja.mesa = MesaDaCasa(casa);
+  loja.mesa = MesaDaCasa(casa, kMesaDoDia);
+  loja.comanda = MesaDaCasa(casa, kComandaDoDia);
 }
 
 // The products of the home's database as they are now.
@@ -133,7 +143,8 @@ std::vector<Produto> ProdutosDaCasa(const testsupport::CasaDemo& casa) {
 }
 
 std::vector<Orcamento> OrcamentosDaDemo() { return OrcamentosDaCasa(Casa()); }
-Orcamento MesaDaDemo() { return MesaDaCasa(Casa()); }
+Orcamento MesaDaDemo() { return MesaDaCasa(Casa(), kMesaDoDia); }
+Orcamento ComandaDaDemo() { return MesaDaCasa(Casa(), kComandaDoDia); }
 long long TaxaDeEntregaDaDemo() { return LojaDaCasa(Casa(), {}).taxaEntregaMaria; }
 
 namespace {
@@ -179,6 +190,9 @@ ResultadoDoDia JogaODia(const Plano& plano, const OpcoesDoDia& opcoes) {
     // The restaurant's tables charge their service (10 % of what a sale pays of a table), as a restaurant sets it.
     casa.Executa("update TBCONFIGURACOES set COBRA_SRV_REST = 'S', PERC_SRV_REST = 10");
   }
+  if (opcoes.home.empty() && std::any_of(plano.begin(), plano.end(), [](const Acao& a) { return a.verbo == "TAB"; }))
+    // A day that pays a tab keeps the restaurant's tabs ("Comandas") instead of its tables, as a bar sets it.
+    casa.Executa("update TBCONFIGURACOES set MESAS_COMANDAS = 'C'");
   if (std::any_of(plano.begin(), plano.end(), [](const Acao& a) { return a.verbo == "ITEM" && a.Arg(3) == "TOUCH"; })) {
     // The touch panel on the sale form, for a plan that rings products by touch.
     ini::TIniFile config(casa.home / "Config.ini");
@@ -192,7 +206,8 @@ ResultadoDoDia JogaODia(const Plano& plano, const OpcoesDoDia& opcoes) {
   pt.plano = plano;
   pt.loja = LojaDaCasa(casa, produtos);
   for (const auto& o : OrcamentosDaCasa(casa)) pt.loja.orcamentos[o.id] = o;
-  pt.loja.mesa = MesaDaCasa(casa);
+  pt.loja.mesa = MesaDaCasa(casa, kMesaDoDia);
+  pt.loja.comanda = MesaDaCasa(casa, kComandaDoDia);
   Conferente conferente(casa);
   if (compartilhado) conferente.Compartilhado(opcoes.pdv);
   // With another terminal on the database: what it may take first (vouchers, cashback, titles, quotes, the table)

@@ -119,16 +119,18 @@ void EncolheEMostra(const Plano& plano, const Violacao& violacao, const fs::path
 
 // How many of the side roads the plan takes: quotes, table parts, deliveries, receipts of titles, sales by [F10].
 std::string Estradas(const Plano& p) {
-  int orcamentos = 0, mesas = 0, entregas = 0, recebimentos = 0, semNota = 0;
+  int orcamentos = 0, mesas = 0, comandas = 0, entregas = 0, recebimentos = 0, semNota = 0;
   for (const auto& a : p) {
     orcamentos += a.verbo == "QUOTE";
     mesas += a.verbo == "TABLE";
+    comandas += a.verbo == "TAB";
     entregas += a.verbo == "DELIVERY";
     recebimentos += a.verbo == "RECEIVE";
     semNota += a.verbo == "PAY" && a.Arg(0).rfind("F10", 0) == 0;
   }
-  return std::to_string(orcamentos) + " orçamentos, " + std::to_string(mesas) + " mesas, " + std::to_string(entregas) +
-         " entregas, " + std::to_string(recebimentos) + " recebimentos, " + std::to_string(semNota) + " F10";
+  return std::to_string(orcamentos) + " orçamentos, " + std::to_string(mesas) + " mesas, " + std::to_string(comandas) +
+         " comandas, " + std::to_string(entregas) + " entregas, " + std::to_string(recebimentos) + " recebimentos, " +
+         std::to_string(semNota) + " F10";
 }
 
 // The action kinds the day leaves out while a known fault of theirs is not mended (MORVELA_DIA_EXCLUIR="" plays
@@ -142,6 +144,7 @@ TEST(DiaAleatorio, VendasSemeadasSeguemAsRegrasDoDinheiro) {
   ASSERT_FALSE(produtos.empty()) << "no products read from the demo home";
   const auto orcamentos = OrcamentosDaDemo();
   const auto mesa = MesaDaDemo();
+  const auto comanda = ComandaDaDemo();
   const long long taxaEntrega = TaxaDeEntregaDaDemo();
   const bool ci = Env("CI", "") == "true";
   const int vendas = std::stoi(Env("MORVELA_DIA_VENDAS", "8"));
@@ -158,6 +161,7 @@ TEST(DiaAleatorio, VendasSemeadasSeguemAsRegrasDoDinheiro) {
     for (std::uint32_t s : Sementes(Env("MORVELA_DIA_SEMENTES", ci ? "1-5" : "1-3"))) {
       OpcoesPlano o{s, vendas, produtos, orcamentos, mesa, excluidas, taxaEntrega, curto};
       o.killsPorCento = std::stoi(Env("MORVELA_DIA_KILLS", std::to_string(o.killsPorCento)));
+      o.comanda = comanda;
       dias.emplace_back("semente " + std::to_string(s), GeraPlano(o));
     }
   }

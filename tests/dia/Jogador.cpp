@@ -230,12 +230,12 @@ void Passa(Fita& f, VendaJogada& v) {
   f(v.cashbackUsado)(v.orcamento)(v.linhasDaMesa)(v.mesaDeveCentavos)(v.mesaDeviaCentavos)(v.entrega)(v.titulos);
   f(v.recebidoCentavos)(v.trocoNaTela)(v.entreVendas)(v.fechamento)(v.reenvio)(v.pedidoCancelado)(v.sangria);
   f(v.suprimento)(v.desvios)(v.mensagens)(v.interrompida)(v.linhasNaTela)(v.recuperacao)(v.valesSoltos);
-  f(v.cashbackSolto)(v.autoridade);
+  f(v.cashbackSolto)(v.autoridade)(v.comanda)(v.comandaDevia)(v.comandaAntecipado);
 }
 
 void Passa(Fita& f, Loja& l) {
   f(l.produtos)(l.valesPresente)(l.valesTroca)(l.cashbackMaria)(l.taxaEntregaMaria)(l.titulosMaria)(l.orcamentos);
-  f(l.mesa)(l.servicoDaMesa);
+  f(l.mesa)(l.servicoDaMesa)(l.comanda);
 }
 
 void Jogador::AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
@@ -384,6 +384,41 @@ void Jogador::AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
       v.mesaDeviaCentavos += c;
       if (l - devidas.begin() >= static_cast<std::ptrdiff_t>(pagar.linhas.size())) v.mesaDeveCentavos += c;
     }
+  } else if (a.verbo == "TAB") {
+    // The sale form's "Mesas/Comandas" button, the tab's row, nothing ticked, [F4] "Selecionar": the whole tab, its
+    // advance taken off.
+    const std::string numero = a.Arg(0);
+    if (RenovaLoja) RenovaLoja();
+    const Orcamento pagar = LinhaDaComanda(loja_.comanda);
+    if (loja_.comanda.linhas.empty() && RenovaLoja) return Desiste(pdv, v, a.Texto());
+    if (loja_.comanda.linhas.empty()) return v.mensagens.push_back("no open tab: " + a.Texto());
+    bool vista = false, listada = false;
+    r_.Uma("TFrm_Pesquisa_Comandas", [&](QDialog& d) {
+      vista = true;
+      auto& tela = dynamic_cast<customers::tabs::TFrm_Pesquisa_Comandas&>(d);
+      for (int i = 0; i < tela.DBGrid_Mesas->rowCount(); ++i)
+        if (tela.DBGrid_Mesas->item(i, 0) && tela.DBGrid_Mesas->item(i, 0)->text().toStdString() == numero) {
+          tela.MesaClick(i);
+          listada = true;
+        }
+      QTest::keyClick(&tela, listada ? Qt::Key_F4 : Qt::Key_Escape);
+    });
+    const int antes = pdv.QuantidadeItens();
+    pdv.Spd_Cardapio->click();
+    if (!vista) return v.desvios.push_back(a.Texto() + ": no tabs screen");
+    if (!listada && RenovaLoja) return Desiste(pdv, v, a.Texto());
+    if (!listada) return v.desvios.push_back(a.Texto() + ": the tab is not listed");
+    const int linhas = static_cast<int>(pagar.linhas.size());
+    if (pdv.QuantidadeItens() != antes + linhas)
+      return v.desvios.push_back(a.Texto() + ": " + std::to_string(pdv.QuantidadeItens() - antes) + " lines rung of " +
+                                 std::to_string(linhas));
+    v.esperada.Orcamento(pagar);
+    // The tables' service on what the sale charges of the tab, to the cent (a half to the even cent).
+    const long long cobra = pagar.linhas.empty() ? 0 : pagar.linhas.front().precoCentavos;
+    v.esperada.TaxaDeServico(ArredondaAoPar(cobra, loja_.servicoDaMesa, 10000));
+    v.comanda = std::stoi(numero);
+    for (const auto& l : loja_.comanda.linhas) v.comandaDevia += ArredondaAoPar(l.milesimos, l.precoCentavos, 1000);
+    v.comandaAntecipado = loja_.comanda.abatimentoCentavos;
   } else if (a.verbo == "DELIVERY") {
     // The sale form's "Tele-Entrega" button; on the delivery form "Novo", the customer by "Cliente F3" (her CPF,
     // Enter, [F5]), cash, the cash the courier collects (the next 50,00 over the total with the fee), "Gravar", Esc.

@@ -123,6 +123,16 @@ void Passa(Fita& f, Produto& p) { f(p.codigo)(p.precoCentavos)(p.pesado)(p.grupo
 void Passa(Fita& f, Orcamento::Linha& l) { f(l.codigo)(l.milesimos)(l.precoCentavos)(l.nome); }
 void Passa(Fita& f, Orcamento& o) { f(o.id)(o.linhas)(o.abatimentoCentavos); }
 
+Orcamento LinhaDaComanda(const Orcamento& comanda) {
+  long long deve = 0;
+  for (const auto& l : comanda.linhas) deve += ArredondaAoPar(l.milesimos, l.precoCentavos, 1000);
+  Orcamento r;
+  r.id = comanda.id;
+  if (deve > comanda.abatimentoCentavos)
+    r.linhas.push_back({kProdutoDaComanda, 1000, deve - comanda.abatimentoCentavos, "CONSUMO RESTAURANTE"});
+  return r;
+}
+
 Plano JuntaVendas(const std::vector<Plano>& vendas) {
   Plano p;
   for (const auto& v : vendas) p.insert(p.end(), v.begin(), v.end());
@@ -159,6 +169,7 @@ struct Dia {
   bool titulosRecebidos = false;   // MARIA's titles without interest were received
   std::set<int> orcamentosUsados;  // the quotes a finished sale invoiced
   Orcamento mesaAberta;            // what the table still owes
+  bool comandaPaga = false;        // the tab was paid
   Plano plano;
   long long gaveta = 0;  // the cash the plan's sales and entries left in the drawer
   std::string sefaz = "UP";
@@ -218,7 +229,15 @@ struct Dia {
       daMesa.linhas.assign(mesaAberta.linhas.begin(), tudo ? mesaAberta.linhas.end() : mesaAberta.linhas.begin() + 1);
       v.Orcamento(daMesa);
     }
+    // Or the open tab, paid whole: one line for what it owes less its advance, and the tables' service on that line.
+    if (!orcamento && daMesa.linhas.empty() && Pode("TAB") && !comandaPaga && !o.comanda.linhas.empty() &&
+        s.Chance(5)) {
+      Poe("TAB", {std::to_string(o.comanda.id)});
+      daMesa = LinhaDaComanda(o.comanda);
+      v.Orcamento(daMesa);
+    }
     const bool comMesa = !daMesa.linhas.empty();
+    const bool comComanda = comMesa && plano.back().verbo == "TAB";
     // Or a delivery to MARIA ("Tele-Entrega"), once the products are rung, with her region's fee.
     const bool entrega = !orcamento && !comMesa && Pode("DELIVERY") && o.taxaEntrega > 0 && s.Chance(7);
     const bool maria = !orcamento && !comMesa && !entrega && Pode("CPF") && s.Chance(25);
@@ -371,7 +390,10 @@ struct Dia {
     // [F4] on the payment screen by key or by its touch button.
     Poe("FINISH", {Pode("FINISH_BUTTON") && s.Chance(30) ? "BUTTON" : "KEY"});
     if (orcamento) orcamentosUsados.insert(orcamento->id);
-    if (comMesa) mesaAberta.linhas.erase(mesaAberta.linhas.begin(), mesaAberta.linhas.begin() + daMesa.linhas.size());
+    if (comComanda)
+      comandaPaga = true;
+    else if (comMesa)
+      mesaAberta.linhas.erase(mesaAberta.linhas.begin(), mesaAberta.linhas.begin() + daMesa.linhas.size());
     ultimaConcluida = !semNota;  // a sale without a note has none to cancel
     const auto pt = v.PorTipo();
     ultimaComCartao = pt.count(Tipo::CartaoCredito) || pt.count(Tipo::CartaoDebito);
@@ -382,14 +404,14 @@ struct Dia {
   // What a sale takes from the shop and the drawer, as it stood before the sale: a sale a kill cancelled took nothing.
   struct Antes {
     std::set<std::string> valesUsados;
-    bool cashbackUsado, titulosRecebidos;
+    bool cashbackUsado, titulosRecebidos, comandaPaga;
     std::set<int> orcamentosUsados;
     Orcamento mesaAberta;
     long long gaveta;
     bool offline;
   };
   Antes Guarda() const {
-    return {valesUsados, cashbackUsado, titulosRecebidos, orcamentosUsados, mesaAberta, gaveta, offline};
+    return {valesUsados, cashbackUsado, titulosRecebidos, comandaPaga, orcamentosUsados, mesaAberta, gaveta, offline};
   }
 
   // A kill inside the sale just made (its actions from `inicio`): after an action that rang a line (never between a
@@ -405,7 +427,7 @@ struct Dia {
     for (std::size_t q = inicio + 1; q < plano.size(); ++q) {
       const Acao& anterior = plano[q - 1];
       rangeu = rangeu || anterior.verbo == "ITEM" || anterior.verbo == "QUOTE" || anterior.verbo == "TABLE" ||
-               anterior.verbo == "RECEIVE";
+               anterior.verbo == "TAB" || anterior.verbo == "RECEIVE";
       recebimento = recebimento || anterior.verbo == "RECEIVE";
       if (noCartao ? anterior.verbo == "CARD" && anterior.Arg(1) == "APPROVED"
                    : rangeu && anterior.verbo != "DISC_ITEM")
@@ -429,6 +451,7 @@ struct Dia {
       valesUsados = antes.valesUsados;
       cashbackUsado = antes.cashbackUsado;
       titulosRecebidos = antes.titulosRecebidos;
+      comandaPaga = antes.comandaPaga;
       orcamentosUsados = antes.orcamentosUsados;
       mesaAberta = antes.mesaAberta;
       gaveta = antes.gaveta;

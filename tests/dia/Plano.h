@@ -74,6 +74,9 @@ struct OpcoesPlano {
   bool umKill = false;
   // The share of sales a kill interrupts (a gap between sales takes one half as often), in percent.
   int killsPorCento = 4;
+  // The open tab the plan may pay whole ("TAB 5"): its unpaid lines, and the advance taken on it before
+  // (abatimentoCentavos), which comes off what it owes. None: no tab in the day.
+  Orcamento comanda;
 };
 
 // The day the seed makes: `vendas` sales, each from SALE to FINISH or CANCEL_SALE.
@@ -102,6 +105,11 @@ long long CentavosDe(const std::string& texto);
 long long MilesimosDe(const std::string& texto);
 // A figure as the database gives it ("12.34", "-0.5", "-" for null) in cents.
 long long CentavosDoBanco(const std::string& texto);
+
+// A tab paid whole is rung as one line of the restaurant's product (the demo's 3001) for what its lines owe less
+// its advance; nothing to ring when the advance covers it.
+inline constexpr int kProdutoDaComanda = 3001;
+Orcamento LinhaDaComanda(const Orcamento& comanda);
 
 // Whether the plan holds a KILL (its day is played in lives of the program, one child process each).
 bool TemKill(const Plano& p);
