@@ -2,12 +2,14 @@
 
 #include "platform/ini/IniFile.h"
 #include "tef-double/TefDouble.h"
+#include "tests/dia/SmartTEFDoDia.h"
 #include "tests/dia/Vida.h"
 #include "tests/support/AutoridadeDaCasa.h"
 #include "tests/support/CasaDemo.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 
 namespace morvela::dia {
@@ -201,6 +203,9 @@ ResultadoDoDia JogaODia(const Plano& plano, const OpcoesDoDia& opcoes) {
   }
   tefdouble::TefDouble provedor(troca);
   provedor.Iniciar();
+  // A day that pays its cards through the SmartTEF service: the company's TEF is the SmartTEF then.
+  std::unique_ptr<SmartTEFDoDia> smart =
+      opcoes.home.empty() && TemSmartTEF(plano) ? std::make_unique<SmartTEFDoDia>(casa) : nullptr;
 
   Partida pt;
   pt.plano = plano;
@@ -215,18 +220,25 @@ ResultadoDoDia JogaODia(const Plano& plano, const OpcoesDoDia& opcoes) {
   const std::function<void(Loja&)> renova =
       compartilhado ? std::function<void(Loja&)>([&casa](Loja& loja) { RenovaDaCasa(loja, casa); }) : nullptr;
   if (TemKill(plano)) {
-    JogaAsVidas(casa, pt, conferente, provedor, troca, autoridade, opcoes);
+    JogaAsVidas(casa, pt, conferente, provedor, troca, autoridade, opcoes, smart.get());
   } else {
     Duplos duplos;
     duplos.autoridade = [&](const std::string& estado) { PoeAutoridade(autoridade.duplo, estado); };
     duplos.cartao = [&](const tefdouble::Roteiro& r) { provedor.Enfileira(r); };
     duplos.eventos = [&](const std::string& chave) { return autoridade.servicos.Eventos().Registrados(chave); };
-    duplos.cartoes = [&] { return CartoesDoProvedor(provedor); };
+    duplos.smart = [&](int caso) {
+      if (smart) smart->Proxima(caso);
+    };
+    duplos.cartoes = [&] { return CartoesDoProvedor(provedor, smart.get()); };
     Vive(casa, pt, conferente, duplos, {}, {}, opcoes, renova);
   }
   provedor.Parar();
   autoridade.duplo.Parar();
   for (const auto& v : provedor.Violacoes()) pt.r.violacoes.push_back({0, "the card provider's protocol", "kept", v});
+  if (smart)
+    for (const auto& v : smart->Violacoes())
+      pt.r.violacoes.push_back({0, "the SmartTEF service's protocol", "kept", v});
+  smart.reset();
   for (const auto& [codigo, p] : pt.loja.produtos) pt.r.produtos.push_back(p);
   pt.r.vendido = conferente.Vendido();
   pt.r.concluidas = conferente.Concluidas();

@@ -16,11 +16,13 @@
 #include "payment/screen/TFRM_Entra_Vale_Troca.h"
 #include "payment/screen/TFormPrincipal_API.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
+#include "payment/screen/TFrm_Forma_pagamento_SmarTEF.h"
 #include "sale/DialogosValor.h"
 #include "sale/TfrmPDV.h"
 #include "sale/comandos/TFrm_Entra_Desconto.h"
 #include "sale/touch/PainelTouch.h"
 #include "sefaz-double/SefazDouble.h"
+#include "smarttef-double/SmartTEFDouble.h"
 #include "tef-double/TefDouble.h"
 #include "tests/support/Teclado.h"
 
@@ -648,11 +650,9 @@ void Jogador::AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao&
   auto tecla = [&](int k) { QTest::keyClick(tela.DBG_Forma, static_cast<Qt::Key>(k)); };
   // An action whose key the screen holds disabled cannot be done: the cashier goes on without it, and so do the
   // driver's figures.
-  static const std::map<std::string, payment::Botao> kTeclas = {{"CARD", payment::Botao::F2},
-                                                                {"ODISC", payment::Botao::F6},
-                                                                {"GIFT", payment::Botao::F11},
-                                                                {"XVOUCHER", payment::Botao::F7},
-                                                                {"CASHBACK", payment::Botao::F12}};
+  static const std::map<std::string, payment::Botao> kTeclas = {
+      {"CARD", payment::Botao::F2},  {"SMART", payment::Botao::F2},    {"ODISC", payment::Botao::F6},
+      {"GIFT", payment::Botao::F11}, {"XVOUCHER", payment::Botao::F7}, {"CASHBACK", payment::Botao::F12}};
   if (const auto k = kTeclas.find(a.verbo); k != kTeclas.end() && !tela.BotaoDe(k->second)->isEnabled()) {
     v.mensagens.push_back("skipped, its key disabled: " + a.Texto());
     return;
@@ -738,6 +738,41 @@ void Jogador::AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao&
       Mata(v);
     }
     if (aprova) v.esperada.Paga(credito ? Tipo::CartaoCredito : Tipo::CartaoDebito, c);
+  } else if (a.verbo == "SMART") {
+    // [F2] with the company's TEF the SmartTEF: on its dialog the amount typed, Enter, [F4] sends the order to the
+    // SmartPOS, which the service approves, declines, or holds pending until the cashier gives up with [Esc];
+    // afterwards "F1- Sair" when the dialog is still open.
+    const std::string desfecho = a.Arg(1);
+    const bool credito = a.Arg(0) == "CREDIT", aprova = desfecho == "APPROVED", desiste = desfecho == "ESC";
+    const long long c = Valor(a.Arg(2), v);
+    if (!ProximoSmart) return v.desvios.push_back(a.Texto() + ": no SmartTEF service");
+    ProximoSmart(static_cast<int>(aprova    ? smarttefdouble::Caso::Aprova
+                                  : desiste ? smarttefdouble::Caso::NuncaFinal
+                                            : smarttefdouble::Caso::Nega));
+    bool vista = false, enviada = false, aprovada = false;
+    r_.Uma("TFrm_Forma_pagamento_SmarTEF", [&](QDialog& d) {
+      vista = true;
+      auto& f = dynamic_cast<payment::TFrm_Forma_pagamento_SmarTEF&>(d);
+      f.CbTipoPagamento->setCurrentIndex(credito ? 0 : 1);
+      f.EdtValor->setFocus();
+      f.EdtValor->selectAll();
+      QTest::keyClicks(f.EdtValor, QString::fromStdString(Reais(c)));
+      QTest::keyClick(f.EdtValor, Qt::Key_Return);
+      QTest::keyClick(&f, Qt::Key_F4);
+      enviada = f.Modelo().ConsultaAtiva() || !f.isVisible();
+      // The service holds a pending order until it is cancelled: [Esc] once the dialog follows it.
+      if (desiste && enviada && f.isVisible()) QTest::keyClick(&f, Qt::Key_Escape);
+      QTest::qWaitFor([&f] { return !f.isVisible() || !f.Modelo().ConsultaAtiva(); }, 90000);
+      if (f.isVisible()) QTest::keyClick(&f, Qt::Key_F1);
+    });
+    const std::size_t antes = tela.TransacoesSmartTEF.size();
+    tecla(Qt::Key_F2);
+    // Approved: the payment reached the screen's SmartTEF payments.
+    aprovada = tela.TransacoesSmartTEF.size() > antes;
+    if (!vista) return v.desvios.push_back(a.Texto() + ": no SmartTEF dialog");
+    if (!enviada) return v.desvios.push_back(a.Texto() + ": no order sent");
+    if (aprovada != aprova) v.desvios.push_back(a.Texto() + (aprova ? ": not approved" : ": approved by the dialog"));
+    if (aprovada) v.esperada.Paga(credito ? Tipo::CartaoCredito : Tipo::CartaoDebito, c);
   } else if (a.verbo == "GIFT" || a.verbo == "XVOUCHER") {
     const bool presente = a.verbo == "GIFT";
     const std::string numero = a.Arg(0);

@@ -118,6 +118,8 @@ class Jogador {
   // Or, with the doubles in another process: the SEFAZ action's state, and the card provider's next case.
   std::function<void(const std::string& estado)> EstadoDaAutoridade;
   std::function<void(const tefdouble::Roteiro& roteiro)> ProximoCartao;
+  // A day whose cards go through the SmartTEF service: the case of its next order (smarttefdouble::Caso).
+  std::function<void(int caso)> ProximoSmart;
   // A KILL: the sale (or block) as played so far, its block in the plan and the next action; it never returns. For a
   // kill while the program waits for a double (`onde`: "CARTAO", a card with the card provider; "NOTA", the note
   // with the tax authority): the same kept, and the kill asked of whoever holds the doubles, to come once the

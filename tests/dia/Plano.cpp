@@ -179,6 +179,8 @@ struct Dia {
   // A touch till: every product rung on the touch panel (the code field is off), from the products it shows.
   bool toque = false;
   std::vector<Produto> doToque;
+  // A SmartTEF day: the company's TEF is the SmartTEF service, every card paid on its SmartPOS ("SMART").
+  bool smart = false;
 
   bool Pode(const std::string& tipo) const { return !o.excluidas.count(tipo); }
   void Poe(std::string verbo, std::vector<std::string> args = {}) {
@@ -326,6 +328,13 @@ struct Dia {
     for (int parte = 0; parte < 2 && cartao && v.Saldo() >= 200 && s.Chance(25); ++parte) {
       const bool credito = s.Chance(60);
       const int sorte = s.Ate(100);
+      if (smart) {
+        // Approved, declined, or held pending until the cashier gives up with [Esc].
+        const bool negada = Pode("CARD_DECLINED") && sorte < 30, desiste = !negada && Pode("SMART_ESC") && sorte < 45;
+        Poe("SMART", {credito ? "CREDIT" : "DEBIT", negada ? "DECLINED" : desiste ? "ESC" : "APPROVED", "HALF"});
+        if (!negada && !desiste) v.Paga(credito ? Tipo::CartaoCredito : Tipo::CartaoDebito, v.Saldo() / 2);
+        continue;
+      }
       const bool nega = Pode("CARD_DECLINED") && sorte < 30;
       const bool esgota = !nega && Pode("CARD_TIMEOUT") && sorte < 40;  // the cashier gives up waiting
       const bool lenta = !nega && !esgota && Pode("CARD_SLOW") && sorte < 50;
@@ -360,7 +369,7 @@ struct Dia {
       const int fim = s.Ate(10);
       if (fim < 2 && cartao) {
         const bool credito = s.Chance(60);
-        Poe("CARD", {credito ? "CREDIT" : "DEBIT", "APPROVED", "REST"});
+        Poe(smart ? "SMART" : "CARD", {credito ? "CREDIT" : "DEBIT", "APPROVED", "REST"});
         v.Paga(credito ? Tipo::CartaoCredito : Tipo::CartaoDebito, saldo);
       } else if (fim == 9 && Pode("PIX") && !v.PorTipo().count(Tipo::Pix)) {  // a row's typed amount replaces it
         Poe("PIX", {"REST"});
@@ -385,7 +394,8 @@ struct Dia {
     }
     // Nothing left by the plan's figures: cash for whatever the screen still leaves (a voucher or discount it refused).
     const std::string ultima = plano.back().verbo;
-    if (v.Saldo() == 0 && ultima != "CASH" && ultima != "PIX" && ultima != "ONACCOUNT" && ultima != "CARD")
+    if (v.Saldo() == 0 && ultima != "CASH" && ultima != "PIX" && ultima != "ONACCOUNT" && ultima != "CARD" &&
+        ultima != "SMART")
       Poe("CASH", {"REST"});
     // [F4] on the payment screen by key or by its touch button.
     Poe("FINISH", {Pode("FINISH_BUTTON") && s.Chance(30) ? "BUTTON" : "KEY"});
@@ -538,6 +548,7 @@ Plano GeraPlano(const OpcoesPlano& o) {
   for (const auto& p : o.produtos)
     if (!p.pesado && p.grupo > 0 && p.insumos.empty()) d.doToque.push_back(p);
   d.toque = !d.doToque.empty() && d.Pode("TOUCH") && d.s.Chance(25);
+  d.smart = d.Pode("SMARTTEF") && d.Pode("CARD") && d.s.Chance(20);
   // The sale from which on a day that must hold a kill takes one, when its draws put none before.
   const int forcada = o.umKill ? d.k.Ate(o.vendas) : -1;
   for (int i = 0; i < o.vendas; ++i) {

@@ -1,5 +1,7 @@
 #include "tests/dia/Vida.h"
 
+#include "tests/dia/SmartTEFDoDia.h"
+
 #include "backoffice/TFRM_Carga_tabelas.h"
 #include "platform/print/report/SaidaRelatorios.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -91,8 +93,8 @@ void Passa(Fita& f, Partida& p) {
 }
 
 // What the card provider holds: the cents of its confirmed cards, and how many approvals wait for a confirmation.
-std::pair<long long, int> CartoesDoProvedor(const tefdouble::TefDouble& provedor) {
-  std::pair<long long, int> r{0, 0};
+std::pair<long long, int> CartoesDoProvedor(const tefdouble::TefDouble& provedor, const SmartTEFDoDia* smart) {
+  std::pair<long long, int> r = smart ? smart->Cartoes() : std::pair<long long, int>{0, 0};
   for (const auto& t : provedor.Transacoes()) {
     if (t.estado == tefdouble::TefDouble::Estado::Confirmada) r.first += t.centavos;
     if (t.estado == tefdouble::TefDouble::Estado::AguardaConfirmacao) ++r.second;
@@ -130,6 +132,7 @@ void Vive(const testsupport::CasaDemo& casa, Partida& pt, Conferente& conferente
   Jogador jogador(roteador, pt.loja, nullptr);
   jogador.EstadoDaAutoridade = duplos.autoridade;
   jogador.ProximoCartao = duplos.cartao;
+  jogador.ProximoSmart = duplos.smart;
   jogador.Retoma(pt.ultimoPedido, pt.acoes);
   jogador.NumeroDaNota = [&](int pedido) {
     return casa.Consulta("select coalesce(NRONOTA, '') from PEDIDOS where NUMERO = " + std::to_string(pedido));
