@@ -195,6 +195,13 @@ ResultadoDoDia JogaODia(const Plano& plano, const OpcoesDoDia& opcoes) {
   if (opcoes.home.empty() && std::any_of(plano.begin(), plano.end(), [](const Acao& a) { return a.verbo == "TAB"; }))
     // A day that pays a tab keeps the restaurant's tabs ("Comandas") instead of its tables, as a bar sets it.
     casa.Executa("update TBCONFIGURACOES set MESAS_COMANDAS = 'C'");
+  if (std::any_of(plano.begin(), plano.end(), [](const Acao& a) { return a.verbo == "PRINTER"; })) {
+    // The DANFCe printed on the terminal's report printer, no preview: what a PRINTER action makes refuse.
+    ini::TIniFile config(casa.home / "Config.ini");
+    config.WriteString("IMPRESSORAS", "ENDERECO_IMPRESSORA_PDV", "PDV-TERMICA");
+    config.WriteString("IMPRESSAO", "PREVIEW_CUPOM", "0");
+    config.UpdateFile();
+  }
   if (std::any_of(plano.begin(), plano.end(), [](const Acao& a) { return a.verbo == "ITEM" && a.Arg(3) == "TOUCH"; })) {
     // The touch panel on the sale form, for a plan that rings products by touch.
     ini::TIniFile config(casa.home / "Config.ini");

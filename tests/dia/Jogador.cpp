@@ -102,8 +102,12 @@ void Jogador::Joga(sale::TfrmPDV& pdv, const Plano& plano, const std::function<v
   const std::vector<Plano> blocos = VendasDoPlano(plano);
   // The authority's state the lives before left, from the plan's SEFAZ actions played before.
   for (std::size_t b = 0; b < desde.bloco && b < blocos.size(); ++b)
-    for (const auto& a : blocos[b])
+    for (const auto& a : blocos[b]) {
       if (a.verbo == "SEFAZ") autoridade_ = a.Arg(0);
+      if (a.verbo == "PRINTER") impressora_ = a.Arg(0);
+    }
+  // And the printer's, which each life of the program starts anew.
+  if (EstadoDaImpressora) EstadoDaImpressora(impressora_);
   for (std::size_t b = desde.bloco; b < blocos.size(); ++b) {
     const Plano& acoes = blocos[b];
     const bool retomada = b == desde.bloco && desde.venda;
@@ -540,6 +544,12 @@ void Jogador::EntreVendas(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
       PoeAutoridade(*sefaz_, a.Arg(0));
     else
       v.desvios.push_back("no tax authority's double");
+  } else if (a.verbo == "PRINTER") {
+    impressora_ = a.Arg(0);
+    if (EstadoDaImpressora)
+      EstadoDaImpressora(a.Arg(0));
+    else
+      v.desvios.push_back("no report printer to set");
   } else if (a.verbo == "WITHDRAW" || a.verbo == "REINFORCE") {
     const bool sangria = a.verbo == "WITHDRAW";
     const std::string valor = a.Arg(0);
@@ -560,6 +570,8 @@ void Jogador::EntreVendas(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
   } else if (a.verbo == "RESEND" || a.verbo == "REPRINT") {
     const bool reenvia = a.verbo == "RESEND";
     bool vista = false;
+    const int impressosAntes = Impressos ? Impressos() : 0;
+    bool reimprimiu = false;
     menu([&](QDialog& m) {
       r_.Uma("TFrmReimpressaoCupom", [&](QDialog& r) {
         vista = true;
@@ -575,12 +587,17 @@ void Jogador::EntreVendas(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
           for (int i = 0; alvo >= 0 && i < 60 && grade->currentRow() != alvo; ++i)
             Tecla(r, grade->currentRow() < alvo ? Qt::Key_Down : Qt::Key_Up);
           if (alvo >= 0) Tecla(r, Qt::Key_F11);
+          reimprimiu = alvo >= 0;
         }
         Tecla(r, Qt::Key_Escape);
       });
       Tecla(m, Qt::Key_F7);
     });
     if (!vista) v.desvios.push_back(a.Texto() + ": no reprint screen");
+    // The last sale's DANFCe printed again, also one its sale could not print (the printer refused it then).
+    if (!reenvia && reimprimiu && impressora_ == "UP" && Impressos && Impressos() == impressosAntes)
+      v.desvios.push_back(a.Texto() + ": the DANFCe of order " + std::to_string(ultimoPedido_) +
+                          " did not reach the printer");
     v.reenvio = reenvia;
     v.autoridade = autoridade_;
   } else if (a.verbo == "CANCEL_NOTE") {

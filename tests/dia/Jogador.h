@@ -120,6 +120,9 @@ class Jogador {
   std::function<void(const tefdouble::Roteiro& roteiro)> ProximoCartao;
   // A day whose cards go through the SmartTEF service: the case of its next order (smarttefdouble::Caso).
   std::function<void(int caso)> ProximoSmart;
+  // The report printer set as a PRINTER action says ("REFUSE", "STOP", "UP"), and the jobs it has printed.
+  std::function<void(const std::string& estado)> EstadoDaImpressora;
+  std::function<int()> Impressos;
   // A KILL: the sale (or block) as played so far, its block in the plan and the next action; it never returns. For a
   // kill while the program waits for a double (`onde`: "CARTAO", a card with the card provider; "NOTA", the note
   // with the tax authority): the same kept, and the kill asked of whoever holds the doubles, to come once the
@@ -163,6 +166,7 @@ class Jogador {
   int ultimoPedido_ = 0, acoes_ = 0;
   bool ultimaConcluida_ = false;
   std::string autoridade_ = "UP";  // the tax authority's state, as the plan's last SEFAZ set it
+  std::string impressora_ = "UP";  // the report printer's, as the plan's last PRINTER set it
 };
 
 }  // namespace morvela::dia

@@ -88,8 +88,8 @@ Plano LePlano(const std::filesystem::path& arquivo) {
 }
 
 bool EntreVendas(const std::string& verbo) {
-  static const std::set<std::string> kEntre = {"SEFAZ",   "WITHDRAW", "REINFORCE",  "RESEND",
-                                               "REPRINT", "CLOSE",    "CANCEL_NOTE"};
+  static const std::set<std::string> kEntre = {"SEFAZ",   "WITHDRAW", "REINFORCE",   "RESEND",
+                                               "REPRINT", "CLOSE",    "CANCEL_NOTE", "PRINTER"};
   return kEntre.count(verbo) > 0;
 }
 
@@ -173,9 +173,10 @@ struct Dia {
   Plano plano;
   long long gaveta = 0;  // the cash the plan's sales and entries left in the drawer
   std::string sefaz = "UP";
-  bool offline = false;          // a note may be waiting to be sent
-  bool ultimaConcluida = false;  // the last sale was finished (and its note not cancelled yet)
-  bool ultimaComCartao = false;  // and it took a card
+  std::string impressora = "UP";  // the report printer's state, as the plan's last PRINTER set it
+  bool offline = false;           // a note may be waiting to be sent
+  bool ultimaConcluida = false;   // the last sale was finished (and its note not cancelled yet)
+  bool ultimaComCartao = false;   // and it took a card
   // A touch till: every product rung on the touch panel (the code field is off), from the products it shows.
   bool toque = false;
   std::vector<Produto> doToque;
@@ -527,6 +528,16 @@ struct Dia {
       gaveta += c;
     }
     if (Pode("REPRINT") && s.Chance(4)) Poe("REPRINT");
+    // The report printer refusing or stopped for a sale or more (its DANFCe not printed), then back, and the last
+    // sale's DANFCe printed again by the reprint.
+    if (Pode("PRINTER") && impressora == "UP" && s.Chance(4)) {
+      impressora = s.Chance(50) ? "REFUSE" : "STOP";
+      Poe("PRINTER", {impressora});
+    } else if (impressora != "UP" && s.Chance(40)) {
+      impressora = "UP";
+      Poe("PRINTER", {"UP"});
+      if (Pode("REPRINT")) Poe("REPRINT");
+    }
     // The last sale's note cancelled, every note sent (its cash handed back: out of the drawer's figure). The
     // authority just turned down, failing or refusing takes no cancellation: the note stays to be cancelled later.
     if (Pode("CANCEL_NOTE") && (Pode("CANCEL_NOTE+CARD") || !ultimaComCartao) &&
@@ -574,6 +585,7 @@ Plano GeraPlano(const OpcoesPlano& o) {
     }
   }
   if (d.sefaz != "UP") d.Poe("SEFAZ", {"UP"});
+  if (d.impressora != "UP") d.Poe("PRINTER", {"UP"});
   if (d.Pode("CLOSE")) d.Poe("CLOSE");
   return d.plano;
 }
