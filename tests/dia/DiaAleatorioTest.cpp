@@ -2,13 +2,15 @@
 // and weight, the demo's kit with its ingredients' stock; line and order discounts; cancelled lines and sales; the
 // customer's CPF; the payment screen opened by key and by button, left with [F1] and opened again; cash with change,
 // cards through the card provider's double approved, declined, slow or given up with [Esc], PIX, gift and exchange
-// vouchers, cashback, on account; [F4] by key and by the screen's button; a demo quote by [F12], table 12 by parts or
-// whole with the tables' service, a delivery with its fee, a receipt of titles through the fiscal menu, a sale by [F10]
-// without a note; between sales the tax authority down, slow or failing, withdrawals, reinforcements, the offline notes
-// sent again, a reprint, the last sale's note cancelled (also while the authority is down, failing or refusing:
-// refused, the sale whole); at the end both closing reports and the operator closing), played offscreen on a fresh demo
-// home with the tax authority's double, every sale and the day checked by the driver's own figures (Conferente.h). A
-// broken rule is shrunk to the shortest plan that still breaks it, written beside the test's output and printed.
+// vouchers, cashback, on account, or on a SmartTEF day through the SmartTEF service approved, declined or given up with
+// [Esc] while pending; [F4] by key and by the screen's button; a demo quote by [F12], table 12 by parts or whole with
+// the tables' service, tab 5 whole less its advance, a delivery with its fee, a receipt of titles through the fiscal
+// menu, a sale by [F10] without a note; between sales the tax authority down, slow or failing, withdrawals,
+// reinforcements, the offline notes sent again, a reprint, the report printer refusing or stopped and back, the last
+// sale's note cancelled (also while the authority is down, failing or refusing: refused, the sale whole); at the end
+// both closing reports and the operator closing), played offscreen on a fresh demo home with the tax authority's
+// double, every sale and the day checked by the driver's own figures (Conferente.h). A broken rule is shrunk to the
+// shortest plan that still breaks it, written beside the test's output and printed.
 //
 // Between sales, or at a random step inside a sale, a KILL: the program dies by a real SIGKILL where it stands (or
 // while a double holds its request: CARD ... KILLED, a card the provider approves once the program is dead; FINISH
