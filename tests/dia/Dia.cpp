@@ -38,9 +38,11 @@ Loja LojaDaCasa(const testsupport::CasaDemo& casa, const std::vector<Produto>& p
                     "where c.CPF = '52998224725'"));
   if (casa.Consulta("select coalesce(COBRA_SRV_REST, 'N') from TBCONFIGURACOES") == "S")
     l.servicoDaMesa = centavos(casa.Consulta("select coalesce(PERC_SRV_REST, 0) from TBCONFIGURACOES"));
+  // A title of a sale whose note was cancelled is cancelled with it: not to be received.
   std::istringstream titulos(
       casa.Consulta("select t.COD_CONTROLE, t.VL_TOTAL from TITULOS t join CLIENTES c on c.CODIGO = t.CODCLIENTE "
-                    "where c.CPF = '52998224725' and t.STATUS_PAG = '0' and t.VENCIMENTO >= current_date"));
+                    "where c.CPF = '52998224725' and t.STATUS_PAG = '0' and t.VENCIMENTO >= current_date "
+                    "and coalesce(t.FLG_CANCELA, 'N') <> 'S'"));
   for (std::string linha; std::getline(titulos, linha);)
     l.titulosMaria[std::stoi(linha.substr(0, linha.find('|')))] = centavos(linha.substr(linha.find('|') + 1));
   return l;
