@@ -115,6 +115,13 @@ void JogaAsVidas(const testsupport::CasaDemo& casa, Partida& pt, Conferente& con
                  const std::filesystem::path& troca, testsupport::AutoridadeDaCasa& autoridade,
                  const OpcoesDoDia& opcoes, SmartTEFDoDia* smart) {
   const std::filesystem::path arquivo = DaVida(casa, "vida.estado");
+  // The single-instance folders an earlier day's lives left on this home (a killed life's lock stays in its
+  // folder): a lock there names a process long dead whose number another run's program may hold by now, and the
+  // program would take it for another instance running on the home.
+  std::error_code erro;
+  const std::string prefixo = casa.home.filename().string() + "-instancia-";
+  for (const auto& e : std::filesystem::directory_iterator(casa.home.parent_path(), erro))
+    if (e.path().filename().string().rfind(prefixo, 0) == 0) std::filesystem::remove_all(e.path(), erro);
   GravaEstado(arquivo, EstadoDe(0, 0, casa.home.string(), opcoes), pt, conferente);
   // A kill while a card or a note is out: asked by the life, done here once the request is with the double
   // (the card provider, the tax authority), whose answer is held until the program is dead.
