@@ -207,6 +207,22 @@ void Conferente::ConfereVenda(const VendaJogada& v) {
       const long long esperado = v.concluida ? v.mesaDeveCentavos : v.mesaDeviaCentavos;
       if (deve != esperado) Viola(n, "what the table still owes after the sale", Figura(esperado), Figura(deve));
     }
+    if (v.comanda && !pdv_) {
+      // The tab paid whole: nothing of it owed and its advance spent; all of it as before when the sale was not
+      // finished.
+      const std::string numero = std::to_string(v.comanda);
+      const std::string deve =
+          Figura(CentavosDoBanco(casa_.Consulta(
+              "select coalesce(sum(i.TOTAL_ITEM), 0) from MESA_ITENS i join MESA m on m.ID_MESA = i.FK_MESA where "
+              "m.NUM_MESA = " +
+              numero + " and m.STATUS = 'A' and coalesce(i.PAGO, 'N') = 'N'"))) +
+          "|" +
+          Figura(CentavosDoBanco(casa_.Consulta(
+              "select coalesce(sum(VALOR_ANTECIPADO), 0) from MESA where STATUS = 'A' and NUM_MESA = " + numero)));
+      const std::string esperado =
+          v.concluida ? Figura(0) + "|" + Figura(0) : Figura(v.comandaDevia) + "|" + Figura(v.comandaAntecipado);
+      if (deve != esperado) Viola(n, "what the tab still owes and its advance after the sale", esperado, deve);
+    }
     if (v.orcamento) {
       // The quote invoiced by the finished sale; open still when the sale was not finished.
       const std::string orc = casa_.Consulta(

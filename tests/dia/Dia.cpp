@@ -2,12 +2,14 @@
 
 #include "platform/ini/IniFile.h"
 #include "tef-double/TefDouble.h"
+#include "tests/dia/SmartTEFDoDia.h"
 #include "tests/dia/Vida.h"
 #include "tests/support/AutoridadeDaCasa.h"
 #include "tests/support/CasaDemo.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 
 namespace morvela::dia {
@@ -36,21 +38,27 @@ Loja LojaDaCasa(const testsupport::CasaDemo& casa, const std::vector<Produto>& p
                     "where c.CPF = '52998224725'"));
   if (casa.Consulta("select coalesce(COBRA_SRV_REST, 'N') from TBCONFIGURACOES") == "S")
     l.servicoDaMesa = centavos(casa.Consulta("select coalesce(PERC_SRV_REST, 0) from TBCONFIGURACOES"));
+  // A title of a sale whose note was cancelled is cancelled with it: not to be received.
   std::istringstream titulos(
       casa.Consulta("select t.COD_CONTROLE, t.VL_TOTAL from TITULOS t join CLIENTES c on c.CODIGO = t.CODCLIENTE "
-                    "where c.CPF = '52998224725' and t.STATUS_PAG = '0' and t.VENCIMENTO >= current_date"));
+                    "where c.CPF = '52998224725' and t.STATUS_PAG = '0' and t.VENCIMENTO >= current_date "
+                    "and coalesce(t.FLG_CANCELA, 'N') <> 'S'"));
   for (std::string linha; std::getline(titulos, linha);)
     l.titulosMaria[std::stoi(linha.substr(0, linha.find('|')))] = centavos(linha.substr(linha.find('|') + 1));
   return l;
 }
 
-// The open table 12's unpaid lines, in the order of their rows.
-Orcamento MesaDaCasa(const testsupport::CasaDemo& casa) {
+// An open table's (or tab's) unpaid lines, in the order of their rows, and the advance taken on it; none when it is
+// not open.
+Orcamento MesaDaCasa(const testsupport::CasaDemo& casa, int numero) {
   Orcamento m;
-  m.id = 12;
+  m.id = numero;
+  const std::string n = std::to_string(numero);
   std::istringstream linhas(casa.Consulta(
       "select i.FK_PRODUTO, i.QTD, i.VAL_UNITARIO, i.NOME_PRODUTO from MESA_ITENS i join MESA m on m.ID_MESA = "
-      "i.FK_MESA where m.NUM_MESA = 12 and m.STATUS = 'A' and coalesce(i.PAGO, 'N') = 'N' and "
+      "i.FK_MESA where m.NUM_MESA = " +
+      n +
+      " and m.STATUS = 'A' and coalesce(i.PAGO, 'N') = 'N' and "
       "coalesce(i.VAL_DESCONTO, 0) = 0 order by i.ID_MESAITENS"));
   for (std::string i; std::getline(linhas, i);) {
     std::istringstream c(i);
@@ -61,8 +69,13 @@ Orcamento MesaDaCasa(const testsupport::CasaDemo& casa) {
     std::getline(c, nome, '|');
     m.linhas.push_back({std::stoi(codigo), CentavosDoBanco(qtd) * 10, CentavosDoBanco(preco), nome});
   }
+  m.abatimentoCentavos = CentavosDoBanco(
+      casa.Consulta("select coalesce(max(VALOR_ANTECIPADO), 0) from MESA where STATUS = 'A' and NUM_MESA = " + n));
   return m;
 }
+
+// The tables the day pays: table 12 by parts or whole, tab 5 (its advance of 20,00) whole.
+constexpr int kMesaDoDia = 12, kComandaDoDia = 5;
 
 std::vector<Orcamento> OrcamentosDaCasa(const testsupport::CasaDemo& casa) {
   std::vector<Orcamento> r;
@@ -100,7 +113,8 @@ void RenovaDaCasa(Loja& loja, const testsupport::CasaDemo& casa) {
   loja.titulosMaria = agora.titulosMaria;
   loja.orcamentos.clear();
   for (const auto& o : OrcamentosDaCasa(casa)) loja.orcamentos[o.id] = o;
-  loja.mesa = MesaDaCasa(casa);
+  loja.mesa = MesaDaCasa(casa, kMesaDoDia);
+  loja.comanda = MesaDaCasa(casa, kComandaDoDia);
 }
 
 // The products of the home's database as they are now.
@@ -133,7 +147,8 @@ std::vector<Produto> ProdutosDaCasa(const testsupport::CasaDemo& casa) {
 }
 
 std::vector<Orcamento> OrcamentosDaDemo() { return OrcamentosDaCasa(Casa()); }
-Orcamento MesaDaDemo() { return MesaDaCasa(Casa()); }
+Orcamento MesaDaDemo() { return MesaDaCasa(Casa(), kMesaDoDia); }
+Orcamento ComandaDaDemo() { return MesaDaCasa(Casa(), kComandaDoDia); }
 long long TaxaDeEntregaDaDemo() { return LojaDaCasa(Casa(), {}).taxaEntregaMaria; }
 
 namespace {
@@ -179,6 +194,16 @@ ResultadoDoDia JogaODia(const Plano& plano, const OpcoesDoDia& opcoes) {
     // The restaurant's tables charge their service (10 % of what a sale pays of a table), as a restaurant sets it.
     casa.Executa("update TBCONFIGURACOES set COBRA_SRV_REST = 'S', PERC_SRV_REST = 10");
   }
+  if (opcoes.home.empty() && std::any_of(plano.begin(), plano.end(), [](const Acao& a) { return a.verbo == "TAB"; }))
+    // A day that pays a tab keeps the restaurant's tabs ("Comandas") instead of its tables, as a bar sets it.
+    casa.Executa("update TBCONFIGURACOES set MESAS_COMANDAS = 'C'");
+  if (std::any_of(plano.begin(), plano.end(), [](const Acao& a) { return a.verbo == "PRINTER"; })) {
+    // The DANFCe printed on the terminal's report printer, no preview: what a PRINTER action makes refuse.
+    ini::TIniFile config(casa.home / "Config.ini");
+    config.WriteString("IMPRESSORAS", "ENDERECO_IMPRESSORA_PDV", "PDV-TERMICA");
+    config.WriteString("IMPRESSAO", "PREVIEW_CUPOM", "0");
+    config.UpdateFile();
+  }
   if (std::any_of(plano.begin(), plano.end(), [](const Acao& a) { return a.verbo == "ITEM" && a.Arg(3) == "TOUCH"; })) {
     // The touch panel on the sale form, for a plan that rings products by touch.
     ini::TIniFile config(casa.home / "Config.ini");
@@ -187,12 +212,16 @@ ResultadoDoDia JogaODia(const Plano& plano, const OpcoesDoDia& opcoes) {
   }
   tefdouble::TefDouble provedor(troca);
   provedor.Iniciar();
+  // A day that pays its cards through the SmartTEF service: the company's TEF is the SmartTEF then.
+  std::unique_ptr<SmartTEFDoDia> smart =
+      opcoes.home.empty() && TemSmartTEF(plano) ? std::make_unique<SmartTEFDoDia>(casa) : nullptr;
 
   Partida pt;
   pt.plano = plano;
   pt.loja = LojaDaCasa(casa, produtos);
   for (const auto& o : OrcamentosDaCasa(casa)) pt.loja.orcamentos[o.id] = o;
-  pt.loja.mesa = MesaDaCasa(casa);
+  pt.loja.mesa = MesaDaCasa(casa, kMesaDoDia);
+  pt.loja.comanda = MesaDaCasa(casa, kComandaDoDia);
   Conferente conferente(casa);
   if (compartilhado) conferente.Compartilhado(opcoes.pdv);
   // With another terminal on the database: what it may take first (vouchers, cashback, titles, quotes, the table)
@@ -200,18 +229,25 @@ ResultadoDoDia JogaODia(const Plano& plano, const OpcoesDoDia& opcoes) {
   const std::function<void(Loja&)> renova =
       compartilhado ? std::function<void(Loja&)>([&casa](Loja& loja) { RenovaDaCasa(loja, casa); }) : nullptr;
   if (TemKill(plano)) {
-    JogaAsVidas(casa, pt, conferente, provedor, troca, autoridade, opcoes);
+    JogaAsVidas(casa, pt, conferente, provedor, troca, autoridade, opcoes, smart.get());
   } else {
     Duplos duplos;
     duplos.autoridade = [&](const std::string& estado) { PoeAutoridade(autoridade.duplo, estado); };
     duplos.cartao = [&](const tefdouble::Roteiro& r) { provedor.Enfileira(r); };
     duplos.eventos = [&](const std::string& chave) { return autoridade.servicos.Eventos().Registrados(chave); };
-    duplos.cartoes = [&] { return CartoesDoProvedor(provedor); };
+    duplos.smart = [&](int caso) {
+      if (smart) smart->Proxima(caso);
+    };
+    duplos.cartoes = [&] { return CartoesDoProvedor(provedor, smart.get()); };
     Vive(casa, pt, conferente, duplos, {}, {}, opcoes, renova);
   }
   provedor.Parar();
   autoridade.duplo.Parar();
   for (const auto& v : provedor.Violacoes()) pt.r.violacoes.push_back({0, "the card provider's protocol", "kept", v});
+  if (smart)
+    for (const auto& v : smart->Violacoes())
+      pt.r.violacoes.push_back({0, "the SmartTEF service's protocol", "kept", v});
+  smart.reset();
   for (const auto& [codigo, p] : pt.loja.produtos) pt.r.produtos.push_back(p);
   pt.r.vendido = conferente.Vendido();
   pt.r.concluidas = conferente.Concluidas();

@@ -58,6 +58,8 @@ std::vector<Produto> ProdutosDaDemo();
 std::vector<Orcamento> OrcamentosDaDemo();
 // The demo's open table 12, its unpaid lines.
 Orcamento MesaDaDemo();
+// The demo's open tab 5, its unpaid lines and its advance.
+Orcamento ComandaDaDemo();
 // The delivery fee of MARIA's region, in cents.
 long long TaxaDeEntregaDaDemo();
 

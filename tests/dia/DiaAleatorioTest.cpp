@@ -2,13 +2,15 @@
 // and weight, the demo's kit with its ingredients' stock; line and order discounts; cancelled lines and sales; the
 // customer's CPF; the payment screen opened by key and by button, left with [F1] and opened again; cash with change,
 // cards through the card provider's double approved, declined, slow or given up with [Esc], PIX, gift and exchange
-// vouchers, cashback, on account; [F4] by key and by the screen's button; a demo quote by [F12], table 12 by parts or
-// whole with the tables' service, a delivery with its fee, a receipt of titles through the fiscal menu, a sale by [F10]
-// without a note; between sales the tax authority down, slow or failing, withdrawals, reinforcements, the offline notes
-// sent again, a reprint, the last sale's note cancelled (also while the authority is down, failing or refusing:
-// refused, the sale whole); at the end both closing reports and the operator closing), played offscreen on a fresh demo
-// home with the tax authority's double, every sale and the day checked by the driver's own figures (Conferente.h). A
-// broken rule is shrunk to the shortest plan that still breaks it, written beside the test's output and printed.
+// vouchers, cashback, on account, or on a SmartTEF day through the SmartTEF service approved, declined or given up with
+// [Esc] while pending; [F4] by key and by the screen's button; a demo quote by [F12], table 12 by parts or whole with
+// the tables' service, tab 5 whole less its advance, a delivery with its fee, a receipt of titles through the fiscal
+// menu, a sale by [F10] without a note; between sales the tax authority down, slow or failing, withdrawals,
+// reinforcements, the offline notes sent again, a reprint, the report printer refusing or stopped and back, the last
+// sale's note cancelled (also while the authority is down, failing or refusing: refused, the sale whole); at the end
+// both closing reports and the operator closing), played offscreen on a fresh demo home with the tax authority's
+// double, every sale and the day checked by the driver's own figures (Conferente.h). A broken rule is shrunk to the
+// shortest plan that still breaks it, written beside the test's output and printed.
 //
 // Between sales, or at a random step inside a sale, a KILL: the program dies by a real SIGKILL where it stands (or
 // while a double holds its request: CARD ... KILLED, a card the provider approves once the program is dead; FINISH
@@ -119,16 +121,18 @@ void EncolheEMostra(const Plano& plano, const Violacao& violacao, const fs::path
 
 // How many of the side roads the plan takes: quotes, table parts, deliveries, receipts of titles, sales by [F10].
 std::string Estradas(const Plano& p) {
-  int orcamentos = 0, mesas = 0, entregas = 0, recebimentos = 0, semNota = 0;
+  int orcamentos = 0, mesas = 0, comandas = 0, entregas = 0, recebimentos = 0, semNota = 0;
   for (const auto& a : p) {
     orcamentos += a.verbo == "QUOTE";
     mesas += a.verbo == "TABLE";
+    comandas += a.verbo == "TAB";
     entregas += a.verbo == "DELIVERY";
     recebimentos += a.verbo == "RECEIVE";
     semNota += a.verbo == "PAY" && a.Arg(0).rfind("F10", 0) == 0;
   }
-  return std::to_string(orcamentos) + " orçamentos, " + std::to_string(mesas) + " mesas, " + std::to_string(entregas) +
-         " entregas, " + std::to_string(recebimentos) + " recebimentos, " + std::to_string(semNota) + " F10";
+  return std::to_string(orcamentos) + " orçamentos, " + std::to_string(mesas) + " mesas, " + std::to_string(comandas) +
+         " comandas, " + std::to_string(entregas) + " entregas, " + std::to_string(recebimentos) + " recebimentos, " +
+         std::to_string(semNota) + " F10";
 }
 
 // The action kinds the day leaves out while a known fault of theirs is not mended (MORVELA_DIA_EXCLUIR="" plays
@@ -142,6 +146,7 @@ TEST(DiaAleatorio, VendasSemeadasSeguemAsRegrasDoDinheiro) {
   ASSERT_FALSE(produtos.empty()) << "no products read from the demo home";
   const auto orcamentos = OrcamentosDaDemo();
   const auto mesa = MesaDaDemo();
+  const auto comanda = ComandaDaDemo();
   const long long taxaEntrega = TaxaDeEntregaDaDemo();
   const bool ci = Env("CI", "") == "true";
   const int vendas = std::stoi(Env("MORVELA_DIA_VENDAS", "8"));
@@ -158,6 +163,7 @@ TEST(DiaAleatorio, VendasSemeadasSeguemAsRegrasDoDinheiro) {
     for (std::uint32_t s : Sementes(Env("MORVELA_DIA_SEMENTES", ci ? "1-5" : "1-3"))) {
       OpcoesPlano o{s, vendas, produtos, orcamentos, mesa, excluidas, taxaEntrega, curto};
       o.killsPorCento = std::stoi(Env("MORVELA_DIA_KILLS", std::to_string(o.killsPorCento)));
+      o.comanda = comanda;
       dias.emplace_back("semente " + std::to_string(s), GeraPlano(o));
     }
   }

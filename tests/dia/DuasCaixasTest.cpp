@@ -112,6 +112,8 @@ TEST(DuasCaixas, DoisTerminaisNoMesmoServidorSeguemAsRegrasDoDinheiro) {
     for (std::string w; std::getline(s, w, ',');)
       if (!w.empty()) excluidas.insert(w);
   }
+  // The terminals' homes pay their cards through the card provider's library: no SmartTEF service runs for them.
+  excluidas.insert("SMARTTEF");
   const int minutos = std::stoi(Variavel("MORVELA_DUAS_CAIXAS_MINUTOS", "0"));
   const std::string vendasDadas = Variavel("MORVELA_DUAS_CAIXAS_VENDAS", "");
   const auto semente = static_cast<std::uint32_t>(std::stoul(Variavel("MORVELA_DUAS_CAIXAS_SEMENTE", "1")));

@@ -16,11 +16,13 @@
 #include "payment/screen/TFRM_Entra_Vale_Troca.h"
 #include "payment/screen/TFormPrincipal_API.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
+#include "payment/screen/TFrm_Forma_pagamento_SmarTEF.h"
 #include "sale/DialogosValor.h"
 #include "sale/TfrmPDV.h"
 #include "sale/comandos/TFrm_Entra_Desconto.h"
 #include "sale/touch/PainelTouch.h"
 #include "sefaz-double/SefazDouble.h"
+#include "smarttef-double/SmartTEFDouble.h"
 #include "tef-double/TefDouble.h"
 #include "tests/support/Teclado.h"
 
@@ -100,8 +102,12 @@ void Jogador::Joga(sale::TfrmPDV& pdv, const Plano& plano, const std::function<v
   const std::vector<Plano> blocos = VendasDoPlano(plano);
   // The authority's state the lives before left, from the plan's SEFAZ actions played before.
   for (std::size_t b = 0; b < desde.bloco && b < blocos.size(); ++b)
-    for (const auto& a : blocos[b])
+    for (const auto& a : blocos[b]) {
       if (a.verbo == "SEFAZ") autoridade_ = a.Arg(0);
+      if (a.verbo == "PRINTER") impressora_ = a.Arg(0);
+    }
+  // And the printer's, which each life of the program starts anew.
+  if (EstadoDaImpressora) EstadoDaImpressora(impressora_);
   for (std::size_t b = desde.bloco; b < blocos.size(); ++b) {
     const Plano& acoes = blocos[b];
     const bool retomada = b == desde.bloco && desde.venda;
@@ -230,12 +236,12 @@ void Passa(Fita& f, VendaJogada& v) {
   f(v.cashbackUsado)(v.orcamento)(v.linhasDaMesa)(v.mesaDeveCentavos)(v.mesaDeviaCentavos)(v.entrega)(v.titulos);
   f(v.recebidoCentavos)(v.trocoNaTela)(v.entreVendas)(v.fechamento)(v.reenvio)(v.pedidoCancelado)(v.sangria);
   f(v.suprimento)(v.desvios)(v.mensagens)(v.interrompida)(v.linhasNaTela)(v.recuperacao)(v.valesSoltos);
-  f(v.cashbackSolto)(v.autoridade);
+  f(v.cashbackSolto)(v.autoridade)(v.comanda)(v.comandaDevia)(v.comandaAntecipado);
 }
 
 void Passa(Fita& f, Loja& l) {
   f(l.produtos)(l.valesPresente)(l.valesTroca)(l.cashbackMaria)(l.taxaEntregaMaria)(l.titulosMaria)(l.orcamentos);
-  f(l.mesa)(l.servicoDaMesa);
+  f(l.mesa)(l.servicoDaMesa)(l.comanda);
 }
 
 void Jogador::AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
@@ -384,6 +390,41 @@ void Jogador::AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
       v.mesaDeviaCentavos += c;
       if (l - devidas.begin() >= static_cast<std::ptrdiff_t>(pagar.linhas.size())) v.mesaDeveCentavos += c;
     }
+  } else if (a.verbo == "TAB") {
+    // The sale form's "Mesas/Comandas" button, the tab's row, nothing ticked, [F4] "Selecionar": the whole tab, its
+    // advance taken off.
+    const std::string numero = a.Arg(0);
+    if (RenovaLoja) RenovaLoja();
+    const Orcamento pagar = LinhaDaComanda(loja_.comanda);
+    if (loja_.comanda.linhas.empty() && RenovaLoja) return Desiste(pdv, v, a.Texto());
+    if (loja_.comanda.linhas.empty()) return v.mensagens.push_back("no open tab: " + a.Texto());
+    bool vista = false, listada = false;
+    r_.Uma("TFrm_Pesquisa_Comandas", [&](QDialog& d) {
+      vista = true;
+      auto& tela = dynamic_cast<customers::tabs::TFrm_Pesquisa_Comandas&>(d);
+      for (int i = 0; i < tela.DBGrid_Mesas->rowCount(); ++i)
+        if (tela.DBGrid_Mesas->item(i, 0) && tela.DBGrid_Mesas->item(i, 0)->text().toStdString() == numero) {
+          tela.MesaClick(i);
+          listada = true;
+        }
+      QTest::keyClick(&tela, listada ? Qt::Key_F4 : Qt::Key_Escape);
+    });
+    const int antes = pdv.QuantidadeItens();
+    pdv.Spd_Cardapio->click();
+    if (!vista) return v.desvios.push_back(a.Texto() + ": no tabs screen");
+    if (!listada && RenovaLoja) return Desiste(pdv, v, a.Texto());
+    if (!listada) return v.desvios.push_back(a.Texto() + ": the tab is not listed");
+    const int linhas = static_cast<int>(pagar.linhas.size());
+    if (pdv.QuantidadeItens() != antes + linhas)
+      return v.desvios.push_back(a.Texto() + ": " + std::to_string(pdv.QuantidadeItens() - antes) + " lines rung of " +
+                                 std::to_string(linhas));
+    v.esperada.Orcamento(pagar);
+    // The tables' service on what the sale charges of the tab, to the cent (a half to the even cent).
+    const long long cobra = pagar.linhas.empty() ? 0 : pagar.linhas.front().precoCentavos;
+    v.esperada.TaxaDeServico(ArredondaAoPar(cobra, loja_.servicoDaMesa, 10000));
+    v.comanda = std::stoi(numero);
+    for (const auto& l : loja_.comanda.linhas) v.comandaDevia += ArredondaAoPar(l.milesimos, l.precoCentavos, 1000);
+    v.comandaAntecipado = loja_.comanda.abatimentoCentavos;
   } else if (a.verbo == "DELIVERY") {
     // The sale form's "Tele-Entrega" button; on the delivery form "Novo", the customer by "Cliente F3" (her CPF,
     // Enter, [F5]), cash, the cash the courier collects (the next 50,00 over the total with the fee), "Gravar", Esc.
@@ -503,6 +544,12 @@ void Jogador::EntreVendas(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
       PoeAutoridade(*sefaz_, a.Arg(0));
     else
       v.desvios.push_back("no tax authority's double");
+  } else if (a.verbo == "PRINTER") {
+    impressora_ = a.Arg(0);
+    if (EstadoDaImpressora)
+      EstadoDaImpressora(a.Arg(0));
+    else
+      v.desvios.push_back("no report printer to set");
   } else if (a.verbo == "WITHDRAW" || a.verbo == "REINFORCE") {
     const bool sangria = a.verbo == "WITHDRAW";
     const std::string valor = a.Arg(0);
@@ -523,6 +570,8 @@ void Jogador::EntreVendas(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
   } else if (a.verbo == "RESEND" || a.verbo == "REPRINT") {
     const bool reenvia = a.verbo == "RESEND";
     bool vista = false;
+    const int impressosAntes = Impressos ? Impressos() : 0;
+    bool reimprimiu = false;
     menu([&](QDialog& m) {
       r_.Uma("TFrmReimpressaoCupom", [&](QDialog& r) {
         vista = true;
@@ -538,12 +587,17 @@ void Jogador::EntreVendas(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
           for (int i = 0; alvo >= 0 && i < 60 && grade->currentRow() != alvo; ++i)
             Tecla(r, grade->currentRow() < alvo ? Qt::Key_Down : Qt::Key_Up);
           if (alvo >= 0) Tecla(r, Qt::Key_F11);
+          reimprimiu = alvo >= 0;
         }
         Tecla(r, Qt::Key_Escape);
       });
       Tecla(m, Qt::Key_F7);
     });
     if (!vista) v.desvios.push_back(a.Texto() + ": no reprint screen");
+    // The last sale's DANFCe printed again, also one its sale could not print (the printer refused it then).
+    if (!reenvia && reimprimiu && impressora_ == "UP" && Impressos && Impressos() == impressosAntes)
+      v.desvios.push_back(a.Texto() + ": the DANFCe of order " + std::to_string(ultimoPedido_) +
+                          " did not reach the printer");
     v.reenvio = reenvia;
     v.autoridade = autoridade_;
   } else if (a.verbo == "CANCEL_NOTE") {
@@ -613,11 +667,9 @@ void Jogador::AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao&
   auto tecla = [&](int k) { QTest::keyClick(tela.DBG_Forma, static_cast<Qt::Key>(k)); };
   // An action whose key the screen holds disabled cannot be done: the cashier goes on without it, and so do the
   // driver's figures.
-  static const std::map<std::string, payment::Botao> kTeclas = {{"CARD", payment::Botao::F2},
-                                                                {"ODISC", payment::Botao::F6},
-                                                                {"GIFT", payment::Botao::F11},
-                                                                {"XVOUCHER", payment::Botao::F7},
-                                                                {"CASHBACK", payment::Botao::F12}};
+  static const std::map<std::string, payment::Botao> kTeclas = {
+      {"CARD", payment::Botao::F2},  {"SMART", payment::Botao::F2},    {"ODISC", payment::Botao::F6},
+      {"GIFT", payment::Botao::F11}, {"XVOUCHER", payment::Botao::F7}, {"CASHBACK", payment::Botao::F12}};
   if (const auto k = kTeclas.find(a.verbo); k != kTeclas.end() && !tela.BotaoDe(k->second)->isEnabled()) {
     v.mensagens.push_back("skipped, its key disabled: " + a.Texto());
     return;
@@ -703,6 +755,41 @@ void Jogador::AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao&
       Mata(v);
     }
     if (aprova) v.esperada.Paga(credito ? Tipo::CartaoCredito : Tipo::CartaoDebito, c);
+  } else if (a.verbo == "SMART") {
+    // [F2] with the company's TEF the SmartTEF: on its dialog the amount typed, Enter, [F4] sends the order to the
+    // SmartPOS, which the service approves, declines, or holds pending until the cashier gives up with [Esc];
+    // afterwards "F1- Sair" when the dialog is still open.
+    const std::string desfecho = a.Arg(1);
+    const bool credito = a.Arg(0) == "CREDIT", aprova = desfecho == "APPROVED", desiste = desfecho == "ESC";
+    const long long c = Valor(a.Arg(2), v);
+    if (!ProximoSmart) return v.desvios.push_back(a.Texto() + ": no SmartTEF service");
+    ProximoSmart(static_cast<int>(aprova    ? smarttefdouble::Caso::Aprova
+                                  : desiste ? smarttefdouble::Caso::NuncaFinal
+                                            : smarttefdouble::Caso::Nega));
+    bool vista = false, enviada = false, aprovada = false;
+    r_.Uma("TFrm_Forma_pagamento_SmarTEF", [&](QDialog& d) {
+      vista = true;
+      auto& f = dynamic_cast<payment::TFrm_Forma_pagamento_SmarTEF&>(d);
+      f.CbTipoPagamento->setCurrentIndex(credito ? 0 : 1);
+      f.EdtValor->setFocus();
+      f.EdtValor->selectAll();
+      QTest::keyClicks(f.EdtValor, QString::fromStdString(Reais(c)));
+      QTest::keyClick(f.EdtValor, Qt::Key_Return);
+      QTest::keyClick(&f, Qt::Key_F4);
+      enviada = f.Modelo().ConsultaAtiva() || !f.isVisible();
+      // The service holds a pending order until it is cancelled: [Esc] once the dialog follows it.
+      if (desiste && enviada && f.isVisible()) QTest::keyClick(&f, Qt::Key_Escape);
+      QTest::qWaitFor([&f] { return !f.isVisible() || !f.Modelo().ConsultaAtiva(); }, 90000);
+      if (f.isVisible()) QTest::keyClick(&f, Qt::Key_F1);
+    });
+    const std::size_t antes = tela.TransacoesSmartTEF.size();
+    tecla(Qt::Key_F2);
+    // Approved: the payment reached the screen's SmartTEF payments.
+    aprovada = tela.TransacoesSmartTEF.size() > antes;
+    if (!vista) return v.desvios.push_back(a.Texto() + ": no SmartTEF dialog");
+    if (!enviada) return v.desvios.push_back(a.Texto() + ": no order sent");
+    if (aprovada != aprova) v.desvios.push_back(a.Texto() + (aprova ? ": not approved" : ": approved by the dialog"));
+    if (aprovada) v.esperada.Paga(credito ? Tipo::CartaoCredito : Tipo::CartaoDebito, c);
   } else if (a.verbo == "GIFT" || a.verbo == "XVOUCHER") {
     const bool presente = a.verbo == "GIFT";
     const std::string numero = a.Arg(0);

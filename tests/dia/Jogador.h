@@ -43,6 +43,7 @@ struct Loja {
   std::map<int, long long> titulosMaria;
   std::map<int, Orcamento> orcamentos;  // the open quotes, by number
   Orcamento mesa;                       // the open table's unpaid lines
+  Orcamento comanda;                    // the open tab's unpaid lines and its advance (none: no tab open)
   // The tables' service (COBRA_SRV_REST, PERC_SRV_REST) in hundredths of a percent (1000: 10 %); 0 when not charged.
   long long servicoDaMesa = 0;
 };
@@ -56,12 +57,14 @@ struct VendaJogada {
   bool semNota = false;                  // paid by [F10]: finished without a note
   std::vector<std::string> valesUsados;  // numbers
   bool cashbackUsado = false;
-  int orcamento = 0;                // the quote rung
-  std::size_t linhasDaMesa = 0;     // the table's lines it paid (the first ones still owed)
-  long long mesaDeveCentavos = 0;   // and what the table owes after them
-  long long mesaDeviaCentavos = 0;  // and before
-  bool entrega = false;             // a delivery was registered for it
-  std::vector<int> titulos;         // the titles the sale received (COD_CONTROLE)
+  int orcamento = 0;                                  // the quote rung
+  std::size_t linhasDaMesa = 0;                       // the table's lines it paid (the first ones still owed)
+  long long mesaDeveCentavos = 0;                     // and what the table owes after them
+  long long mesaDeviaCentavos = 0;                    // and before
+  int comanda = 0;                                    // the tab it paid whole (its number)
+  long long comandaDevia = 0, comandaAntecipado = 0;  // what the tab's lines owed before, and its advance
+  bool entrega = false;                               // a delivery was registered for it
+  std::vector<int> titulos;                           // the titles the sale received (COD_CONTROLE)
   long long recebidoCentavos = 0;
   std::string trocoNaTela;
   // A block between sales: its cash entries (cents), and whether it was the day's end or sent the offline notes.
@@ -115,6 +118,11 @@ class Jogador {
   // Or, with the doubles in another process: the SEFAZ action's state, and the card provider's next case.
   std::function<void(const std::string& estado)> EstadoDaAutoridade;
   std::function<void(const tefdouble::Roteiro& roteiro)> ProximoCartao;
+  // A day whose cards go through the SmartTEF service: the case of its next order (smarttefdouble::Caso).
+  std::function<void(int caso)> ProximoSmart;
+  // The report printer set as a PRINTER action says ("REFUSE", "STOP", "UP"), and the jobs it has printed.
+  std::function<void(const std::string& estado)> EstadoDaImpressora;
+  std::function<int()> Impressos;
   // A KILL: the sale (or block) as played so far, its block in the plan and the next action; it never returns. For a
   // kill while the program waits for a double (`onde`: "CARTAO", a card with the card provider; "NOTA", the note
   // with the tax authority): the same kept, and the kill asked of whoever holds the doubles, to come once the
@@ -158,6 +166,7 @@ class Jogador {
   int ultimoPedido_ = 0, acoes_ = 0;
   bool ultimaConcluida_ = false;
   std::string autoridade_ = "UP";  // the tax authority's state, as the plan's last SEFAZ set it
+  std::string impressora_ = "UP";  // the report printer's, as the plan's last PRINTER set it
 };
 
 }  // namespace morvela::dia

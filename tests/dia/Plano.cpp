@@ -88,8 +88,8 @@ Plano LePlano(const std::filesystem::path& arquivo) {
 }
 
 bool EntreVendas(const std::string& verbo) {
-  static const std::set<std::string> kEntre = {"SEFAZ",   "WITHDRAW", "REINFORCE",  "RESEND",
-                                               "REPRINT", "CLOSE",    "CANCEL_NOTE"};
+  static const std::set<std::string> kEntre = {"SEFAZ",   "WITHDRAW", "REINFORCE",   "RESEND",
+                                               "REPRINT", "CLOSE",    "CANCEL_NOTE", "PRINTER"};
   return kEntre.count(verbo) > 0;
 }
 
@@ -122,6 +122,16 @@ void Passa(Fita& f, Acao& a) { f(a.verbo)(a.args); }
 void Passa(Fita& f, Produto& p) { f(p.codigo)(p.precoCentavos)(p.pesado)(p.grupo)(p.insumos); }
 void Passa(Fita& f, Orcamento::Linha& l) { f(l.codigo)(l.milesimos)(l.precoCentavos)(l.nome); }
 void Passa(Fita& f, Orcamento& o) { f(o.id)(o.linhas)(o.abatimentoCentavos); }
+
+Orcamento LinhaDaComanda(const Orcamento& comanda) {
+  long long deve = 0;
+  for (const auto& l : comanda.linhas) deve += ArredondaAoPar(l.milesimos, l.precoCentavos, 1000);
+  Orcamento r;
+  r.id = comanda.id;
+  if (deve > comanda.abatimentoCentavos)
+    r.linhas.push_back({kProdutoDaComanda, 1000, deve - comanda.abatimentoCentavos, "CONSUMO RESTAURANTE"});
+  return r;
+}
 
 Plano JuntaVendas(const std::vector<Plano>& vendas) {
   Plano p;
@@ -159,15 +169,19 @@ struct Dia {
   bool titulosRecebidos = false;   // MARIA's titles without interest were received
   std::set<int> orcamentosUsados;  // the quotes a finished sale invoiced
   Orcamento mesaAberta;            // what the table still owes
+  bool comandaPaga = false;        // the tab was paid
   Plano plano;
   long long gaveta = 0;  // the cash the plan's sales and entries left in the drawer
   std::string sefaz = "UP";
-  bool offline = false;          // a note may be waiting to be sent
-  bool ultimaConcluida = false;  // the last sale was finished (and its note not cancelled yet)
-  bool ultimaComCartao = false;  // and it took a card
+  std::string impressora = "UP";  // the report printer's state, as the plan's last PRINTER set it
+  bool offline = false;           // a note may be waiting to be sent
+  bool ultimaConcluida = false;   // the last sale was finished (and its note not cancelled yet)
+  bool ultimaComCartao = false;   // and it took a card
   // A touch till: every product rung on the touch panel (the code field is off), from the products it shows.
   bool toque = false;
   std::vector<Produto> doToque;
+  // A SmartTEF day: the company's TEF is the SmartTEF service, every card paid on its SmartPOS ("SMART").
+  bool smart = false;
 
   bool Pode(const std::string& tipo) const { return !o.excluidas.count(tipo); }
   void Poe(std::string verbo, std::vector<std::string> args = {}) {
@@ -218,7 +232,15 @@ struct Dia {
       daMesa.linhas.assign(mesaAberta.linhas.begin(), tudo ? mesaAberta.linhas.end() : mesaAberta.linhas.begin() + 1);
       v.Orcamento(daMesa);
     }
+    // Or the open tab, paid whole: one line for what it owes less its advance, and the tables' service on that line.
+    if (!orcamento && daMesa.linhas.empty() && Pode("TAB") && !comandaPaga && !o.comanda.linhas.empty() &&
+        s.Chance(5)) {
+      Poe("TAB", {std::to_string(o.comanda.id)});
+      daMesa = LinhaDaComanda(o.comanda);
+      v.Orcamento(daMesa);
+    }
     const bool comMesa = !daMesa.linhas.empty();
+    const bool comComanda = comMesa && plano.back().verbo == "TAB";
     // Or a delivery to MARIA ("Tele-Entrega"), once the products are rung, with her region's fee.
     const bool entrega = !orcamento && !comMesa && Pode("DELIVERY") && o.taxaEntrega > 0 && s.Chance(7);
     const bool maria = !orcamento && !comMesa && !entrega && Pode("CPF") && s.Chance(25);
@@ -307,6 +329,13 @@ struct Dia {
     for (int parte = 0; parte < 2 && cartao && v.Saldo() >= 200 && s.Chance(25); ++parte) {
       const bool credito = s.Chance(60);
       const int sorte = s.Ate(100);
+      if (smart) {
+        // Approved, declined, or held pending until the cashier gives up with [Esc].
+        const bool negada = Pode("CARD_DECLINED") && sorte < 30, desiste = !negada && Pode("SMART_ESC") && sorte < 45;
+        Poe("SMART", {credito ? "CREDIT" : "DEBIT", negada ? "DECLINED" : desiste ? "ESC" : "APPROVED", "HALF"});
+        if (!negada && !desiste) v.Paga(credito ? Tipo::CartaoCredito : Tipo::CartaoDebito, v.Saldo() / 2);
+        continue;
+      }
       const bool nega = Pode("CARD_DECLINED") && sorte < 30;
       const bool esgota = !nega && Pode("CARD_TIMEOUT") && sorte < 40;  // the cashier gives up waiting
       const bool lenta = !nega && !esgota && Pode("CARD_SLOW") && sorte < 50;
@@ -341,7 +370,7 @@ struct Dia {
       const int fim = s.Ate(10);
       if (fim < 2 && cartao) {
         const bool credito = s.Chance(60);
-        Poe("CARD", {credito ? "CREDIT" : "DEBIT", "APPROVED", "REST"});
+        Poe(smart ? "SMART" : "CARD", {credito ? "CREDIT" : "DEBIT", "APPROVED", "REST"});
         v.Paga(credito ? Tipo::CartaoCredito : Tipo::CartaoDebito, saldo);
       } else if (fim == 9 && Pode("PIX") && !v.PorTipo().count(Tipo::Pix)) {  // a row's typed amount replaces it
         Poe("PIX", {"REST"});
@@ -366,12 +395,16 @@ struct Dia {
     }
     // Nothing left by the plan's figures: cash for whatever the screen still leaves (a voucher or discount it refused).
     const std::string ultima = plano.back().verbo;
-    if (v.Saldo() == 0 && ultima != "CASH" && ultima != "PIX" && ultima != "ONACCOUNT" && ultima != "CARD")
+    if (v.Saldo() == 0 && ultima != "CASH" && ultima != "PIX" && ultima != "ONACCOUNT" && ultima != "CARD" &&
+        ultima != "SMART")
       Poe("CASH", {"REST"});
     // [F4] on the payment screen by key or by its touch button.
     Poe("FINISH", {Pode("FINISH_BUTTON") && s.Chance(30) ? "BUTTON" : "KEY"});
     if (orcamento) orcamentosUsados.insert(orcamento->id);
-    if (comMesa) mesaAberta.linhas.erase(mesaAberta.linhas.begin(), mesaAberta.linhas.begin() + daMesa.linhas.size());
+    if (comComanda)
+      comandaPaga = true;
+    else if (comMesa)
+      mesaAberta.linhas.erase(mesaAberta.linhas.begin(), mesaAberta.linhas.begin() + daMesa.linhas.size());
     ultimaConcluida = !semNota;  // a sale without a note has none to cancel
     const auto pt = v.PorTipo();
     ultimaComCartao = pt.count(Tipo::CartaoCredito) || pt.count(Tipo::CartaoDebito);
@@ -382,14 +415,14 @@ struct Dia {
   // What a sale takes from the shop and the drawer, as it stood before the sale: a sale a kill cancelled took nothing.
   struct Antes {
     std::set<std::string> valesUsados;
-    bool cashbackUsado, titulosRecebidos;
+    bool cashbackUsado, titulosRecebidos, comandaPaga;
     std::set<int> orcamentosUsados;
     Orcamento mesaAberta;
     long long gaveta;
     bool offline;
   };
   Antes Guarda() const {
-    return {valesUsados, cashbackUsado, titulosRecebidos, orcamentosUsados, mesaAberta, gaveta, offline};
+    return {valesUsados, cashbackUsado, titulosRecebidos, comandaPaga, orcamentosUsados, mesaAberta, gaveta, offline};
   }
 
   // A kill inside the sale just made (its actions from `inicio`): after an action that rang a line (never between a
@@ -405,7 +438,7 @@ struct Dia {
     for (std::size_t q = inicio + 1; q < plano.size(); ++q) {
       const Acao& anterior = plano[q - 1];
       rangeu = rangeu || anterior.verbo == "ITEM" || anterior.verbo == "QUOTE" || anterior.verbo == "TABLE" ||
-               anterior.verbo == "RECEIVE";
+               anterior.verbo == "TAB" || anterior.verbo == "RECEIVE";
       recebimento = recebimento || anterior.verbo == "RECEIVE";
       if (noCartao ? anterior.verbo == "CARD" && anterior.Arg(1) == "APPROVED"
                    : rangeu && anterior.verbo != "DISC_ITEM")
@@ -429,6 +462,7 @@ struct Dia {
       valesUsados = antes.valesUsados;
       cashbackUsado = antes.cashbackUsado;
       titulosRecebidos = antes.titulosRecebidos;
+      comandaPaga = antes.comandaPaga;
       orcamentosUsados = antes.orcamentosUsados;
       mesaAberta = antes.mesaAberta;
       gaveta = antes.gaveta;
@@ -494,6 +528,16 @@ struct Dia {
       gaveta += c;
     }
     if (Pode("REPRINT") && s.Chance(4)) Poe("REPRINT");
+    // The report printer refusing or stopped for a sale or more (its DANFCe not printed), then back, and the last
+    // sale's DANFCe printed again by the reprint.
+    if (Pode("PRINTER") && impressora == "UP" && s.Chance(4)) {
+      impressora = s.Chance(50) ? "REFUSE" : "STOP";
+      Poe("PRINTER", {impressora});
+    } else if (impressora != "UP" && s.Chance(40)) {
+      impressora = "UP";
+      Poe("PRINTER", {"UP"});
+      if (Pode("REPRINT")) Poe("REPRINT");
+    }
     // The last sale's note cancelled, every note sent (its cash handed back: out of the drawer's figure). The
     // authority just turned down, failing or refusing takes no cancellation: the note stays to be cancelled later.
     if (Pode("CANCEL_NOTE") && (Pode("CANCEL_NOTE+CARD") || !ultimaComCartao) &&
@@ -515,6 +559,7 @@ Plano GeraPlano(const OpcoesPlano& o) {
   for (const auto& p : o.produtos)
     if (!p.pesado && p.grupo > 0 && p.insumos.empty()) d.doToque.push_back(p);
   d.toque = !d.doToque.empty() && d.Pode("TOUCH") && d.s.Chance(25);
+  d.smart = d.Pode("SMARTTEF") && d.Pode("CARD") && d.s.Chance(20);
   // The sale from which on a day that must hold a kill takes one, when its draws put none before.
   const int forcada = o.umKill ? d.k.Ate(o.vendas) : -1;
   for (int i = 0; i < o.vendas; ++i) {
@@ -540,6 +585,7 @@ Plano GeraPlano(const OpcoesPlano& o) {
     }
   }
   if (d.sefaz != "UP") d.Poe("SEFAZ", {"UP"});
+  if (d.impressora != "UP") d.Poe("PRINTER", {"UP"});
   if (d.Pode("CLOSE")) d.Poe("CLOSE");
   return d.plano;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The plan of a random shop day: the cashier's actions, one per line, as a person reads them ("SALE",
-// "ITEM 7 QTY 2", "ITEM 7 QTY 1 TOUCH", "DISC_ITEM P 16", "PAY KEY", "CASH REST+5,00", "CASH NOTE50", "FINISH KEY"). An
+// "ITEM 7 QTY 2", "ITEM 7 QTY 1 TOUCH", "DISC_ITEM P 16", "PAY KEY", "CASH REST+5,00", "CASH NOTE50", "TAB 5",
+// "SMART CREDIT ESC HALF" (a card through the SmartTEF service: a plan with one is a SmartTEF day), "FINISH KEY"). An
 // item rung by TOUCH is rung on the touch panel: a plan with one makes the till a touch till (its code field off), and
 // a seed may make such a day, every product rung so. "KILL" ends the program's life with SIGKILL where it stands,
 // between sales or inside one ("CARD CREDIT KILLED HALF": while that card waits for the provider's answer; "FINISH
@@ -74,6 +75,9 @@ struct OpcoesPlano {
   bool umKill = false;
   // The share of sales a kill interrupts (a gap between sales takes one half as often), in percent.
   int killsPorCento = 4;
+  // The open tab the plan may pay whole ("TAB 5"): its unpaid lines, and the advance taken on it before
+  // (abatimentoCentavos), which comes off what it owes. None: no tab in the day.
+  Orcamento comanda;
 };
 
 // The day the seed makes: `vendas` sales, each from SALE to FINISH or CANCEL_SALE.
@@ -86,7 +90,8 @@ void GravaPlano(const Plano& p, const std::filesystem::path& arquivo);
 Plano LePlano(const std::filesystem::path& arquivo);
 
 // The actions done between sales, each a block of its own: the tax authority's state ("SEFAZ DOWN", "SEFAZ SLOW",
-// "SEFAZ ERROR", "SEFAZ REFUSE", "SEFAZ UP"), a withdrawal and a reinforcement ("WITHDRAW 12,00", "REINFORCE 5,00"),
+// "SEFAZ ERROR", "SEFAZ REFUSE", "SEFAZ UP"), the report printer's ("PRINTER REFUSE", "PRINTER STOP", "PRINTER UP"), a
+// withdrawal and a reinforcement ("WITHDRAW 12,00", "REINFORCE 5,00"),
 // the offline notes sent again ("RESEND"), a reprint of the last note ("REPRINT"), the last sale's note cancelled
 // ("CANCEL_NOTE") and the day's end ("CLOSE": both closing reports and the operator closing).
 bool EntreVendas(const std::string& verbo);
@@ -102,6 +107,11 @@ long long CentavosDe(const std::string& texto);
 long long MilesimosDe(const std::string& texto);
 // A figure as the database gives it ("12.34", "-0.5", "-" for null) in cents.
 long long CentavosDoBanco(const std::string& texto);
+
+// A tab paid whole is rung as one line of the restaurant's product (the demo's 3001) for what its lines owe less
+// its advance; nothing to ring when the advance covers it.
+inline constexpr int kProdutoDaComanda = 3001;
+Orcamento LinhaDaComanda(const Orcamento& comanda);
 
 // Whether the plan holds a KILL (its day is played in lives of the program, one child process each).
 bool TemKill(const Plano& p);

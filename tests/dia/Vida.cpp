@@ -1,5 +1,7 @@
 #include "tests/dia/Vida.h"
 
+#include "tests/dia/SmartTEFDoDia.h"
+
 #include "backoffice/TFRM_Carga_tabelas.h"
 #include "platform/print/report/SaidaRelatorios.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -14,21 +16,32 @@
 
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 
 namespace morvela::dia {
 
 namespace {
 
-// Every printout is taken, none printed: its title and plain text kept, for the closing reports' lines.
+// Every printout is taken, none printed: its title and plain text kept, for the closing reports' lines. As the
+// plan's PRINTER action sets it, the printer refuses the jobs sent to it as a queue that rejects jobs does
+// ("REFUSE") or as a stopped one ("STOP"): the job is not printed and the printing fails with the queue's message.
 class SemPapel : public print::report::SaidaRelatorios {
  public:
-  void Imprimir(const print::report::Relatorio& r, const std::string&, int) override {
+  void Imprimir(const print::report::Relatorio& r, const std::string& impressora, int) override {
+    if (estado == "REFUSE") throw std::runtime_error("A impressora " + impressora + " não está aceitando trabalhos");
+    if (estado == "STOP") throw std::runtime_error("A impressora " + impressora + " está parada");
     relatorios.emplace_back(r.Titulo(), r.TextoPlano());
+    ++impressos;
   }
   void Visualizar(const print::report::Relatorio& r, const std::string&) override {
     relatorios.emplace_back(r.Titulo(), r.TextoPlano());
+    ++impressos;
   }
+  // The terminal's report printer, installed.
+  std::vector<std::string> Impressoras() override { return {"PDV-TERMICA"}; }
   std::vector<std::pair<std::string, std::string>> relatorios;
+  std::string estado = "UP";
+  int impressos = 0;  // the printouts taken: printed or previewed
 };
 
 void Login(QDialog& f, const char* usuario, const char* senha) {
@@ -91,8 +104,8 @@ void Passa(Fita& f, Partida& p) {
 }
 
 // What the card provider holds: the cents of its confirmed cards, and how many approvals wait for a confirmation.
-std::pair<long long, int> CartoesDoProvedor(const tefdouble::TefDouble& provedor) {
-  std::pair<long long, int> r{0, 0};
+std::pair<long long, int> CartoesDoProvedor(const tefdouble::TefDouble& provedor, const SmartTEFDoDia* smart) {
+  std::pair<long long, int> r = smart ? smart->Cartoes() : std::pair<long long, int>{0, 0};
   for (const auto& t : provedor.Transacoes()) {
     if (t.estado == tefdouble::TefDouble::Estado::Confirmada) r.first += t.centavos;
     if (t.estado == tefdouble::TefDouble::Estado::AguardaConfirmacao) ++r.second;
@@ -130,6 +143,9 @@ void Vive(const testsupport::CasaDemo& casa, Partida& pt, Conferente& conferente
   Jogador jogador(roteador, pt.loja, nullptr);
   jogador.EstadoDaAutoridade = duplos.autoridade;
   jogador.ProximoCartao = duplos.cartao;
+  jogador.ProximoSmart = duplos.smart;
+  jogador.EstadoDaImpressora = [papel](const std::string& estado) { papel->estado = estado; };
+  jogador.Impressos = [papel] { return papel->impressos; };
   jogador.Retoma(pt.ultimoPedido, pt.acoes);
   jogador.NumeroDaNota = [&](int pedido) {
     return casa.Consulta("select coalesce(NRONOTA, '') from PEDIDOS where NUMERO = " + std::to_string(pedido));

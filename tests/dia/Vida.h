@@ -29,6 +29,8 @@ class AutoridadeDaCasa;
 
 namespace morvela::dia {
 
+class SmartTEFDoDia;
+
 // What a life of the program takes over from the one before and hands to the one after: the plan and where it
 // stands, the shop, the result so far and the player's own figures.
 struct Partida {
@@ -44,14 +46,16 @@ void Passa(Fita& f, Partida& p);
 
 // The doubles as a life reaches them: in its own process, or through the supervisor's line.
 struct Duplos {
-  std::function<void(const std::string& estado)> autoridade;                  // a SEFAZ action
-  std::function<void(const tefdouble::Roteiro&)> cartao;                      // the provider's next case
+  std::function<void(const std::string& estado)> autoridade;  // a SEFAZ action
+  std::function<void(const tefdouble::Roteiro&)> cartao;      // the provider's next case
+  std::function<void(int caso)> smart;  // the SmartTEF service's next order's case (smarttefdouble::Caso)
   std::function<std::vector<std::string>(const std::string& chave)> eventos;  // the authority's events of a note
   std::function<std::pair<long long, int>()> cartoes;  // the provider's charged cents, and its cards left pending
 };
 
-// What the card provider holds: the cents of its confirmed cards, and how many approvals wait for a confirmation.
-std::pair<long long, int> CartoesDoProvedor(const tefdouble::TefDouble& provedor);
+// What the card provider holds: the cents of its confirmed cards, and how many approvals wait for a confirmation;
+// with the SmartTEF service of a day that pays through it, its charged orders and those still waiting too.
+std::pair<long long, int> CartoesDoProvedor(const tefdouble::TefDouble& provedor, const SmartTEFDoDia* smart = nullptr);
 
 // At a KILL, the life's state; `onde`: the double the program is to be killed waiting for (Jogador::AoMatar).
 using AoMatar = std::function<void(Partida&, Conferente&, const std::string& onde)>;
@@ -70,7 +74,7 @@ void Vive(const testsupport::CasaDemo& casa, Partida& pt, Conferente& conferente
 // first life waits before the plan with `opcoes.antesDeJogar`, run here.
 void JogaAsVidas(const testsupport::CasaDemo& casa, Partida& pt, Conferente& conferente, tefdouble::TefDouble& provedor,
                  const std::filesystem::path& troca, testsupport::AutoridadeDaCasa& autoridade,
-                 const OpcoesDoDia& opcoes);
+                 const OpcoesDoDia& opcoes, SmartTEFDoDia* smart = nullptr);
 
 // What another terminal on the database may have taken since: the vouchers, the cashback, the titles, the quotes,
 // the table, read again into `loja` (Dia.cpp).

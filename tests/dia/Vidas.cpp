@@ -6,6 +6,7 @@
 
 #include "tef-double/TefDouble.h"
 #include "tests/dia/Canal.h"
+#include "tests/dia/SmartTEFDoDia.h"
 #include "tests/dia/Vida.h"
 #include "tests/support/AutoridadeDaCasa.h"
 #include "tests/support/ProcessoFilho.h"
@@ -112,8 +113,15 @@ std::string FimDoArquivo(const std::filesystem::path& arquivo) {
 // the state the life before left, on the same home and the same doubles, until a life reaches the plan's end.
 void JogaAsVidas(const testsupport::CasaDemo& casa, Partida& pt, Conferente& conferente, tefdouble::TefDouble& provedor,
                  const std::filesystem::path& troca, testsupport::AutoridadeDaCasa& autoridade,
-                 const OpcoesDoDia& opcoes) {
+                 const OpcoesDoDia& opcoes, SmartTEFDoDia* smart) {
   const std::filesystem::path arquivo = DaVida(casa, "vida.estado");
+  // The single-instance folders an earlier day's lives left on this home (a killed life's lock stays in its
+  // folder): a lock there names a process long dead whose number another run's program may hold by now, and the
+  // program would take it for another instance running on the home.
+  std::error_code erro;
+  const std::string prefixo = casa.home.filename().string() + "-instancia-";
+  for (const auto& e : std::filesystem::directory_iterator(casa.home.parent_path(), erro))
+    if (e.path().filename().string().rfind(prefixo, 0) == 0) std::filesystem::remove_all(e.path(), erro);
   GravaEstado(arquivo, EstadoDe(0, 0, casa.home.string(), opcoes), pt, conferente);
   // A kill while a card or a note is out: asked by the life, done here once the request is with the double
   // (the card provider, the tax authority), whose answer is held until the program is dead.
@@ -148,6 +156,8 @@ void JogaAsVidas(const testsupport::CasaDemo& casa, Partida& pt, Conferente& con
       std::istringstream(resto) >> caso >> roteiro.atrasoMs >> roteiro.atrasoStatusMs;
       roteiro.caso = static_cast<tefdouble::Caso>(caso);
       provedor.Enfileira(roteiro);
+    } else if (verbo == "SMART") {
+      if (smart) smart->Proxima(std::stoi(resto));
     } else if (verbo == "EVENTOS") {
       std::string t;
       for (const auto& e : autoridade.servicos.Eventos().Registrados(resto)) t += e + "\t";
@@ -160,7 +170,7 @@ void JogaAsVidas(const testsupport::CasaDemo& casa, Partida& pt, Conferente& con
         autoridade.duplo.DefinirFalha(sefaz::Falha::Atraso, sefaz::SefazDuplo::kAteLiberar);
       pedidosAntes = pedidos();
     } else if (verbo == "CARTOES") {
-      const auto [cobrado, pendentes] = CartoesDoProvedor(provedor);
+      const auto [cobrado, pendentes] = CartoesDoProvedor(provedor, smart);
       return std::to_string(cobrado) + " " + std::to_string(pendentes);
     } else if (verbo == "ANTES") {
       // The first life stands at its sale form: the caller's wait (for the other terminal) is done here.
@@ -285,6 +295,7 @@ bool VidaDoFilho() {
     canal.Pede("TEF " + std::to_string(static_cast<int>(r.caso)) + " " + std::to_string(r.atrasoMs) + " " +
                std::to_string(r.atrasoStatusMs));
   };
+  duplos.smart = [&](int caso) { canal.Pede("SMART " + std::to_string(caso)); };
   duplos.eventos = [&](const std::string& chave) {
     std::vector<std::string> r;
     std::istringstream t(canal.Pede("EVENTOS " + chave));

@@ -226,7 +226,9 @@ SmartTEFDuplo::Resposta SmartTEFDuplo::CriaOrdem(const httplib::Request& req) {
   const QJsonObject extras = o.value("extras").toObject();
   n.cpf = extras.value("cpf").toString().toStdString();
   n.nome = extras.value("name").toString().toStdString();
-  if (!valor.isDouble() || n.valor <= 0 || std::round(n.valor * 100) != n.valor * 100)
+  // Whole cents: a JSON number such as 17.26 is no exact binary fraction, so its hundredfold is only near a whole
+  // number (1726.0000000000002); a third decimal stays far from one.
+  if (!valor.isDouble() || n.valor <= 0 || std::abs(n.valor * 100 - std::round(n.valor * 100)) > 1e-6)
     falha = "value deve ser um número positivo com até 2 decimais";
   else if (n.parcelas < 1)
     falha = "installments deve ser inteiro >= 1";

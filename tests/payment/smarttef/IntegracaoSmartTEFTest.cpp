@@ -75,6 +75,18 @@ TEST_F(IntegracaoSmartTEF, CadaCasoChegaAoSeuEstadoFinal) {
   EXPECT_TRUE(d.duplo->Violacoes().empty());
 }
 
+// An amount of whole cents is an order the service takes, also one whose number is no exact binary fraction (17,26
+// and 0,07 times a hundred are not whole in a double); a third decimal is refused.
+TEST_F(IntegracaoSmartTEF, ValorEmCentavosInteirosEAceito) {
+  for (const char* valor : {"17,26", "0,07", "12,34"}) {
+    SCOPED_TRACE(valor);
+    const TResultadoPagamento criada = Cria(valor);
+    ASSERT_TRUE(criada.Sucesso) << criada.MensagemErro;
+    EXPECT_EQ(criada.Valor, Currency::ParseBR(valor));
+  }
+  EXPECT_TRUE(d.duplo->Violacoes().empty()) << d.duplo->Violacoes().front();
+}
+
 TEST_F(IntegracaoSmartTEF, TipoDeJurosSoNoCreditoParcelado) {
   struct Linha {
     TSmartTEFTipoPagamento tipo;
