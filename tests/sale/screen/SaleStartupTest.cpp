@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -291,9 +292,9 @@ TEST_F(SaleStartupTest, CodeFieldKeyRules) {
   }
 }
 
-// Text pasted into the code field, by [Ctrl+V], [Shift+Insert] and the field's menu, meets the keys' rule: taken whole
-// when the field takes every character, else refused whole (so "2*7" never becomes the code 27) and the first refused
-// character named in the banner.
+// Text pasted into the code field, by [Ctrl+V], [Shift+Insert] and the field's menu, or committed by an input method (a
+// touch screen's keyboard), meets the keys' rule: taken whole when the field takes every character, else refused whole
+// (so "2*7" never becomes the code 27) and the first refused character named in the banner.
 TEST_F(SaleStartupTest, PastedCodeMeetsTheKeysRule) {
   escreve("PDV.ini", "[Certificado]\r\nNumSerie=ABC123\r\n[WebService]\r\nAmbiente=1\r\n");
   struct Caso {
@@ -313,13 +314,14 @@ TEST_F(SaleStartupTest, PastedCodeMeetsTheKeysRule) {
        "Caractere \"ç\" recusado - o código do produto aceita somente números (quantidade: tecla [F8])"},
       {"alternative priority: every character", 2, "ab-12", "AB-12", nullptr},
   };
-  enum class Via { CtrlV, ShiftInsert, Menu };
-  for (Via via : {Via::CtrlV, Via::ShiftInsert, Via::Menu})
+  enum class Via { CtrlV, ShiftInsert, Menu, MetodoDeEntrada };
+  for (Via via : {Via::CtrlV, Via::ShiftInsert, Via::Menu, Via::MetodoDeEntrada})
     for (const Caso& c : casos) {
       const bool peloMenu = via == Via::Menu;
-      SCOPED_TRACE(std::string(c.nome) + (peloMenu            ? ", by the menu"
-                                          : via == Via::CtrlV ? ", by Ctrl+V"
-                                                              : ", by Shift+Insert"));
+      SCOPED_TRACE(std::string(c.nome) + (peloMenu                      ? ", by the menu"
+                                          : via == Via::CtrlV           ? ", by Ctrl+V"
+                                          : via == Via::MetodoDeEntrada ? ", by an input method"
+                                                                        : ", by Shift+Insert"));
       prioridade(c.tipoPesquisa);
       inicia();
       form->EdtCodigo->setText("");
@@ -336,6 +338,10 @@ TEST_F(SaleStartupTest, PastedCodeMeetsTheKeysRule) {
         ASSERT_NE(cola, nullptr);
         cola->trigger();
         menu->close();
+      } else if (via == Via::MetodoDeEntrada) {
+        QInputMethodEvent texto;
+        texto.setCommitString(QString::fromUtf8(c.colado));
+        QCoreApplication::sendEvent(form->EdtCodigo, &texto);
       } else if (via == Via::CtrlV) {
         QTest::keyClick(form->EdtCodigo, Qt::Key_V, Qt::ControlModifier);
       } else {
