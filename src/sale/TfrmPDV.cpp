@@ -21,11 +21,13 @@
 #include "shell/util/log/DailyLog.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputMethodEvent>
@@ -35,6 +37,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QTime>
@@ -674,6 +677,13 @@ bool TfrmPDV::eventFilter(QObject* watched, QEvent* event) {
     bool recusada = true;
     executa([&] { recusada = RecusaTextoNoCodigo(texto); });
     return recusada;
+  }
+  if (watched == EdtCodigo && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+      QGuiApplication::clipboard()->supportsSelection()) {
+    // The middle button pastes the selection: under the keys' rule, as [Ctrl+V] pastes the clipboard.
+    executa([this] { ColaCodigo(QGuiApplication::clipboard()->text(QClipboard::Selection)); });
+    return true;
   }
   return false;
 }
