@@ -30,6 +30,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -676,6 +677,15 @@ bool TfrmPDV::eventFilter(QObject* watched, QEvent* event) {
     bool consumida = true;  // a rule that raises (closed register) takes the key too
     executa([&] { consumida = EdtCodigoKeyPress(k->key(), k->text()); });
     return consumida;
+  }
+  if (watched == EdtCodigo && event->type() == QEvent::InputMethod) {
+    // Text an input method commits (a touch screen's keyboard) is typed text: the keys' rule takes it whole or
+    // refuses it whole, as a paste.
+    const QString texto = static_cast<QInputMethodEvent*>(event)->commitString();
+    if (texto.isEmpty()) return false;
+    bool recusada = true;
+    executa([&] { recusada = RecusaTextoNoCodigo(texto); });
+    return recusada;
   }
   return false;
 }

@@ -219,6 +219,9 @@ class TfrmPDV : public ui::Form, public VendaNaTela {
   // Text pasted into EdtCodigo ([Ctrl+V] or the field's menu): under the keys' rule, taken whole or refused whole
   // with the banner's word.
   void ColaCodigo(const QString& texto);
+  // The keys' rule on text put into EdtCodigo at once (a paste, an input method's commit): true when it is refused,
+  // the banner naming the refused character.
+  bool RecusaTextoNoCodigo(const QString& texto);
   // The paste entry of a line edit's own menu (nullptr when it has none).
   static QAction* AcaoDeColar(QMenu& menu);
 

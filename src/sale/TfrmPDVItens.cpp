@@ -94,6 +94,10 @@ void TfrmPDV::abandonaEntradaItens() {
 void TfrmPDV::EntraItem() { ChamaServico(servicos_.EntradaItem, "Entrada de itens"); }
 
 void TfrmPDV::ColaCodigo(const QString& texto) {
+  if (!RecusaTextoNoCodigo(texto)) EdtCodigo->insert(texto);
+}
+
+bool TfrmPDV::RecusaTextoNoCodigo(const QString& texto) {
   if (!Venda.Aberta()) {
     // Closed register: nothing can be put in; the error goes to the form's handler, as for a key.
     edt_produto->setStyleSheet("");
@@ -101,12 +105,10 @@ void TfrmPDV::ColaCodigo(const QString& texto) {
   }
   const std::string recusa =
       items::RecusaDoCodigoColado(ajustes_.Configuracoes.tabela.RG_Prior_Pesquisa, texto.toStdString());
-  if (!recusa.empty()) {
-    MostraStatusDoItem(QString::fromStdString(items::TextoRecusaCodigo(recusa)), true);
-    QApplication::beep();
-    return;
-  }
-  EdtCodigo->insert(texto);
+  if (recusa.empty()) return false;
+  MostraStatusDoItem(QString::fromStdString(items::TextoRecusaCodigo(recusa)), true);
+  QApplication::beep();
+  return true;
 }
 
 bool TfrmPDV::EdtCodigoKeyPress(int tecla, const QString& texto) {

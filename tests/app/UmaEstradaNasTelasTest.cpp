@@ -10,38 +10,29 @@
 // same steps; the three tables of outcomes must be equal, and a few cells must say what the rules say.
 #include "tests/platform/ui/QtTestApplication.h"
 
-#include "backoffice/TFRM_Carga_tabelas.h"
 #include "customers/orcamentos/TFRM_Pesquisa_Pedidos.h"
 #include "nfce/reprint/form/TFrmReimpressaoCupom.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
-#include "platform/print/report/SaidaRelatorios.h"
 #include "platform/ui/ScriptedDialogs.h"
-#include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
-#include "tests/support/AutoridadeDaCasa.h"
 #include "tests/support/CasaDemo.h"
+#include "tests/support/PercursoNaCasaDemo.h"
 #include "tests/support/RoteiroVenda.h"
 #include "tests/support/Teclado.h"
-
-#include <cxxabi.h>
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeySequence>
 #include <QLineEdit>
-#include <QPointingDevice>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 using namespace morvela;
@@ -49,8 +40,8 @@ using namespace morvela;
 namespace uma_estrada_nas_telas_test {
 namespace {
 
-enum class Entrada { Tecla, Botao, Toque };
-const char* NomeDa(Entrada e) { return e == Entrada::Tecla ? "key" : e == Entrada::Botao ? "button" : "touch"; }
+using testsupport::Entrada;
+using testsupport::NomeDa;
 
 // The object of the row whose "button" is the window's close box.
 constexpr const char* kFechoDaJanela = "the close box";
@@ -191,22 +182,6 @@ void Desabilita(QDialog& f, QPushButton& botao) {
 enum class Situacao { Simples, Desabilitada };
 const char* NomeDa(Situacao s) { return s == Situacao::Simples ? "plain" : "disabled"; }
 
-// Every printout is taken and dropped.
-class SemPapel : public print::report::SaidaRelatorios {
- public:
-  void Imprimir(const print::report::Relatorio&, const std::string&, int) override {}
-  void Visualizar(const print::report::Relatorio&, const std::string&) override {}
-};
-
-std::string ClasseDe(QDialog& f) {
-  int estado = 0;
-  std::unique_ptr<char, void (*)(void*)> nome(abi::__cxa_demangle(typeid(f).name(), nullptr, nullptr, &estado),
-                                              std::free);
-  std::string classe = estado == 0 && nome ? nome.get() : f.metaObject()->className();
-  if (const auto p = classe.rfind("::"); p != std::string::npos) classe = classe.substr(p + 2);
-  return classe;
-}
-
 // What a screen shows: open or closed, each button enabled or not, each edit's text, each check box, each choice and
 // each list's rows (in the order of their object names).
 std::string Retrato(QDialog& f) {
@@ -246,70 +221,21 @@ std::ostream& operator<<(std::ostream& o, const Desfecho& d) {
 
 using Tabela = std::map<std::string, Desfecho>;
 
-class Percurso {
+class Percurso : public testsupport::PercursoNaCasaDemo {
  public:
-  explicit Percurso(Entrada entrada) : entrada_(entrada) {}
+  using PercursoNaCasaDemo::PercursoNaCasaDemo;
 
   Tabela Joga(testsupport::CasaDemo& casa) {
-    if (!casa.Renova()) {
-      ADD_FAILURE() << "scripts/demo-home.sh failed";
-      return {};
-    }
-    casa_ = &casa;
-    testsupport::AutoridadeDaCasa autoridade(casa.home);
-    casa.ApontaParaPorta(autoridade.Porta());
-    setenv("MORVELA_HOME", casa.home.c_str(), 1);
-    ui::resetTermination();
-    print::report::SetSaidaDoPrograma(std::make_shared<SemPapel>());
-    {
-      ui::ScopedDialogs escopo{script_};
-      Arma();
-      casa.ExecutaOPrograma();
-    }
-    autoridade.duplo.Parar();
-    print::report::SetSaidaDoPrograma(nullptr);
-    unsetenv("MORVELA_HOME");
-    ui::resetTermination();
-    EXPECT_TRUE(vendeu_) << NomeDa(entrada_) << ": the sale screen never opened";
+    Roda(casa);
     for (const std::string& x : semTecla_) ADD_FAILURE() << "the key is not shown: " << x;
     return tabela_;
   }
 
  private:
-  void Arma() {
-    script_.onModal([this](QDialog& f) {
-      Arma();
-      Despacha(f);
-    });
-  }
+  // A login after the cashier's: the administrator authorises what the operator may not do (the receivables list).
+  bool AutorizaSupervisor() override { return true; }
 
-  void Despacha(QDialog& f) {
-    const std::string classe = ClasseDe(f);
-    if (classe == "TFRM_acesso" && logins_++ == 0) {
-      testsupport::Digita(f, "CAIXA");
-      testsupport::Tecla(f, Qt::Key_Return);
-      testsupport::Digita(f, "1234");
-      testsupport::Tecla(f, Qt::Key_Return);
-      return;
-    }
-    if (classe == "TFRM_acesso") {
-      // The administrator authorises what the operator may not do (the receivables list).
-      testsupport::Digita(f, "ADMIN");
-      testsupport::Tecla(f, Qt::Key_Return);
-      testsupport::Digita(f, "ADMIN");
-      testsupport::Tecla(f, Qt::Key_Return);
-      return;
-    }
-    if (classe == "TFRM_Carga_tabelas") {
-      auto& carga = dynamic_cast<backoffice::TFRM_Carga_tabelas&>(f);
-      if (carga.FormShow()) carga.Gravar_Produtos();
-      return;
-    }
-    if (classe == "TfrmPDV") {
-      vendeu_ = true;
-      NaVenda(dynamic_cast<sale::TfrmPDV&>(f));
-      return;
-    }
+  void NaTela(QDialog& f, const std::string& classe) override {
     if (classe == "TfrmMenuFiscal" && noMenu_) {
       // The fiscal menu's way to the screen, then the menu is left.
       testsupport::Tecla(f, noMenu_);
@@ -331,7 +257,7 @@ class Percurso {
     f.reject();  // any other form is closed as the operator would leave it
   }
 
-  void NaVenda(sale::TfrmPDV& pdv) {
+  void NaVenda(sale::TfrmPDV& pdv) override {
     pdv_ = &pdv;
     primeiro_ = pdv.Venda.NumeroPedido();
     // One sale paid in cash, with its NFC-e: the reprint screen lists it.
@@ -369,8 +295,8 @@ class Percurso {
           else if (a.objeto == kFechoDaJanela)
             testsupport::Tecla(f, a.tecla);
           else if (botao)
-            Aciona(f, *botao, a.tecla, a.mods);
-          d.dialogos = Dialogos();
+            Aciona(f, botao, a.tecla, a.mods);
+          d.dialogos = Dialogos(inicio_);
           d.depois = Retrato(f);
           // Left by its Esc (twice: a panel or a search first), whatever the action did.
           for (int i = 0; i < 3 && f.isVisible(); ++i) testsupport::Tecla(f, Qt::Key_Escape);
@@ -407,43 +333,6 @@ class Percurso {
     }
   }
 
-  // The action by its key, by a click on its button, or by a tap on the button.
-  void Aciona(QDialog& janela, QPushButton& botao, int tecla, Qt::KeyboardModifiers mods) {
-    const Entrada entrada = entrada_ == Entrada::Tecla && tecla == 0 ? Entrada::Botao : entrada_;
-    switch (entrada) {
-      case Entrada::Tecla: testsupport::Tecla(janela, tecla, mods); break;
-      case Entrada::Botao: QTest::mouseClick(&botao, Qt::LeftButton); break;
-      case Entrada::Toque: {
-        static QPointingDevice* const dedo = QTest::createTouchDevice();
-        QWidget* w = botao.window();
-        const QPoint ponto = botao.mapTo(w, botao.rect().center());
-        QTest::touchEvent(w, dedo).press(0, ponto, w);
-        QTest::touchEvent(w, dedo).release(0, ponto, w);
-        QCoreApplication::processEvents();
-        break;
-      }
-    }
-  }
-
-  std::vector<std::string> Dialogos() const {
-    std::vector<std::string> r;
-    const auto& calls = script_.calls();
-    for (std::size_t i = inicio_; i < calls.size(); ++i) {
-      const ui::DialogCall& c = calls[i];
-      switch (c.kind) {
-        case ui::DialogCall::Kind::Modal: r.push_back("form " + c.text.toStdString()); break;
-        case ui::DialogCall::Kind::Message: r.push_back("message " + c.text.toStdString()); break;
-        case ui::DialogCall::Kind::Confirm:
-          r.push_back(std::string("question ") + (c.defaultYes ? "(Enter: Sim) " : "(Enter: Nao) ") +
-                      c.text.toStdString());
-          break;
-        case ui::DialogCall::Kind::Input: r.push_back("prompt " + c.text.toStdString()); break;
-        default: r.push_back("other " + c.text.toStdString()); break;
-      }
-    }
-    return r;
-  }
-
   std::string Livros() const {
     return casa_->Consulta(
                "select NUMERO, coalesce(STATUS, ''), coalesce(NRONOTA, 0), (select count(*) from ITENS i "
@@ -454,11 +343,6 @@ class Percurso {
            "\nquotes invoiced: " + casa_->Consulta("select count(*) from ORCAMENTO where FATURADO = 'S'");
   }
 
-  Entrada entrada_;
-  testsupport::CasaDemo* casa_ = nullptr;
-  ui::ScriptedDialogs script_;
-  int logins_ = 0;
-  bool vendeu_ = false;
   bool paga_ = false;
   sale::TfrmPDV* pdv_ = nullptr;
   int primeiro_ = 0;

@@ -13,34 +13,25 @@
 // that the rules keep live: [F11], [End] and the payment's [F1]).
 #include "tests/platform/ui/QtTestApplication.h"
 
-#include "backoffice/TFRM_Carga_tabelas.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
-#include "platform/print/report/SaidaRelatorios.h"
 #include "platform/ui/FocusVisible.h"
 #include "platform/ui/ScriptedDialogs.h"
-#include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
-#include "tests/support/AutoridadeDaCasa.h"
 #include "tests/support/CasaDemo.h"
+#include "tests/support/PercursoNaCasaDemo.h"
 #include "tests/support/RoteiroVenda.h"
 #include "tests/support/Teclado.h"
 
-#include <cxxabi.h>
-
 #include <gtest/gtest.h>
 #include <QApplication>
-#include <QPointingDevice>
 #include <QPushButton>
 #include <QTest>
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <map>
-#include <memory>
 #include <sstream>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 using namespace morvela;
@@ -48,8 +39,8 @@ using namespace morvela;
 namespace uma_estrada_por_acao_test {
 namespace {
 
-enum class Entrada { Tecla, Botao, Toque };
-const char* NomeDa(Entrada e) { return e == Entrada::Tecla ? "key" : e == Entrada::Botao ? "button" : "touch"; }
+using testsupport::Entrada;
+using testsupport::NomeDa;
 
 enum class Situacao { Simples, AposF10Abandonado, SolicitaVendedor, Desabilitada, RespondeSim, Habilitada };
 constexpr Situacao kSituacoes[] = {Situacao::Simples, Situacao::AposF10Abandonado, Situacao::SolicitaVendedor,
@@ -165,22 +156,6 @@ const AcaoPainel kAcoesPainel[] = {
     {"Desconto $ Cancela", P::F6, "btn_Desconto_Real", Qt::Key_F6, "0,50", "SpeedButton2", Qt::Key_F1},
 };
 
-// Every printout is taken and dropped.
-class SemPapel : public print::report::SaidaRelatorios {
- public:
-  void Imprimir(const print::report::Relatorio&, const std::string&, int) override {}
-  void Visualizar(const print::report::Relatorio&, const std::string&) override {}
-};
-
-std::string ClasseDe(QDialog& f) {
-  int estado = 0;
-  std::unique_ptr<char, void (*)(void*)> nome(abi::__cxa_demangle(typeid(f).name(), nullptr, nullptr, &estado),
-                                              std::free);
-  std::string classe = estado == 0 && nome ? nome.get() : f.metaObject()->className();
-  if (const auto p = classe.rfind("::"); p != std::string::npos) classe = classe.substr(p + 2);
-  return classe;
-}
-
 // What one action left: the same for every way in, or the road differs.
 struct Desfecho {
   std::vector<std::string> dialogos;  // forms opened, messages and questions shown, in order
@@ -204,69 +179,21 @@ std::ostream& operator<<(std::ostream& o, const Desfecho& d) {
 
 using Tabela = std::map<std::string, Desfecho>;
 
-class Percurso {
+class Percurso : public testsupport::PercursoNaCasaDemo {
  public:
-  explicit Percurso(Entrada entrada) : entrada_(entrada) {}
+  using PercursoNaCasaDemo::PercursoNaCasaDemo;
 
   // The whole program on a fresh demo home: the login, the master-data load, then every action in every situation.
   Tabela Joga(testsupport::CasaDemo& casa) {
-    if (!casa.Renova()) {
-      ADD_FAILURE() << "scripts/demo-home.sh failed";
-      return {};
-    }
-    casa_ = &casa;
-    testsupport::AutoridadeDaCasa autoridade(casa.home);
-    casa.ApontaParaPorta(autoridade.Porta());
-    setenv("MORVELA_HOME", casa.home.c_str(), 1);
-    ui::resetTermination();
-    print::report::SetSaidaDoPrograma(std::make_shared<SemPapel>());
-    ui::ScopedDialogs escopo{script_};
-    Arma();
-    casa.ExecutaOPrograma();
-    autoridade.duplo.Parar();
-    print::report::SetSaidaDoPrograma(nullptr);
-    unsetenv("MORVELA_HOME");
-    ui::resetTermination();
-    EXPECT_TRUE(vendeu_) << NomeDa(entrada_) << ": the sale screen never opened";
+    Roda(casa);
     return tabela_;
   }
 
  private:
-  // One handler always waits; it hands each form to the rule for its class.
-  void Arma() {
-    script_.onModal([this](QDialog& f) {
-      Arma();
-      Despacha(f);
-    });
-  }
+  // The administrator authorises an operation only where the step asks for it.
+  bool AutorizaSupervisor() override { return supervisor_; }
 
-  void Despacha(QDialog& f) {
-    const std::string classe = ClasseDe(f);
-    if (classe == "TFRM_acesso" && supervisor_) {
-      // The administrator authorises the operation.
-      testsupport::Digita(f, "ADMIN");
-      testsupport::Tecla(f, Qt::Key_Return);
-      testsupport::Digita(f, "ADMIN");
-      testsupport::Tecla(f, Qt::Key_Return);
-      return;
-    }
-    if (classe == "TFRM_acesso" && logins_++ == 0) {
-      testsupport::Digita(f, "CAIXA");
-      testsupport::Tecla(f, Qt::Key_Return);
-      testsupport::Digita(f, "1234");
-      testsupport::Tecla(f, Qt::Key_Return);
-      return;
-    }
-    if (classe == "TFRM_Carga_tabelas") {
-      auto& carga = dynamic_cast<backoffice::TFRM_Carga_tabelas&>(f);
-      if (carga.FormShow()) carga.Gravar_Produtos();
-      return;
-    }
-    if (classe == "TfrmPDV") {
-      vendeu_ = true;
-      NaVenda(dynamic_cast<sale::TfrmPDV&>(f));
-      return;
-    }
+  void NaTela(QDialog& f, const std::string& classe) override {
     if (classe == "TFrmFormaPagamento_API") {
       auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
       semCupom_.push_back(tela.Pagamento().SemCupomNFCE);
@@ -282,7 +209,7 @@ class Percurso {
     f.reject();  // any other form is closed as the operator would leave it
   }
 
-  void NaVenda(sale::TfrmPDV& pdv) {
+  void NaVenda(sale::TfrmPDV& pdv) override {
     // The program's start gave every window its focus look, as it does outside the tests.
     EXPECT_TRUE(ui::focusVisibleInstalled()) << NomeDa(entrada_);
     pdv_ = &pdv;
@@ -445,46 +372,9 @@ class Percurso {
     semCupom_.clear();
   }
 
-  // The action by its key, by a click on its button, or by a tap on the button.
-  void Aciona(QWidget& janela, QPushButton* botao, int tecla, Qt::KeyboardModifiers mods) {
-    // An action with a key only is reached by its key whatever the way in; one with a button only by its button.
-    Entrada entrada = entrada_ == Entrada::Tecla && tecla == 0 ? Entrada::Botao : entrada_;
-    if (!botao) entrada = Entrada::Tecla;
-    ASSERT_TRUE(botao || tecla) << "no button";
-    switch (entrada) {
-      case Entrada::Tecla:
-        // An Alt letter too acts at once, through the screen's key table.
-        testsupport::Tecla(janela, tecla, mods);
-        break;
-      case Entrada::Botao: QTest::mouseClick(botao, Qt::LeftButton); break;
-      case Entrada::Toque: {
-        static QPointingDevice* const dedo = QTest::createTouchDevice();
-        QWidget* w = botao->window();
-        const QPoint ponto = botao->mapTo(w, botao->rect().center());
-        QTest::touchEvent(w, dedo).press(0, ponto, w);
-        QTest::touchEvent(w, dedo).release(0, ponto, w);
-        QCoreApplication::processEvents();
-        break;
-      }
-    }
-  }
-
   Desfecho Colhe() {
     Desfecho d;
-    const auto& calls = script_.calls();
-    for (std::size_t i = inicio_; i < calls.size(); ++i) {
-      const ui::DialogCall& c = calls[i];
-      switch (c.kind) {
-        case ui::DialogCall::Kind::Modal: d.dialogos.push_back("form " + c.text.toStdString()); break;
-        case ui::DialogCall::Kind::Message: d.dialogos.push_back("message " + c.text.toStdString()); break;
-        case ui::DialogCall::Kind::Confirm:
-          d.dialogos.push_back(std::string("question ") + (c.defaultYes ? "(Enter: Sim) " : "(Enter: Nao) ") +
-                               c.text.toStdString());
-          break;
-        case ui::DialogCall::Kind::Input: d.dialogos.push_back("prompt " + c.text.toStdString()); break;
-        default: d.dialogos.push_back("other " + c.text.toStdString()); break;
-      }
-    }
+    d.dialogos = Dialogos(inicio_);
     d.comandos = comandos_;
     d.semCupom = semCupom_;
     d.pedidos = casa_->Consulta(
@@ -494,12 +384,7 @@ class Percurso {
     return d;
   }
 
-  Entrada entrada_;
-  testsupport::CasaDemo* casa_ = nullptr;
-  ui::ScriptedDialogs script_;
-  int logins_ = 0;
   bool supervisor_ = false;
-  bool vendeu_ = false;
   sale::TfrmPDV* pdv_ = nullptr;
   int primeiro_ = 0;
   std::size_t inicio_ = 0;

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -291,10 +292,9 @@ TEST_F(SaleStartupTest, CodeFieldKeyRules) {
   }
 }
 
-// Text pasted into the code field, by [Ctrl+V], [Shift+Insert], the field's menu and the mouse's middle button (the
-// selection, where the platform keeps one: X11), meets the keys' rule: taken whole when the field takes every
-// character, else refused whole (so "2*7" never becomes the code 27) and the first refused character named in the
-// banner.
+// Text pasted into the code field, by [Ctrl+V], [Shift+Insert], the field's menu and the middle button, or committed by
+// an input method (a touch screen's keyboard), meets the keys' rule: taken whole when the field takes every character,
+// else refused whole (so "2*7" never becomes the code 27) and the first refused character named in the banner.
 TEST_F(SaleStartupTest, PastedCodeMeetsTheKeysRule) {
   escreve("PDV.ini", "[Certificado]\r\nNumSerie=ABC123\r\n[WebService]\r\nAmbiente=1\r\n");
   struct Caso {
@@ -314,16 +314,17 @@ TEST_F(SaleStartupTest, PastedCodeMeetsTheKeysRule) {
        "Caractere \"ç\" recusado - o código do produto aceita somente números (quantidade: tecla [F8])"},
       {"alternative priority: every character", 2, "ab-12", "AB-12", nullptr},
   };
-  enum class Via { CtrlV, ShiftInsert, Menu, BotaoDoMeio };
-  for (Via via : {Via::CtrlV, Via::ShiftInsert, Via::Menu, Via::BotaoDoMeio})
+  enum class Via { CtrlV, ShiftInsert, Menu, MetodoDeEntrada, BotaoDoMeio };
+  for (Via via : {Via::CtrlV, Via::ShiftInsert, Via::Menu, Via::MetodoDeEntrada, Via::BotaoDoMeio})
     for (const Caso& c : casos) {
-      const bool peloMenu = via == Via::Menu;
-      // The offscreen platform of the test runs keeps no selection: the middle button has nothing to paste there.
+      // The middle button pastes the selection where the display keeps one (X11, Wayland; not the offscreen one).
       if (via == Via::BotaoDoMeio && !QGuiApplication::clipboard()->supportsSelection()) continue;
-      SCOPED_TRACE(std::string(c.nome) + (peloMenu                  ? ", by the menu"
-                                          : via == Via::CtrlV       ? ", by Ctrl+V"
-                                          : via == Via::ShiftInsert ? ", by Shift+Insert"
-                                                                    : ", by the middle button"));
+      const bool peloMenu = via == Via::Menu;
+      SCOPED_TRACE(std::string(c.nome) + (peloMenu                      ? ", by the menu"
+                                          : via == Via::CtrlV           ? ", by Ctrl+V"
+                                          : via == Via::MetodoDeEntrada ? ", by an input method"
+                                          : via == Via::BotaoDoMeio     ? ", by the middle button"
+                                                                        : ", by Shift+Insert"));
       prioridade(c.tipoPesquisa);
       inicia();
       form->EdtCodigo->setText("");
@@ -340,11 +341,15 @@ TEST_F(SaleStartupTest, PastedCodeMeetsTheKeysRule) {
         ASSERT_NE(cola, nullptr);
         cola->trigger();
         menu->close();
-      } else if (via == Via::CtrlV) {
-        QTest::keyClick(form->EdtCodigo, Qt::Key_V, Qt::ControlModifier);
       } else if (via == Via::BotaoDoMeio) {
         QGuiApplication::clipboard()->setText(QString::fromUtf8(c.colado), QClipboard::Selection);
         QTest::mouseClick(form->EdtCodigo, Qt::MiddleButton);
+      } else if (via == Via::MetodoDeEntrada) {
+        QInputMethodEvent texto;
+        texto.setCommitString(QString::fromUtf8(c.colado));
+        QCoreApplication::sendEvent(form->EdtCodigo, &texto);
+      } else if (via == Via::CtrlV) {
+        QTest::keyClick(form->EdtCodigo, Qt::Key_V, Qt::ControlModifier);
       } else {
         QTest::keyClick(form->EdtCodigo, Qt::Key_Insert, Qt::ShiftModifier);
       }
