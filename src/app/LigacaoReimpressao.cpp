@@ -5,7 +5,6 @@
 #include "nfce/reprint/OfflinePendentes.h"
 #include "nfce/reprint/form/TFRM_Consulta_Venda_Pedidos.h"
 #include "nfce/reprint/form/TFrmReimpressaoCupom.h"
-#include "platform/db/UnitOfWork.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QLineEdit>
@@ -32,18 +31,6 @@ struct Reimpressao {
     emissao->preparaDANFCe(objetos);
     return nfce::danfce::VincularDANFCe(
         objetos, escpos ? nfce::DanfeDaEmissao::EscPos : nfce::DanfeDaEmissao::Relatorio, form.Ajustes().PdkNFe);
-  }
-
-  // A note whose DANFCe did not print at its emission, printed here: the next start does not print it again.
-  void MarcaImpressa(const std::string& chave) {
-    try {
-      auto& jornal = emissao->emissor->Jornal();
-      if (const auto reg = jornal.PorChave(chave); reg && !reg->impressa)
-        db::RunInUnitOfWork(banco, [&] { jornal.MarcaImpressa(reg->id); });
-    } catch (const std::exception& e) {
-      emissao->relator->Log(std::string("Erro PDV 20312 - Reimpressão - falha ao marcar o DANFCe impresso: ") +
-                            e.what());
-    }
   }
 
   // A rebuilt note's copy and summary as the settings name them ("Via Consumidor", "DANFCe Resumido").
@@ -97,7 +84,6 @@ struct Reimpressao {
       r.MostraPreview = form.Ajustes().Configuracoes.configIni.Preview_ReImpre == "1" ||
                         form.Ajustes().Configuracoes.configIni.ComboBoximpressora.ItemIndex < 0;
       nota.Imprimir();
-      MarcaImpressa(nota.NumID());
     };
     s.geraPDF = [this](fiscal::NotaFiscal& nota, const std::filesystem::path& pasta) {
       auto& relatorio = Layout(true);

@@ -1,10 +1,10 @@
-// The sale's DANFCe on every printer the checkout may meet, through the emission as the program runs
-// it (the note authorised by the tax-authority double, its journal on the embedded database): the
-// report layout on a CUPS queue (the CUPS double asked over IPP) and the ESC/POS layout on the
-// receipt-printer double. Whatever the printer does, the note stands; it is marked printed only
-// where the printer took it (or the queue took it without saying more, said in the log as sent),
-// otherwise the operator reads what the printer did and the next start prints it. Nothing reaches a
-// printer but the customer's own note.
+// The DANFCe on every printer the checkout may meet, printed by the sale, by the next start and by the
+// reprint screen's [F11], through the emission and the screen's model as the program runs them (the note
+// authorised by the tax-authority double, its journal on the embedded database): the report layout on a
+// CUPS queue (the CUPS double asked over IPP) and the ESC/POS layout on the receipt-printer double.
+// Whatever the printer does, the note stands; it is marked printed only where the printer took it (or the
+// queue took it without saying more, said in the log as sent), otherwise the operator reads what the
+// printer did and the next start prints it. Nothing reaches a printer but the customer's own note.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,9 +18,12 @@
 #include "EmissaoTeste.h"
 #include "cups-double/CupsDouble.h"
 #include "nfce/danfce/DANFCeDoPDV.h"
+#include "nfce/reprint/ApresentadorReimpressao.h"
+#include "nfce/reprint/RetransmissaoNFCe.h"
 #include "platform/print/PosPrinter.h"
 #include "platform/print/report/FilaCups.h"
 #include "platform/print/report/SaidaRelatorios.h"
+#include "platform/ui/ScriptedDialogs.h"
 #include "printer-double/EscPosDecoder.h"
 #include "printer-double/PrinterDouble.h"
 #include "tests/platform/ui/QtTestApplication.h"
@@ -79,7 +82,9 @@ class SaidaNaFilaDoDuplo final : public print::report::SaidaRelatorios {
 };
 
 enum class Layout { Relatorio, EscPos };
-enum class Estrada { Venda, ProximoInicio };
+// Who prints the note on the case's printer: the sale, the next start after the sale's print was refused, or
+// the reprint screen's [F11] after it was.
+enum class Estrada { Venda, ProximoInicio, Reimpressao };
 
 struct Caso {
   const char* nome;
@@ -147,13 +152,7 @@ class ImpressoraDaNota : public EmissaoContraODuplo, public ::testing::WithParam
     a.configuracao = [this] { return config; };
     a.controles = [] { return ControlesNFCe{}; };
     a.viaEstabelecimento = [] { return false; };
-    a.imprimeDANFCe = [this](fiscal::NotaFiscal& nota, bool viaConsumidor) {
-      const Layout l = GetParam().caso.layout;
-      danfce::VincularDANFCe(danfces, l == Layout::EscPos ? DanfeDaEmissao::EscPos : DanfeDaEmissao::Relatorio, *pdk);
-      danfces.PdkNFeDANFCeFortes1.ViaConsumidor = viaConsumidor;
-      danfces.PdkNFeDANFeESCPOS.ViaConsumidor = viaConsumidor;
-      nota.Imprimir();
-    };
+    a.imprimeDANFCe = [this](fiscal::NotaFiscal& nota, bool viaConsumidor) { ImprimeNoLayout(nota, viaConsumidor); };
     a.imprimeCupom = [this](std::int32_t pedido) { cupons.push_back(pedido); };
     a.pdv = [] { return 1; };
     emissor = std::make_unique<EmissorNFCe>(Db(), *pdk, *numeracao, relator, std::move(a));
@@ -168,6 +167,31 @@ class ImpressoraDaNota : public EmissaoContraODuplo, public ::testing::WithParam
     termica.Parar();
     cups.Parar();
     EmissaoContraODuplo::TearDown();
+  }
+
+  // The note on the case's layout, as the sale form links it.
+  void ImprimeNoLayout(fiscal::NotaFiscal& nota, bool viaConsumidor) {
+    const Layout l = GetParam().caso.layout;
+    danfce::VincularDANFCe(danfces, l == Layout::EscPos ? DanfeDaEmissao::EscPos : DanfeDaEmissao::Relatorio, *pdk);
+    danfces.PdkNFeDANFCeFortes1.ViaConsumidor = viaConsumidor;
+    danfces.PdkNFeDANFeESCPOS.ViaConsumidor = viaConsumidor;
+    nota.Imprimir();
+  }
+  // [F11] of the reprint screen on the order, its DANFCe on the case's layout; the operator's messages.
+  std::string Reimprime(int pedido) {
+    ui::ScriptedDialogs dialogos;
+    ui::ScopedDialogs escopo(dialogos);
+    reprint::ContextoRetransmissao ctx;
+    ctx.EdtNomeOper = "CAIXA";
+    reprint::RetransmissaoNFCe retransmissao(Db(), *pdk, Emissor(), relator, ctx);
+    reprint::ServicosReimpressao s;
+    s.imprimeDANFCe = [this](fiscal::NotaFiscal& nota) { ImprimeNoLayout(nota, true); };
+    s.imprimeCupomPedido = [this](std::int32_t numero) { cupons.push_back(numero); };
+    reprint::ApresentadorReimpressao tela(Db(), *pdk, retransmissao, relator, {}, s);
+    tela.Abre();
+    tela.DefineTextoCupom(std::to_string(pedido));
+    tela.Executa(reprint::AcaoReimpressao::Reimpressao);
+    return dialogos.messages().join(" | ").toStdString();
   }
 
   // The printers as the case has them.
@@ -209,8 +233,9 @@ TEST_P(ImpressoraDaNota, MarcadaImpressaSoOndeAImpressoraATomou) {
   const ResultadoEmissao r = Emissor().EnviarNFCe(Venda(pedido));
   ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
   std::string mensagem = r.mensagem;
-  if (estrada == Estrada::ProximoInicio) {
-    // The sale's print refused: said, left unmarked; the next start prints it on the case's printer.
+  if (estrada != Estrada::Venda) {
+    // The sale's print refused: said, left unmarked; the next start or the reprint prints it on the case's
+    // printer.
     EXPECT_NE(r.mensagem.find("Erro PDV 20307"), std::string::npos) << r.mensagem;
     ASSERT_TRUE(Emissor().Jornal().PorChave(r.chave));
     EXPECT_FALSE(Emissor().Jornal().PorChave(r.chave)->impressa);
@@ -218,9 +243,13 @@ TEST_P(ImpressoraDaNota, MarcadaImpressaSoOndeAImpressoraATomou) {
     relator.mensagens.clear();
     logDoComponente.clear();
     PoeOCaso(c);
-    Emissor().RecuperaEmissoes();
     mensagem.clear();
-    for (const std::string& m : relator.mensagens) mensagem += m + " | ";
+    if (estrada == Estrada::ProximoInicio) {
+      Emissor().RecuperaEmissoes();
+      for (const std::string& m : relator.mensagens) mensagem += m + " | ";
+    } else {
+      mensagem = Reimprime(pedido);
+    }
   }
 
   // A printer never undoes the note: the sale keeps it, authorised, and no order receipt stands in for it.
@@ -234,9 +263,11 @@ TEST_P(ImpressoraDaNota, MarcadaImpressaSoOndeAImpressoraATomou) {
   });
   EXPECT_EQ(enviadoNoLog, c.soEnviado);
   if (c.erro) {
-    EXPECT_NE(mensagem.find("Erro PDV 20307 - DANFCe da NFC-e " + std::to_string(r.numeroNota) + " não impresso"),
-              std::string::npos)
-        << mensagem;
+    if (estrada != Estrada::Reimpressao)
+      EXPECT_NE(mensagem.find("Erro PDV 20307 - DANFCe da NFC-e " + std::to_string(r.numeroNota) + " não impresso"),
+                std::string::npos)
+          << mensagem;
+    EXPECT_FALSE(mensagem.empty());
     EXPECT_NE(mensagem.find(c.erro), std::string::npos) << mensagem;
     // Still to print: the start after prints it once the printer takes it.
     PoeOCaso(Caso{"", c.layout});
@@ -246,6 +277,7 @@ TEST_P(ImpressoraDaNota, MarcadaImpressaSoOndeAImpressoraATomou) {
     EXPECT_TRUE(Emissor().Jornal().PorChave(r.chave)->impressa);
   } else {
     EXPECT_EQ(mensagem.find("Erro PDV 20307"), std::string::npos) << mensagem;
+    if (estrada == Estrada::Reimpressao) EXPECT_EQ(mensagem, "");
     if (c.layout == Layout::EscPos) {
       ASSERT_TRUE(termica.EsperarTrabalhos(1));
     }
@@ -269,15 +301,16 @@ TEST_P(ImpressoraDaNota, MarcadaImpressaSoOndeAImpressoraATomou) {
 std::vector<CasoEstrada> Casos() {
   std::vector<CasoEstrada> r;
   for (const Caso& c : kCasos)
-    for (Estrada e : {Estrada::Venda, Estrada::ProximoInicio}) r.push_back({c, e});
+    for (Estrada e : {Estrada::Venda, Estrada::ProximoInicio, Estrada::Reimpressao}) r.push_back({c, e});
   return r;
 }
 
-INSTANTIATE_TEST_SUITE_P(Tabela, ImpressoraDaNota, ::testing::ValuesIn(Casos()),
-                         [](const ::testing::TestParamInfo<CasoEstrada>& i) {
-                           return std::string(i.param.caso.nome) +
-                                  (i.param.estrada == Estrada::Venda ? "_NaVenda" : "_NoProximoInicio");
-                         });
+std::string NomeDoCaso(const ::testing::TestParamInfo<CasoEstrada>& i) {
+  static const char* const kEstradas[] = {"_NaVenda", "_NoProximoInicio", "_NaReimpressao"};
+  return std::string(i.param.caso.nome) + kEstradas[static_cast<int>(i.param.estrada)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabela, ImpressoraDaNota, ::testing::ValuesIn(Casos()), NomeDoCaso);
 
 }  // namespace impressora_da_nota
 }  // namespace morvela::nfce::test

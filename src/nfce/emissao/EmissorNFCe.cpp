@@ -10,6 +10,7 @@
 #include "nfce/ConferenciaDaVenda.h"
 #include "nfce/OutroTerminalNaSerie.h"
 #include "nfce/RetornoMotivo.h"
+#include "nfce/emissao/DANFCeImpresso.h"
 #include "nfce/emissao/PastasNFCe.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
@@ -612,8 +613,10 @@ ResultadoEmissao EmissorNFCe::GravaAutorizada(RegistroEmissao reg, NotaFiscal& n
 void EmissorNFCe::Imprime(RegistroEmissao& reg, NotaFiscal& nota, ResultadoEmissao& r) {
   try {
     Passo("imprimindo");
-    ambiente_.imprimeDANFCe(nota, true);
-    if (ambiente_.viaEstabelecimento && ambiente_.viaEstabelecimento()) ambiente_.imprimeDANFCe(nota, false);
+    ImprimeEMarcaDANFCe(db_, jornal_, reg, relator_, [&] {
+      ambiente_.imprimeDANFCe(nota, true);
+      if (ambiente_.viaEstabelecimento && ambiente_.viaEstabelecimento()) ambiente_.imprimeDANFCe(nota, false);
+    });
   } catch (const std::exception& e) {
     // The note stands; its DANFCe can be printed again from the reprint screen.
     const std::string texto = "Erro PDV 20307 - DANFCe da NFC-e " + std::to_string(reg.numero) +
@@ -622,13 +625,6 @@ void EmissorNFCe::Imprime(RegistroEmissao& reg, NotaFiscal& nota, ResultadoEmiss
     relator_.Log(texto);
     if (r.mensagem.empty()) r.mensagem = texto;
     // Not printed: the journal keeps it to be printed, and the next start prints it again.
-    return;
-  }
-  try {
-    db::RunInUnitOfWork(db_, [&] { jornal_.MarcaImpressa(reg.id); });
-    reg.impressa = true;
-  } catch (const std::exception& e) {
-    relator_.Log(std::string("Erro PDV 20310 - Emissão NFC-e - falha ao marcar o DANFCe impresso: ") + e.what());
   }
 }
 

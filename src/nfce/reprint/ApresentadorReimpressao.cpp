@@ -4,6 +4,7 @@
 #include <Qt>
 
 #include "fiscal/document/NFe.h"
+#include "nfce/emissao/DANFCeImpresso.h"
 #include "nfce/reprint/AdicionaCPF.h"
 #include "nfce/reprint/OfflinePendentes.h"
 #include "platform/ui/Dialogs.h"
@@ -291,7 +292,9 @@ void ApresentadorReimpressao::Reimprime() {
   }
   try {
     fiscal::NotaFiscal& nota = CarregaNota(*arquivo);
-    if (servicos_.imprimeDANFCe) servicos_.imprimeDANFCe(nota);
+    // Printed here, a note whose DANFCe did not print at its emission is not printed again at the next start.
+    if (servicos_.imprimeDANFCe)
+      ImprimeEMarcaDANFCe(db_, nota.NumID(), relator_, [&] { servicos_.imprimeDANFCe(nota); });
   } catch (const std::exception& e) {
     Mensagem(e.what());
     relator_.Log(std::string("Re-Impressao - F11: ") + e.what());

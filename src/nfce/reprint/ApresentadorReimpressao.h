@@ -42,8 +42,10 @@ const std::vector<TeclaReimpressao>& TeclasReimpressao();
 
 // What the screen needs outside itself.
 struct ServicosReimpressao {
-  std::function<bool()> emissaoOnline;                     // the sale form's Modo_on_offline, just before a send
-  std::function<void(fiscal::NotaFiscal&)> imprimeDANFCe;  // by TIPO_IMPRESSAO, consumer copy
+  std::function<bool()> emissaoOnline;  // the sale form's Modo_on_offline, just before a send
+  // By TIPO_IMPRESSAO, consumer copy; throws with the printer's reason when the printer did not take it, and the
+  // note is marked printed only when it returns.
+  std::function<void(fiscal::NotaFiscal&)> imprimeDANFCe;
   std::function<void(fiscal::NotaFiscal&, const std::filesystem::path& pasta)> geraPDF;  // report DANFCe
   std::function<void(std::int32_t pedido)> imprimeCupomPedido;                           // the non-fiscal order receipt
   std::function<void(const TextosDetalhes&)> mostraDetalhes;                             // the details window
