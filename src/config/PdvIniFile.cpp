@@ -335,8 +335,16 @@ void Leitura_Arquivo_PDV(PdvIniSettings& s, TConfiguracoesNFe& c, PdvIniView& vi
   ws.SetSalvar(s.cbxSalvarSOAP);
   ws.SetAjustaAguardaConsultaRet(s.cbxAjustarAut);
   // Time zone of the fiscal date-times (0 the computer's, 1 the state's, 2 the fixed offset TimeZone.Str).
-  ws.SetTimeZoneConf({static_cast<TTimeZoneModoDeteccao>(Ordinal(r, "WebService", "TimeZone.Modo", 3)),
-                      r.Texto("WebService", "TimeZone.Str", "")});
+  TTimeZoneConf fuso{static_cast<TTimeZoneModoDeteccao>(Ordinal(r, "WebService", "TimeZone.Modo", 3)),
+                     r.Texto("WebService", "TimeZone.Str", "")};
+  // A fixed offset that is no offset would fail every note's date-time: named here, and the computer's zone taken,
+  // as with no mode set.
+  if (int minutos = 0; fuso.Modo == TTimeZoneModoDeteccao::tzManual && !fiscal::LerOffset(fuso.TimeZoneStr, minutos)) {
+    r.Invalido("WebService", "TimeZone.Str",
+               "\"" + fuso.TimeZoneStr + "\" não é um fuso horário como -03:00; usado o fuso do computador");
+    fuso.Modo = TTimeZoneModoDeteccao::tzSistema;
+  }
+  ws.SetTimeZoneConf(fuso);
   // The shop's day is the notes' day: the program's clock (the cash rows, the reports, the screens) takes the same
   // zone, whatever zone the machine is kept in.
   clock::SetZone(fiscal::ZonaDaLoja(ws.TimeZoneConf(), ws.UF()));

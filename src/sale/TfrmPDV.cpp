@@ -21,11 +21,13 @@
 #include "shell/util/log/DailyLog.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -34,6 +36,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QTime>
@@ -658,6 +661,15 @@ bool TfrmPDV::eventFilter(QObject* watched, QEvent* event) {
                        QString::fromUtf8("LEITURA ou DIGITAÇÃO do Código Barras ou Código do Produto"), EdtCodigo, {},
                        5000);
     return false;
+  }
+  if (watched == EdtCodigo &&
+      (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonPress ||
+       event->type() == QEvent::MouseButtonDblClick) &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton) {
+    // The middle button pastes the selection (X11): under the same rule as every other paste, never inserted as it is.
+    if (event->type() == QEvent::MouseButtonRelease && QGuiApplication::clipboard()->supportsSelection())
+      executa([this] { ColaCodigo(QGuiApplication::clipboard()->text(QClipboard::Selection)); });
+    return true;
   }
   if (watched == EdtCodigo && event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);

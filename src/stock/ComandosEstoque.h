@@ -4,10 +4,11 @@
 
 namespace morvela::stock::comandos {
 
-// The stock history's header of the order (one per sale).
+// The stock history's header of the order (one per sale), dated by the program's clock (the shop's day, as the
+// sale's own rows), never the engine's.
 inline constexpr const char* kCabecalhoHistorico =
     "INSERT INTO HISTORICO_ESTOQUE (DATAHORA, USUARIO, COD_USUARIO, COMPUTADOR, TIPO_REGISTRO, OBSERVACAO)\n"
-    "VALUES (CURRENT_TIMESTAMP, :PUSUARIO, :PCODUSU, :PCOMPUTADOR, 'V', :POBS)\n"
+    "VALUES (:PDATAHORA, :PUSUARIO, :PCODUSU, :PCOMPUTADOR, 'V', :POBS)\n"
     "RETURNING ID_HIST_ESTOQUE";
 
 // The order's items, in the order they were sold.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/db/DateTypes.h"
 #include "platform/db/LeituraCampos.h"
 #include "platform/db/LockWait.h"
 #include "platform/db/Query.h"
@@ -137,6 +138,7 @@ std::optional<std::int32_t> GravaCabecalhoHistorico(db::Database& banco, std::in
   try {
     Query cab(banco);
     cab.SQL.Add(comandos::kCabecalhoHistorico);
+    cab.ParamByName("PDATAHORA").AsDateTime(db::AgoraLocal());
     cab.ParamByName("PUSUARIO").AsString(text::Utf8Left(c.usuario, 40));
     const std::string codigo = funx::SomenteNumeros(c.codigoUsuario);
     if (codigo.empty() || codigo.size() > 9)

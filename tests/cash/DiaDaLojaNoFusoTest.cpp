@@ -17,7 +17,9 @@
 #include "fiscal/document/NFeXmlWriterTimeZone.h"
 #include "fiscal/document/TimeZoneNow.h"
 #include "fiscal/services/TPdkNFe.h"
+#include "nfce/cancelamento/EstornoPedido.h"
 #include "platform/types/Clock.h"
+#include "stock/Estoque.h"
 #include "tests/db/support/TestDatabase.h"
 #include "tests/support/VendaGravadaPelaConclusao.h"
 
@@ -64,24 +66,34 @@ class DiaDaLojaNoFuso : public ::testing::Test {
   }
   db::Database& Db() { return t_->Db(); }
 
-  // PDV.ini as the shop keeps it, read the way the sale screen reads it at start.
-  void LePdvIni(const std::string& texto) {
+  // PDV.ini as the shop keeps it, read the way the sale screen reads it at start; what the reading told the operator.
+  std::string LePdvIni(const std::string& texto, fiscal::TPdkNFe* componenteLido = nullptr) {
     const auto arquivo = t_->Folder() / "PDV.ini";
     std::ofstream(arquivo) << texto;
     fiscal::TPdkNFe componente;
     config::PdvIniView view;
     config::ConfigFeedbackRecorder fb;
     config::PdvIniSettings s;
-    config::Leitura_Arquivo_PDV(s, componente.Configuracoes(), view, fb, arquivo);
+    config::Leitura_Arquivo_PDV(s, (componenteLido ? *componenteLido : componente).Configuracoes(), view, fb, arquivo);
+    std::string dito;
+    for (const std::string& m : fb.mensagens) dito += m + "|";
+    return dito;
   }
 
-  // A sale of 10,00 in cash, made at `instante` by the clock the program reads.
+  // A sale of 10,00 in cash, made at `instante` by the clock the program reads, its stock lowered as the program
+  // lowers it.
   int VendaAs(sys_seconds instante) {
     const clock::ScopedSource relogio([instante] { return instante; });
     testsupport::VendaGravada v;
     v.itens = {{1, "1", "10,00", "0", true}};
     v.pagamentos = {{1, "DINHEIRO", 1, "10,00"}};
     v.quando = db::AgoraLocal();
+    v.baixaEstoque = [this](std::int32_t pedido) {
+      stock::ContextoEstoque c;
+      c.usuario = "CAIXA";
+      c.codigoUsuario = "1";
+      stock::AtualizaSaldo_Deposito(Db(), pedido, c);
+    };
     return testsupport::GravaVendaPelaConclusao(Db(), v).numero;
   }
 
@@ -123,6 +135,58 @@ TEST_F(DiaDaLojaNoFuso, VendasAntesEDepoisDaMeiaNoiteUtcFicamNoDiaDoEstado) {
   cab.emissao = agora;
   const std::string texto = cash::RelatorioFechamentoDia(f, cab).TextoPlano();
   EXPECT_NE(texto.find("Data Início: 17/12/2026"), std::string::npos) << texto;
+}
+
+// The stock history a sale and its cancellation write is dated by the shop's clock too: a sale at 21:30 in Porto
+// Alegre (00:30 UTC of the next day) and its cancellation at 21:40 carry those hours, on the shop's day.
+TEST_F(DiaDaLojaNoFuso, HistoricoDoEstoqueFicaNoDiaEHoraDaLoja) {
+  const sys_seconds venda = sys_days{2026y / March / 11} + 0h + 30min;         // 10/03 21:30 in Porto Alegre
+  const sys_seconds cancelamento = sys_days{2026y / March / 11} + 0h + 40min;  // 10/03 21:40
+  LePdvIni("[WebService]\r\nUF=RS\r\nTimeZone.Modo=1\r\n");
+  const int pedido = VendaAs(venda);
+  {
+    const clock::ScopedSource relogio([cancelamento] { return cancelamento; });
+    nfce::cancelamento::PedidoACancelar p;
+    p.pedido = pedido;
+    p.comNota = false;
+    p.observacao = "teste";
+    nfce::cancelamento::ContextoEstorno c;
+    c.usuario = "CAIXA";
+    c.codigoUsuario = "1";
+    ASSERT_EQ(nfce::cancelamento::CancelaEEstorna(Db(), p, c, db::AgoraLocal()),
+              nfce::cancelamento::DesfechoEstorno::Estornado);
+  }
+  db::Query q(Db());
+  q.SQL.Add("select TIPO_REGISTRO, DATAHORA from HISTORICO_ESTOQUE order by ID_HIST_ESTOQUE");
+  std::string historico;
+  for (q.Open(); !q.Eof(); q.Next()) {
+    const db::DateTime quando = q.FieldByName("DATAHORA").AsDateTime();
+    historico += q.FieldByName("TIPO_REGISTRO").AsString() + " " + db::DataBR(db::DatePart(quando)) + " " +
+                 db::HoraBR(db::TimePart(quando)) + ";";
+  }
+  EXPECT_EQ(historico, "V 10/03/2026 21:30:00;T 10/03/2026 21:40:00;");
+}
+
+// A fixed offset that is no offset (TimeZone.Modo=2 with "-3:00") would put an invalid date-time on every note and
+// fail every sale's note: the reading names it and the computer's zone is taken for the notes and the shop's clock
+// alike, as with no mode set.
+TEST_F(DiaDaLojaNoFuso, FusoFixoInvalidoENomeadoEONotaUsaODoComputador) {
+  fiscal::TPdkNFe componente;
+  const std::string dito = LePdvIni("[WebService]\r\nUF=RS\r\nTimeZone.Modo=2\r\nTimeZone.Str=-3:00\r\n", &componente);
+  EXPECT_NE(dito.find("[WebService] TimeZone.Str: \"-3:00\""), std::string::npos) << dito;
+  EXPECT_EQ(componente.Configuracoes().WebServices().TimeZoneConf().Modo, fiscal::TTimeZoneModoDeteccao::tzSistema);
+  const sys_seconds as2100 = sys_days{2026y / December / 18} + 0h;
+  const clock::ScopedSource relogio([as2100] { return sys_seconds{as2100}; });
+  fiscal::ConfiguracaoFusoHorario() = componente.Configuracoes().WebServices().TimeZoneConf();
+  // The machine is kept in UTC: the note's date-time and the shop's day are the machine's, and valid.
+  EXPECT_EQ(fiscal::DataHoraComFuso(fiscal::AgoraNoFusoHorario("RS"), 43), "2026-12-18T00:00:00+00:00");
+  EXPECT_EQ(db::DataBR(db::DatePart(db::AgoraLocal())), "18/12/2026");
+  // A well-written fixed offset is taken as it stands.
+  EXPECT_EQ(
+      LePdvIni("[WebService]\r\nUF=RS\r\nTimeZone.Modo=2\r\nTimeZone.Str=-03:00\r\n", &componente).find("TimeZone"),
+      std::string::npos);
+  EXPECT_EQ(componente.Configuracoes().WebServices().TimeZoneConf().Modo, fiscal::TTimeZoneModoDeteccao::tzManual);
+  EXPECT_EQ(db::DataBR(db::DatePart(db::AgoraLocal())), "17/12/2026");
 }
 
 // With the machine's own zone chosen (TimeZone.Modo absent, 0), the program's clock is the machine's.

@@ -189,7 +189,11 @@ bool CompactaArquivos(const std::vector<std::filesystem::path>& arquivos, const 
     descarta(comum.parado ? std::string() : "falha ao gravar " + destino.string() + ": " + texto);
     return false;
   }
-  std::filesystem::rename(temporario, destino, ec);
+  // The archive holds every note of the month with its buyers' documents: its owner's only, as the notes are,
+  // before it takes its name.
+  std::filesystem::permissions(temporario, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::replace, ec);
+  if (!ec) std::filesystem::rename(temporario, destino, ec);
   if (ec) {
     std::filesystem::remove(temporario, ec);
     throw FalhaCompactacao("falha ao gravar " + destino.string() + ": " + ec.message());

@@ -189,12 +189,14 @@ SaldoDepois DevolveSaldo(db::Database& banco, const Item& i) {
 
 // One stock-history header and line of a stocked item given back.
 void GravaHistoricoDoEstorno(db::Database& banco, const std::string& n, const Item& i, const SaldoDepois& s,
-                             const ContextoEstorno& c) {
+                             const ContextoEstorno& c, db::DateTime agora) {
   std::int32_t historico = 0;
   Passo("Falha 802 - FRMLocalizarNFC PDV  - Falha: ", [&] {
     Query q(banco);
     q.SQL.Add("INSERT INTO HISTORICO_ESTOQUE (DATAHORA, USUARIO, COD_USUARIO, COMPUTADOR, TIPO_REGISTRO, OBSERVACAO)");
-    q.SQL.Add("VALUES (CURRENT_TIMESTAMP, :U, :CU, :PC, 'T', :OBS) RETURNING ID_HIST_ESTOQUE");
+    // Dated by the cancellation's moment (the shop's clock), never the engine's.
+    q.SQL.Add("VALUES (:DH, :U, :CU, :PC, 'T', :OBS) RETURNING ID_HIST_ESTOQUE");
+    q.ParamByName("DH").AsDateTime(agora);
     q.ParamByName("U").AsString(text::Utf8Left(c.usuario, 40));
     const std::string codigo = funx::SomenteNumeros(c.codigoUsuario);
     if (codigo.empty() || codigo.size() > 9)
@@ -223,7 +225,8 @@ void GravaHistoricoDoEstorno(db::Database& banco, const std::string& n, const It
   });
 }
 
-void Estorna_Estoque_PDV(db::Database& banco, std::int32_t pedido, const ContextoEstorno& c, LinhasDoDiario& diario) {
+void Estorna_Estoque_PDV(db::Database& banco, std::int32_t pedido, const ContextoEstorno& c, db::DateTime agora,
+                         LinhasDoDiario& diario) {
   const std::string n = std::to_string(pedido);
   std::vector<Item> itens;
   Passo("Erro 629 FRMLocalizarNFC - Falha no Update Tabela Produtos - Pedido: " + n + " / ",
@@ -233,7 +236,7 @@ void Estorna_Estoque_PDV(db::Database& banco, std::int32_t pedido, const Context
     Passo("Erro 629 FRMLocalizarNFC - Falha no Update Tabela Produtos - Pedido: " + n + " / ",
           [&] { s = DevolveSaldo(banco, i); });
     diario.push_back("630 - Update Tabela Produtos - Estorna Estoque - Pedido: " + n);
-    if (s.estocado) GravaHistoricoDoEstorno(banco, n, i, s, c);
+    if (s.estocado) GravaHistoricoDoEstorno(banco, n, i, s, c, agora);
     // The sale queued every line for the back office, stocked or not: every line comes back there.
     if (!c.usaVoxa) continue;
     Passo("Erro 649 FRMLocalizarNFC - Falha no Insert Tabela QTD_VENDIDA - Pedido: " + n + " / ", [&] {
@@ -386,7 +389,7 @@ DesfechoEstorno CancelaEEstorna(db::Database& banco, const PedidoACancelar& p, c
   Apagarcaixa(banco, p.pedido, hoje, diario);
   if (!p.comNota) CancelaTitulosDoPedido(banco, p.pedido, diario);
   passa("estoque");
-  Estorna_Estoque_PDV(banco, p.pedido, c, diario);
+  Estorna_Estoque_PDV(banco, p.pedido, c, agora, diario);
   passa("cashback");
   if (c.usaCashback) Estorna_CashBack(banco, p.pedido, hoje);
   passa("orcamentos");

@@ -23,7 +23,8 @@ inline Time TimePart(DateTime dt) { return dt - std::chrono::floor<std::chrono::
 std::string DataBR(Date data);
 std::string HoraBR(Time hora);
 
-// The program clock's now (platform/types/Clock) as this machine's local date and time.
+// The program clock's now (platform/types/Clock) as the shop's local date and time: the shop's zone when PDV.ini sets
+// one (clock::SetZone), else the machine's.
 DateTime AgoraLocal();
 
 }  // namespace morvela::db

@@ -1,6 +1,6 @@
 // The accountant's archive: the month, the zip of a month with authorised, cancelled and
-// contingency notes checked by listing it, cancelled dialogs that create nothing, empty files, and a
-// packing killed in the middle of writing the zip.
+// contingency notes checked by listing it and by its owner-only mode, cancelled dialogs that create nothing, empty
+// files, and a packing killed in the middle of writing the zip.
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -103,6 +103,9 @@ TEST(ArquivoXml, AMonthOfNotesIsZippedIntoTheChosenFolderAndListed) {
       << dialogos.messages().join("|").toStdString();
   EXPECT_EQ(Entradas(destino / "202602.zip"), (std::set<std::string>{notas[0].filename(), notas[1].filename(),
                                                                      notas[2].filename(), notas[3].filename()}));
+  // The buyers' documents of the month are in it: the archive is its owner's only, as the notes are.
+  EXPECT_EQ(fs::status(destino / "202602.zip").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_GT(progressos, 0);
   EXPECT_EQ(tela.BarraGeral(), 100);
   EXPECT_FALSE(fs::exists(destino / "202602.zip.parcial"));

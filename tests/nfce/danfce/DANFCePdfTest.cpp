@@ -222,6 +222,11 @@ TEST_F(DanfcePdf, PdfFileRules) {
   danfe->ImprimirDANFEPDF(nullptr);
   EXPECT_EQ(danfe->ArquivoPDF(), (pasta() / (segunda + "-nfe.pdf")).string());
   EXPECT_TRUE(std::filesystem::exists(pasta() / (primeira + "-nfe.pdf")));
+  // The second names its buyer and the buyer's CPF: each DANFCe file is its owner's only, as its note is.
+  for (const std::string& chave : {primeira, segunda})
+    EXPECT_EQ(std::filesystem::status(pasta() / (chave + "-nfe.pdf")).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << chave;
   EXPECT_EQ(danfe->IndexImpressaoIndividual, 0);
   danfe->SetNomeDocumento((pasta() / "sub" / "cupom").string());
   pdk.NotasFiscais().Items(0).ImprimirPDF();

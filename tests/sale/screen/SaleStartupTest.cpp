@@ -291,9 +291,10 @@ TEST_F(SaleStartupTest, CodeFieldKeyRules) {
   }
 }
 
-// Text pasted into the code field, by [Ctrl+V], [Shift+Insert] and the field's menu, meets the keys' rule: taken whole
-// when the field takes every character, else refused whole (so "2*7" never becomes the code 27) and the first refused
-// character named in the banner.
+// Text pasted into the code field, by [Ctrl+V], [Shift+Insert], the field's menu and the mouse's middle button (the
+// selection, where the platform keeps one: X11), meets the keys' rule: taken whole when the field takes every
+// character, else refused whole (so "2*7" never becomes the code 27) and the first refused character named in the
+// banner.
 TEST_F(SaleStartupTest, PastedCodeMeetsTheKeysRule) {
   escreve("PDV.ini", "[Certificado]\r\nNumSerie=ABC123\r\n[WebService]\r\nAmbiente=1\r\n");
   struct Caso {
@@ -313,13 +314,16 @@ TEST_F(SaleStartupTest, PastedCodeMeetsTheKeysRule) {
        "Caractere \"ç\" recusado - o código do produto aceita somente números (quantidade: tecla [F8])"},
       {"alternative priority: every character", 2, "ab-12", "AB-12", nullptr},
   };
-  enum class Via { CtrlV, ShiftInsert, Menu };
-  for (Via via : {Via::CtrlV, Via::ShiftInsert, Via::Menu})
+  enum class Via { CtrlV, ShiftInsert, Menu, BotaoDoMeio };
+  for (Via via : {Via::CtrlV, Via::ShiftInsert, Via::Menu, Via::BotaoDoMeio})
     for (const Caso& c : casos) {
       const bool peloMenu = via == Via::Menu;
-      SCOPED_TRACE(std::string(c.nome) + (peloMenu            ? ", by the menu"
-                                          : via == Via::CtrlV ? ", by Ctrl+V"
-                                                              : ", by Shift+Insert"));
+      // The offscreen platform of the test runs keeps no selection: the middle button has nothing to paste there.
+      if (via == Via::BotaoDoMeio && !QGuiApplication::clipboard()->supportsSelection()) continue;
+      SCOPED_TRACE(std::string(c.nome) + (peloMenu                  ? ", by the menu"
+                                          : via == Via::CtrlV       ? ", by Ctrl+V"
+                                          : via == Via::ShiftInsert ? ", by Shift+Insert"
+                                                                    : ", by the middle button"));
       prioridade(c.tipoPesquisa);
       inicia();
       form->EdtCodigo->setText("");
@@ -338,6 +342,9 @@ TEST_F(SaleStartupTest, PastedCodeMeetsTheKeysRule) {
         menu->close();
       } else if (via == Via::CtrlV) {
         QTest::keyClick(form->EdtCodigo, Qt::Key_V, Qt::ControlModifier);
+      } else if (via == Via::BotaoDoMeio) {
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.colado), QClipboard::Selection);
+        QTest::mouseClick(form->EdtCodigo, Qt::MiddleButton);
       } else {
         QTest::keyClick(form->EdtCodigo, Qt::Key_Insert, Qt::ShiftModifier);
       }

@@ -414,7 +414,7 @@ std::string PdfBytes(const Relatorio& relatorio) {
 
 void GravarPdf(const Relatorio& relatorio, const std::filesystem::path& arquivo) {
   try {
-    files::WriteFileAtomically(arquivo, PdfBytes(relatorio));
+    files::WritePrivateFileAtomically(arquivo, PdfBytes(relatorio));
   } catch (const files::FileError& e) {
     throw std::runtime_error(std::string("Não foi possível gravar o PDF: ") + e.what());
   }

@@ -30,7 +30,8 @@ void PreparaPagina(QPagedPaintDevice& device, const Relatorio& relatorio);
 // paper; starts new pages on A4. The painter's device decides the resolution.
 void Pintar(const Relatorio& relatorio, QPainter& painter, QPagedPaintDevice& device);
 
-// Writes the report as a PDF file (atomically). Throws std::runtime_error with the reason.
+// Writes the report as a PDF file (atomically), its owner's only: the DANFCe it writes names the buyer and the
+// buyer's document. Throws std::runtime_error with the reason.
 void GravarPdf(const Relatorio& relatorio, const std::filesystem::path& arquivo);
 // The PDF bytes.
 std::string PdfBytes(const Relatorio& relatorio);
