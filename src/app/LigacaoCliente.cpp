@@ -1,7 +1,6 @@
 #include "app/LigacaoCliente.h"
 
 #include <QPushButton>
-#include <QTime>
 
 #include "config/BibliotecaTEF.h"
 #include "config/ChavesMenu.h"
@@ -13,6 +12,7 @@
 #include "customers/identificacao/TFRM_entracpfcnpj.h"
 #include "customers/pesquisa/TfrmLocalizarclientes.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
+#include "platform/db/DateTypes.h"
 #include "platform/db/Query.h"
 #include "platform/files/BaseFolder.h"
 #include "platform/tef/TPdkTEFAPI.h"
@@ -131,7 +131,7 @@ std::optional<customers::ClienteEscolhido> ClienteDoCodigo(db::Database& banco, 
   }
 }
 
-QString HoraCliente() { return QTime::currentTime().toString("hh:mm:ss"); }
+QString HoraCliente() { return QString::fromStdString(db::HoraAgoraBR()); }
 
 // The PIN pad through the TEF library: the library lives as long as the PIN pad.
 class PinPadDaBibliotecaTEF : public tef::PinPadCPFdoTEF {

@@ -38,4 +38,9 @@ inline bool PortaValida(std::string_view t) { return t.empty() || text::PortaRed
 // Tentativas): each waits at least a second while the sale waits, so up to 99; 0 (as empty) takes the default, 5.
 inline bool TentativasValidas(std::string_view t) { return t.empty() || SoDigitos(t, 2); }
 
+// The CSC's identifier ([Geral] IdToken, checked when read): the number the authority gave with the CSC, carried as
+// 6 digits on the note's QR code; empty when none is set.
+inline constexpr std::size_t kDigitosIdCSC = 6;
+inline bool IdCSCValido(std::string_view t) { return t.empty() || SoDigitos(t, kDigitosIdCSC); }
+
 }  // namespace morvela::config

@@ -169,6 +169,11 @@ void Leitura_Arquivo_PDV(PdvIniSettings& s, TConfiguracoesNFe& c, PdvIniView& vi
   s.cbModeloDF = Ordinal(r, "Geral", "ModeloDF", static_cast<int>(kModeloDFNames.size()));
   s.cbVersaoDF = Ordinal(r, "Geral", "VersaoDF", static_cast<int>(kVersaoDFNames.size()));
   s.edtIdToken = r.Texto("Geral", "IdToken", "");
+  // Not a number: named here and left unset, never taken as CSC id 0 on every note's QR code.
+  if (!IdCSCValido(s.edtIdToken)) {
+    r.Invalido("Geral", "IdToken", "\"" + s.edtIdToken + "\" não é um número de até 6 dígitos");
+    s.edtIdToken.clear();
+  }
   s.edtToken = r.Protegido("Geral", "Token");
   s.EdtSerie_Cupom = r.Texto("Geral", "SerieCupom", "");
   s.EdtSerie_NFe = r.Texto("Geral", "SerieNFe", "");

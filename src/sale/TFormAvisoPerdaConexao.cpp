@@ -1,8 +1,8 @@
 #include "sale/TFormAvisoPerdaConexao.h"
 
+#include "platform/types/Clock.h"
 #include "shell/util/log/DailyLog.h"
 
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -49,9 +49,8 @@ bool TFormAvisoPerdaConexao::reconecta() {
     if (reconecta_) reconecta_();
     return true;
   } catch (const std::exception&) {
-    shell::GeraLog(
-        ("Problemas de conexão com servidor:(data/hora)" + QDateTime::currentDateTime().toString("dd:MM:yyyy hh:mm"))
-            .toStdString());
+    shell::GeraLog("Problemas de conexão com servidor:(data/hora)" +
+                   clock::Format(clock::LocalNow(), "%d:%m:%Y %H:%M"));
     return false;
   }
 }

@@ -28,7 +28,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDate>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -38,7 +37,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
-#include <QTime>
 
 namespace morvela::sale {
 
@@ -278,7 +276,7 @@ void TfrmPDV::FormShow() {
   Cadastro_Empresa = Configuracao_TEF = false;
 
   Mensagem = QString::fromUtf8(" 4654 - ******* APLICATIVO INICIADO ******* - Formshow - Data: ") +
-             QDate::currentDate().toString("dd/MM/yyyy") + " Hora: " + QTime::currentTime().toString("hh:mm:ss");
+             QString::fromStdString(db::HojeBR() + " Hora: " + db::HoraAgoraBR());
   GeraLog();
 
   // Config.ini: the workstation's settings, the grid and touch-panel layout, the logo.

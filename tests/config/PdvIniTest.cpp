@@ -187,8 +187,9 @@ TEST_F(PdvIni, ASeriesNoNoteCanCarryIsRefusedWhenRead) {
   }
 }
 
-// A terminal number or a DANFCe measure that is no number of its field is named in the reading's notice and left
-// unset (a missing terminal number, the DANFCe's default measure), never handed to a note.
+// A terminal number, a DANFCe measure or a CSC identifier that is no number of its field is named in the reading's
+// notice and left unset (a missing terminal number, the DANFCe's default measure, no CSC id), never handed to a
+// note.
 TEST_F(PdvIni, AWholeNumberSettingOutsideItsRuleIsRefusedWhenRead) {
   struct Caso {
     const char* pdv;
@@ -196,6 +197,8 @@ TEST_F(PdvIni, AWholeNumberSettingOutsideItsRuleIsRefusedWhenRead) {
     const char* pdvLido;
     const char* margemLida;
     const char* aviso;  // "" none
+    const char* idToken = "000001";
+    const char* idTokenLido = "000001";
   };
   for (const Caso& k :
        {Caso{"001", "10", "001", "10", ""}, Caso{"7", "", "7", "10", ""}, Caso{"0002", "10", "0002", "10", ""},
@@ -206,17 +209,23 @@ TEST_F(PdvIni, AWholeNumberSettingOutsideItsRuleIsRefusedWhenRead) {
         Caso{"001", "-5", "001", "10", "[CONFIG] Margem_Superior: \"-5\" não é um número de até 4 dígitos"},
         Caso{"001", "1,5", "001", "10", "[CONFIG] Margem_Superior: \"1,5\" não é um número de até 4 dígitos"},
         Caso{"001", "99999999999", "001", "10",
-             "[CONFIG] Margem_Superior: \"99999999999\" não é um número de até 4 dígitos"}}) {
+             "[CONFIG] Margem_Superior: \"99999999999\" não é um número de até 4 dígitos"},
+        Caso{"001", "10", "001", "10", "", "2", "2"}, Caso{"001", "10", "001", "10", "", "", ""},
+        Caso{"001", "10", "001", "10", "[Geral] IdToken: \"ABC1\" não é um número de até 6 dígitos", "ABC1", ""},
+        Caso{"001", "10", "001", "10", "[Geral] IdToken: \"-1\" não é um número de até 6 dígitos", "-1", ""},
+        Caso{"001", "10", "001", "10", "[Geral] IdToken: \"1234567\" não é um número de até 6 dígitos", "1234567",
+             ""}}) {
     SCOPED_TRACE(std::string(k.pdv) + " / " + k.margem);
     TConfiguracoesNFe arvore;
     PdvIniSettings novo;
     ConfigFeedbackRecorder rec;
-    const std::string conteudo = std::string("[Geral]\nNumPDV=") + k.pdv + "\n[CONFIG]\nMargem_Superior=" + k.margem +
-                                 "\n[WebService]\nUF=RS\nAmbiente=1\n";
+    const std::string conteudo = std::string("[Geral]\nNumPDV=") + k.pdv + "\nIdToken=" + k.idToken +
+                                 "\n[CONFIG]\nMargem_Superior=" + k.margem + "\n[WebService]\nUF=RS\nAmbiente=1\n";
     tmp.Write("PDV.ini", conteudo);
     Leitura_Arquivo_PDV(novo, arvore, view, rec, CaminhoPdvIni(), opcoes);
     EXPECT_EQ(novo.EdPDV, k.pdvLido);
     EXPECT_EQ(novo.Edt_Margem_Superior, k.margemLida);
+    EXPECT_EQ(novo.edtIdToken, k.idTokenLido);
     const std::string aviso = k.aviso;
     const bool avisou = std::any_of(rec.mensagens.begin(), rec.mensagens.end(), [&](const std::string& m) {
       return m.find("Falha na leitura do arquivo PDV.ini") != m.npos && m.find(aviso) != m.npos;

@@ -116,6 +116,24 @@ class FalhasDaEmissao : public EmissaoContraODuplo {
 
   std::int64_t ProximoDoGerador() { return db::GenId(Db(), numeracao->GeneratorNFCE(), 0) + 1; }
 
+  // The database refuses, for the order, the writes the condition picks (`tabela` BEFORE UPDATE), as a database
+  // whose disk or connection fails at that moment; Permite takes the refusal away.
+  void RecusaAtualizacao(const std::string& tabela, const std::string& condicao) {
+    ExecutaDDL("CREATE EXCEPTION E_TESTE_RECUSA 'gravação recusada pelo teste'");
+    ExecutaDDL("CREATE TRIGGER T_TESTE_RECUSA FOR " + tabela + " BEFORE UPDATE AS BEGIN IF (" + condicao +
+               ") THEN EXCEPTION E_TESTE_RECUSA; END");
+  }
+  void Permite() {
+    ExecutaDDL("DROP TRIGGER T_TESTE_RECUSA");
+    ExecutaDDL("DROP EXCEPTION E_TESTE_RECUSA");
+  }
+  void ExecutaDDL(const std::string& sql) {
+    db::Query q(Db());
+    q.SQL.Add(sql);
+    q.ExecSQL();
+    Db().Commit();
+  }
+
   // The fiscal menu's voiding, as the operator types it, in this terminal's series.
   cash::ResultadoInutilizacao InutilizaPeloMenu(std::int64_t inicial, std::int64_t final) {
     ui::ScriptedDialogs script;
@@ -212,7 +230,9 @@ class TabelaDeFalhas : public FalhasDaEmissao, public ::testing::WithParamInterf
   using FalhasDaEmissao::Disse;
   using FalhasDaEmissao::Emissor;
   using FalhasDaEmissao::InutilizaPeloMenu;
+  using FalhasDaEmissao::Permite;
   using FalhasDaEmissao::ProximoDoGerador;
+  using FalhasDaEmissao::RecusaAtualizacao;
   using FalhasDaEmissao::Reinicia;
   using FalhasDaEmissao::SoAutorizadasNasPastasDoMes;
   using FalhasDaEmissao::Venda;
@@ -355,8 +375,8 @@ void ArquivoNaoGravadoEscritoNaInicializacao(TabelaDeFalhas& t) {
 }
 
 // Offline, the disk takes no file (the month's folder taken): the operator is told the disk is the cause, no DANFCe
-// is printed of a note that has no file, and the next start, with the disk back, writes the file, stores the
-// order offline and prints the DANFCe once.
+// is printed of a note that has no file but the order receipt, the customer's proof, is; the next start, with the
+// disk back, writes the file, stores the order offline and prints the DANFCe once.
 void ContingenciaSemDisco(TabelaDeFalhas& t) {
   t.Config().emissaoOffline = true;
   const auto bloqueio = t.BloqueiaPastaDoMes();
@@ -367,12 +387,14 @@ void ContingenciaSemDisco(TabelaDeFalhas& t) {
   EXPECT_NE(r.mensagem.find("falha ao gravar no disco deste computador"), std::string::npos) << r.mensagem;
   EXPECT_TRUE(t.Disse("falha ao gravar no disco deste computador"));
   EXPECT_TRUE(t.Impresso().danfces.empty());
+  EXPECT_EQ(t.Impresso().cupons, std::vector<int>{pedido});
   EXPECT_NE(LePedido(t.Banco(), pedido).STATUS, "OFFLINE");
-  // Still full at the next start: nothing printed, the note kept.
+  // Still full at the next start: no DANFCe, the note kept, the order receipt again for the sale left pending.
   const auto aindaCheio = t.Emissor().RecuperaEmissoes();
   ASSERT_EQ(aindaCheio.size(), 1u);
   EXPECT_EQ(aindaCheio[0].desfecho, Desfecho::Pendente);
   EXPECT_TRUE(t.Impresso().danfces.empty());
+  EXPECT_EQ(t.Impresso().cupons, (std::vector<int>{pedido, pedido}));
   std::filesystem::remove(bloqueio);
   const auto retomadas = t.Emissor().RecuperaEmissoes();
   ASSERT_EQ(retomadas.size(), 1u);
@@ -382,7 +404,58 @@ void ContingenciaSemDisco(TabelaDeFalhas& t) {
   EXPECT_EQ(ft::ArquivosTerminadosEm(t.Raiz() / "NFe", retomadas[0].chave + "-nfe.xml").size(), 1u);
   ASSERT_EQ(t.Impresso().danfces.size(), 1u);
   EXPECT_EQ(t.Impresso().danfces[0], retomadas[0].chave + ":consumidor");
+  EXPECT_EQ(t.Impresso().cupons.size(), 2u);
   t.Config().emissaoOffline = false;
+}
+
+// The signed online note cannot be kept (the database refuses the journal's write): nothing is sent, the operator
+// is told, the order receipt is printed as the customer's proof and no DANFCe; the next start issues the note under
+// its number, authorised, and prints its DANFCe.
+void AssinadaNaoGuardada(TabelaDeFalhas& t) {
+  const int pedido = GravaVendaPaga(t.Banco(), 1);
+  const int requisicoes = t.Duplo().RequisicoesRecebidas();
+  t.RecusaAtualizacao("EMISSAO_NFCE", "NEW.NUM_PED = " + std::to_string(pedido) + " AND NEW.ETAPA = 'ASSINADA'");
+  const ResultadoEmissao r = t.Emissor().EnviarNFCe(t.Venda(pedido));
+  t.Permite();
+  EXPECT_EQ(r.desfecho, Desfecho::Pendente);
+  EXPECT_NE(r.mensagem.find("Erro PDV 20309"), std::string::npos) << r.mensagem;
+  EXPECT_EQ(t.Duplo().RequisicoesRecebidas(), requisicoes);
+  EXPECT_EQ(t.Impresso().cupons, std::vector<int>{pedido});
+  EXPECT_TRUE(t.Impresso().danfces.empty());
+  t.Reinicia();
+  const auto retomadas = t.Emissor().RecuperaEmissoes();
+  ASSERT_EQ(retomadas.size(), 1u);
+  ASSERT_EQ(retomadas[0].desfecho, Desfecho::Autorizada) << retomadas[0].mensagem;
+  EXPECT_EQ(retomadas[0].numeroNota, r.numeroNota);
+  EXPECT_EQ(LePedido(t.Banco(), pedido).STATUS, "ENVIADA");
+  EXPECT_EQ(t.Impresso().danfces, std::vector<std::string>{retomadas[0].chave + ":consumidor"});
+  EXPECT_EQ(t.Impresso().cupons, std::vector<int>{pedido});
+}
+
+// The authority denies the note and the order cannot take the denial (the database refuses the write): the
+// operator is told, the order receipt is printed as the customer's proof and no DANFCe; the next start consults
+// the kept note and stores the denial, the receipt printed with it.
+void DenegadaNaoGuardadaNoPedido(TabelaDeFalhas& t) {
+  sefaz::ChavesServico chaves;
+  chaves.destinatariosIrregulares = {"39053344705"};
+  t.Servicos().DefinirChaves(chaves);
+  const int pedido = GravaVendaPaga(t.Banco(), 1);
+  DadosVenda d = t.Venda(pedido);
+  d.cliente.documento = "39053344705";
+  t.RecusaAtualizacao("PEDIDOS", "NEW.NUMERO = " + std::to_string(pedido) + " AND NEW.STATUS = 'DENEGADA'");
+  const ResultadoEmissao r = t.Emissor().EnviarNFCe(d);
+  t.Permite();
+  EXPECT_EQ(r.desfecho, Desfecho::Pendente);
+  EXPECT_NE(r.mensagem.find("Erro PDV 20319"), std::string::npos) << r.mensagem;
+  EXPECT_NE(LePedido(t.Banco(), pedido).STATUS, "DENEGADA");
+  EXPECT_EQ(t.Impresso().cupons, std::vector<int>{pedido});
+  EXPECT_TRUE(t.Impresso().danfces.empty());
+  t.Reinicia();
+  t.Emissor().RecuperaEmissoes();
+  EXPECT_EQ(LePedido(t.Banco(), pedido).STATUS, "DENEGADA");
+  EXPECT_EQ(t.Servicos().Denegadas(), 1);
+  EXPECT_EQ(t.Impresso().cupons, (std::vector<int>{pedido, pedido}));
+  EXPECT_TRUE(t.Impresso().danfces.empty());
 }
 
 // The send's answer cannot be read and the consultation's protocol carries another digest: the note is the
@@ -1033,6 +1106,8 @@ INSTANTIATE_TEST_SUITE_P(
             CasoDeFalha{"ArquivoNaoGravadoEscritoNaProximaVenda", ArquivoNaoGravadoEscritoNaProximaVenda},
             CasoDeFalha{"ArquivoNaoGravadoEscritoNaInicializacao", ArquivoNaoGravadoEscritoNaInicializacao},
             CasoDeFalha{"ContingenciaSemDisco", ContingenciaSemDisco},
+            CasoDeFalha{"AssinadaNaoGuardada", AssinadaNaoGuardada},
+            CasoDeFalha{"DenegadaNaoGuardadaNoPedido", DenegadaNaoGuardadaNoPedido},
             CasoDeFalha{"DigestDiferenteNaConsulta", DigestDiferenteNaConsulta},
             CasoDeFalha{"DigestDiferenteNaAutorizacao", DigestDiferenteNaAutorizacao},
             CasoDeFalha{"OutroBancoNaMesmaSerie", OutroBancoNaMesmaSerie},

@@ -15,11 +15,11 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QTableWidget>
-#include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "customers/entrega/TeclasTeleEntrega.h"
+#include "platform/db/DateTypes.h"
 #include "platform/ui/EditHelpers.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/WidgetHelpers.h"
@@ -211,9 +211,9 @@ TFRM_TELE_ENTREGA::TFRM_TELE_ENTREGA(ModeloTeleEntrega& modelo, QWidget* owner) 
 
   Timer1 = new QTimer(this);
   Timer1->setInterval(1000);
-  connect(Timer1, &QTimer::timeout, this, [this] { Lb_Hora->setText(QTime::currentTime().toString("hh:mm:ss")); });
+  connect(Timer1, &QTimer::timeout, this, [this] { Lb_Hora->setText(QString::fromStdString(db::HoraAgoraBR())); });
   Timer1->start();
-  Lb_Hora->setText(QTime::currentTime().toString("hh:mm:ss"));
+  Lb_Hora->setText(QString::fromStdString(db::HoraAgoraBR()));
 
   // Every button runs its action's command, the one its key runs (TabelaBotoesTeleEntrega).
   for (const BotaoTeleEntrega& linha : TabelaBotoesTeleEntrega()) {
@@ -268,7 +268,7 @@ TFRM_TELE_ENTREGA::TFRM_TELE_ENTREGA(ModeloTeleEntrega& modelo, QWidget* owner) 
   Edt_valor_tele->setValidator(
       new QRegularExpressionValidator(QRegularExpression("[0-9]*(,[0-9]{0,2})?"), Edt_valor_tele));
 
-  Lb_Data->setText(QDate::currentDate().toString("dd/MM/yyyy"));
+  Lb_Data->setText(QString::fromStdString(db::HojeBR()));
   resize(980, 680);
   Renderiza();
 }

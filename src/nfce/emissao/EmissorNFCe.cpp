@@ -228,7 +228,8 @@ ResultadoEmissao EmissorNFCe::Online(RegistroEmissao reg, NotaFiscal& nota, cons
   try {
     db::RunInUnitOfWork(db_, [&] { jornal_.Grava(reg, EtapaEmissao::Numerada); });
   } catch (const std::exception& e) {
-    // Not kept, not sent: the attempt is still only numbered and the next start issues it.
+    // Not kept, not sent: the attempt is still only numbered and the next start issues it. The sale has no note
+    // yet: the order receipt is the customer's proof, as for an unsent one.
     const std::string texto =
         std::string("Erro PDV 20309 - NFC-e não enviada - falha ao guardar a nota assinada: ") + e.what();
     relator_.Mensagem(texto);
@@ -237,6 +238,7 @@ ResultadoEmissao EmissorNFCe::Online(RegistroEmissao reg, NotaFiscal& nota, cons
     r.desfecho = ResultadoEmissao::Desfecho::Pendente;
     r.numeroNota = static_cast<std::int32_t>(reg.numero);
     r.mensagem = texto;
+    ImprimeCupomDoPedido(reg.pedido);
     return r;
   }
   Passo("assinada");
@@ -512,7 +514,8 @@ ResultadoEmissao EmissorNFCe::FinalizaContingencia(RegistroEmissao reg, NotaFisc
         GravaArquivoNFCe(PastaNFe(), PastaNFCe::Contingencia, nota.NFe().Ide.dEmi, reg.chave, reg.xml).string();
   } catch (const std::exception& e) {
     // The disk did not take the file (full, read-only): said as the disk's. The signed note stays in the journal,
-    // its number used; no DANFCe is printed of a note with no file, and the next start writes both.
+    // its number used; no DANFCe is printed of a note with no file (the next start writes both), and the order
+    // receipt is the customer's proof meanwhile.
     r.desfecho = ResultadoEmissao::Desfecho::Pendente;
     r.mensagem = "Erro PDV 20325 - NFC-e offline nº " + std::to_string(reg.numero) + " do pedido " +
                  std::to_string(reg.pedido) + " não gravada - falha ao gravar no disco deste computador: " + e.what() +
@@ -520,6 +523,7 @@ ResultadoEmissao EmissorNFCe::FinalizaContingencia(RegistroEmissao reg, NotaFisc
                  "gravado, na próxima inicialização";
     relator_.Mensagem(r.mensagem);
     relator_.Log(r.mensagem);
+    ImprimeCupomDoPedido(reg.pedido);
     return r;
   }
   try {
@@ -661,13 +665,15 @@ ResultadoEmissao EmissorNFCe::Denega(RegistroEmissao reg, NotaFiscal& nota, cons
       Descarta(jornal_, substitutas);
     });
   } catch (const std::exception& e) {
-    // The journal keeps the signed note: the next start consults it and stores the denial.
+    // The journal keeps the signed note: the next start consults it and stores the denial. Denied all the same:
+    // the order receipt is the customer's proof.
     const std::string t = "Erro PDV 20319 - NFC-e " + std::to_string(reg.numero) + " denegada (protocolo " +
                           reg.protocolo + ") - falha ao gravar no pedido: " + e.what();
     relator_.Mensagem(t);
     relator_.Log(t);
     r.desfecho = ResultadoEmissao::Desfecho::Pendente;
     r.mensagem = t;
+    ImprimeCupomDoPedido(reg.pedido);
     return r;
   }
   MoveParaDescartadas(PastaNFe(), substitutas, nota.NFe().Ide.dEmi);
@@ -727,7 +733,7 @@ ResultadoEmissao EmissorNFCe::Rejeita(RegistroEmissao reg, NotaFiscal* nota, int
   return r;
 }
 
-// The order receipt, the customer's proof of a sale whose note cannot be authorised; its failure is logged.
+// The order receipt, the customer's proof of a sale that ends with no DANFCe; its failure is logged.
 void EmissorNFCe::ImprimeCupomDoPedido(std::int32_t pedido) {
   if (!ambiente_.imprimeCupom) return;
   try {

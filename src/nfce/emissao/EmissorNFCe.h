@@ -84,7 +84,8 @@ struct AmbienteEmissao {
   // The DANFCe of the note (viaConsumidor false: the establishment copy).
   // Default: the note's Imprimir through the component's DANFCe object.
   std::function<void(fiscal::NotaFiscal&, bool viaConsumidor)> imprimeDANFCe;
-  // The order receipt printed as the customer's proof when the note was refused.
+  // The order receipt printed as the customer's proof when the sale ends with no DANFCe: the note refused, denied
+  // or left pending (its signed note not kept, its denial or its offline file not stored).
   std::function<void(std::int32_t pedido)> imprimeCupom;
   // The sale screen's status line (the product line): "Problemas de Conexão com o SEFAZ" when a send had no
   // answer. Empty: nothing shown.

@@ -5,6 +5,7 @@
 
 #include "config/FormasPadrao.h"
 #include "payment/screen/TelaTEFQt.h"
+#include "platform/db/DateTypes.h"
 #include "platform/db/Query.h"
 #include "platform/files/BaseFolder.h"
 #include "platform/ui/Dialogs.h"
@@ -25,7 +26,6 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTableWidget>
-#include <QTime>
 #include <QVBoxLayout>
 
 namespace morvela::payment {
@@ -541,7 +541,7 @@ void TFrmFormaPagamento_API::Geralog() { shell::GeraLog(Mensagem.toStdString());
 
 void TFrmFormaPagamento_API::logVenda(const QString& texto) { shell::GeraLog(texto.toStdString()); }
 
-QString TFrmFormaPagamento_API::horaAgora() const { return QTime::currentTime().toString("hh:mm:ss"); }
+QString TFrmFormaPagamento_API::horaAgora() const { return ui::toQString(db::HoraAgoraBR()); }
 
 bool TFrmFormaPagamento_API::MensagemConfirmacao(const QString& texto) {
   return ui::Confirma(texto, ui::RespostaPadrao::Nao);

@@ -1,5 +1,6 @@
 #include "payment/screen/TFrm_Consulta_TEF.h"
 
+#include "platform/db/DateTypes.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
 
@@ -53,6 +54,13 @@ const char* kModos[] = {"Data Emiss√£o", "Pedido", "Nro Nota", "NSU", "PDV", "N√
 const char* kRotulos[] = {"Pedido / Nota / NSU / PDV", "Pedido", "Nota", "NSU", "PDV", "Pedido / Nota / NSU / PDV"};
 
 db::Date DataDe(const QDate& d) { return std::chrono::year{d.year()} / d.month() / d.day(); }
+
+// The shop's day (its clock, PDV.ini's zone of the notes), the day the dates of the query open on.
+QDate HojeDaConsulta() {
+  const db::Date d = db::DatePart(db::AgoraLocal());
+  return QDate(static_cast<int>(d.year()), static_cast<int>(static_cast<unsigned>(d.month())),
+               static_cast<int>(static_cast<unsigned>(d.day())));
+}
 
 QTableWidget* grade(QWidget* pai, const char* nome, const ColunaTEF* colunas, int n) {
   auto* g = new QTableWidget(0, n, pai);
@@ -199,8 +207,8 @@ void TFrm_Consulta_TEF::btn_CancelarClick() {
 
 void TFrm_Consulta_TEF::showEvent(QShowEvent* e) {
   ui::Form::showEvent(e);
-  Edt_Data_Inicial->setDate(QDate::currentDate());
-  Edt_Data_Final->setDate(QDate::currentDate());
+  Edt_Data_Inicial->setDate(HojeDaConsulta());
+  Edt_Data_Final->setDate(HojeDaConsulta());
   rgPesquisa->button(0)->setChecked(true);
   TrocaModo(ModoPesquisaTEF::DataEmissao);
   Edt_Identificador->clear();
@@ -208,8 +216,8 @@ void TFrm_Consulta_TEF::showEvent(QShowEvent* e) {
 
 void TFrm_Consulta_TEF::TrocaModo(ModoPesquisaTEF modo) {
   const bool porData = modo == ModoPesquisaTEF::DataEmissao || modo == ModoPesquisaTEF::NaoConfirmadas;
-  Edt_Data_Inicial->setDate(QDate::currentDate());
-  Edt_Data_Final->setDate(QDate::currentDate());
+  Edt_Data_Inicial->setDate(HojeDaConsulta());
+  Edt_Data_Final->setDate(HojeDaConsulta());
   Edt_Data_Inicial->setEnabled(porData);
   Edt_Data_Final->setEnabled(porData);
   Edt_Texto->clear();

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDate>
 #include <QEventLoop>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -16,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -25,6 +23,7 @@
 #include "payment/smarttef/AprovacaoSmartTEF.h"
 #include "payment/smarttef/RegistroSmartTEF.h"
 #include "payment/tef/CartoesEmAberto.h"
+#include "platform/db/DateTypes.h"
 #include "platform/db/Query.h"
 #include "platform/files/BaseFolder.h"
 #include "platform/ini/SecretBox.h"
@@ -209,8 +208,7 @@ TFrm_Forma_pagamento_SmarTEF::TFrm_Forma_pagamento_SmarTEF(
   });
   TimerRelogio = new QTimer(this);
   TimerRelogio->setInterval(1000);
-  connect(TimerRelogio, &QTimer::timeout, this,
-          [this] { EdtHora->setText(QTime::currentTime().toString("HH:mm:ss")); });
+  connect(TimerRelogio, &QTimer::timeout, this, [this] { EdtHora->setText(ui::toQString(db::HoraAgoraBR())); });
   TimerRelogio->start();
 
   try {
@@ -225,8 +223,8 @@ TFrm_Forma_pagamento_SmarTEF::TFrm_Forma_pagamento_SmarTEF(
   EdtSerialPos->setText(ui::toQString(TerminalEscolhido().SERIAL_POS));
   LerConfiguracao();
 
-  EdtData->setText(QDate::currentDate().toString("dd/MM/yyyy"));
-  EdtHora->setText(QTime::currentTime().toString("HH:mm:ss"));
+  EdtData->setText(ui::toQString(db::HojeBR()));
+  EdtHora->setText(ui::toQString(db::HoraAgoraBR()));
   exibe();
   EdtValor->setFocus();
 }

@@ -14,6 +14,10 @@ DateTime AgoraLocal() {
   return MakeDateTime(dia, hours{l.hour} + minutes{l.minute} + seconds{l.second} + microseconds{l.microsecond});
 }
 
+std::string HojeBR() { return DataBR(DatePart(AgoraLocal())); }
+
+std::string HoraAgoraBR() { return HoraBR(TimePart(AgoraLocal())); }
+
 std::string DataBR(Date d) {
   char s[16];
   std::snprintf(s, sizeof s, "%02u/%02u/%04d", static_cast<unsigned>(d.day()), static_cast<unsigned>(d.month()),

@@ -27,4 +27,8 @@ std::string HoraBR(Time hora);
 // one (clock::SetZone), else the machine's.
 DateTime AgoraLocal();
 
+// The shop's day and hour now (AgoraLocal) as the screens and log lines show them: "dd/MM/yyyy" and "hh:nn:ss".
+std::string HojeBR();
+std::string HoraAgoraBR();
+
 }  // namespace morvela::db

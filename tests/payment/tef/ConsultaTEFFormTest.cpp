@@ -1,6 +1,9 @@
 #include "tests/platform/ui/QtTestApplication.h"
 
+#include "fiscal/document/NFeXmlWriterTimeZone.h"
+#include "fiscal/document/TimeZoneNow.h"
 #include "payment/screen/TFrm_Consulta_TEF.h"
+#include "platform/types/Clock.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/db/support/TestDatabase.h"
 
@@ -12,6 +15,9 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
 
 using namespace morvela;
 using namespace morvela::payment;
@@ -67,6 +73,42 @@ TEST(ConsultaTEFForm, PesquisaOrdenaESelecionaOIdentificador) {
   f.DBG_TEF->setCurrentCell(1, 0);
   f.btn_Selecionar->click();
   EXPECT_EQ(f.Edt_Identificador->text(), "PAY-21");
+}
+
+// On a machine kept in universal time, with the shop in Rio Grande do Sul (the state's zone of the notes, three
+// hours behind), the query opens on the shop's day at 21:30 (00:30 UTC of the next day), and so does a change of
+// mode back to the dates.
+TEST(ConsultaTEFForm, DatasAbremNoDiaDaLojaNoFusoDoEstado) {
+  const char* tz = std::getenv("TZ");
+  const std::string tzAntes = tz ? tz : "";
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+  fiscal::TTimeZoneConf rs;
+  rs.Modo = fiscal::TTimeZoneModoDeteccao::tzDF;
+  clock::SetZone(fiscal::ZonaDaLoja(rs, "RS"));
+  using namespace std::chrono;
+  const sys_seconds agora = sys_days{2027y / March / 11} + 30min;  // 10/03 21:30 in Porto Alegre
+  {
+    const clock::ScopedSource relogio([agora] { return agora; });
+    ASSERT_EQ(clock::ToMachineLocal(agora).day, 11) << "the machine is kept in UTC (TZ=UTC)";
+    auto t = dbtest::TestDatabase::Terminal();
+    ui::ScriptedDialogs script;
+    ui::ScopedDialogs scope{script};
+    TFrm_Consulta_TEF f(t->Db());
+    f.show();
+    EXPECT_EQ(f.Edt_Data_Inicial->date(), QDate(2027, 3, 10));
+    EXPECT_EQ(f.Edt_Data_Final->date(), QDate(2027, 3, 10));
+    f.rgPesquisa->button(1)->click();  // "Pedido"
+    f.rgPesquisa->button(5)->click();  // "Não Confirmadas": dates again
+    EXPECT_EQ(f.Edt_Data_Inicial->date(), QDate(2027, 3, 10));
+    EXPECT_EQ(f.Edt_Data_Final->date(), QDate(2027, 3, 10));
+  }
+  clock::SetZone({});
+  if (tzAntes.empty())
+    ::unsetenv("TZ");
+  else
+    ::setenv("TZ", tzAntes.c_str(), 1);
+  ::tzset();
 }
 
 }  // namespace
