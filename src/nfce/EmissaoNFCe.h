@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "nfce/DadosEmissao.h"
-#include "platform/db/Database.h"
 #include "nfce/OutroTerminalNaSerie.h"
+#include "platform/db/Database.h"
 
 namespace morvela::nfce {
 
