@@ -230,7 +230,9 @@ class FechamentoDoDia : public ::testing::Test {
     const cash::FigurasCaixa& f = e.f;
 #define MORVELA_CONFERE(campo) EXPECT_EQ(r.campo, f.campo) << #campo
     MORVELA_CONFERE(totalMovimento);
-    if (!turno) MORVELA_CONFERE(totalVendas);
+    if (!turno) {
+      MORVELA_CONFERE(totalVendas);
+    }
     MORVELA_CONFERE(movimentoTEF);
     MORVELA_CONFERE(contasReceber);
     MORVELA_CONFERE(saldoInicial);
@@ -394,7 +396,9 @@ TEST_F(FechamentoDoDia, EveryLineOfBothReportsIsWhatTheCashRowsSay) {
     EXPECT_EQ(r.movimentoTEF, C("25,00"));
     EXPECT_EQ(r.totalDinheiro, C("100,00") + dinheiroVendas + recebido + C("30,00") - C("50,00"));
     EXPECT_EQ(r.totalMovimento, turno ? vendido : vendido + recebido);
-    if (!turno) EXPECT_EQ(r.totalVendas, vendido);
+    if (!turno) {
+      EXPECT_EQ(r.totalVendas, vendido);
+    }
     EXPECT_EQ(r.contasReceber, recebido);
   }
 }

@@ -243,7 +243,9 @@ TEST_F(Comandas, EachPersonPaysTheAmountShownAndThePartsAddUpToTheBill) {
       for (const sale::LinhaMesa& l : vendas[i].Cds_Mesa) taxa += l.SERVICO;
       EXPECT_GE(linha, Currency()) << "part " << i + 1;
       EXPECT_GE(taxa, Currency()) << "part " << i + 1;
-      if (i + 1 < vendas.size()) EXPECT_EQ(linha + taxa, mostrado) << "part " << i + 1;
+      if (i + 1 < vendas.size()) {
+        EXPECT_EQ(linha + taxa, mostrado) << "part " << i + 1;
+      }
       soma += linha + taxa;
     }
     EXPECT_EQ(soma, conta);
