@@ -880,6 +880,14 @@ TEST(SaidaTEFFilho, ConfirmaEMorre) {
   tela.ConfiguracoesTEF = ConfiguracaoTEFDe(testsupport::Env("MORVELA_SAIDAS_TROCA"));
   tela.TEF().TEF().Tempos.TempoEsperaStatusMs = 60000;  // the parent kills it while it waits
   tela.TEF().TEF().Tempos.IntervaloLeituraMs = 20;
+  // The child dies by itself at the first line of the TEF log that begins with this (the step named).
+  if (const std::string morreEm = testsupport::Env("MORVELA_SAIDAS_MORRE_EM"); !morreEm.empty()) {
+    auto& tef = tela.TEF().TEF();
+    tef.QuandoGravarLog = [antes = tef.QuandoGravarLog, morreEm](const std::string& linha, bool& tratado) {
+      if (linha.rfind(morreEm, 0) == 0) std::raise(SIGKILL);
+      if (antes) antes(linha, tratado);
+    };
+  }
   script.onModal([&](QDialog&) { QTest::keyClick(tela.DBG_Forma, Qt::Key_F2); });
   script.onModal([](QDialog& f) {
     auto* d = dynamic_cast<TFormIncluirPagamento_API*>(&f);
@@ -1034,16 +1042,18 @@ TEST(SaidaTEFRespostaNaoLida, AprovacaoDesfeitaNoReinicio) {
 }
 
 // The TEF library's card approved and the program killed with SIGKILL on the payment screen before
-// the sale was stored: a part of the sale paid by card (approved, not yet confirmed: the screen waits
-// for the rest), or the whole sale (confirmed with the provider, the screen left without storing it).
-// The next start undoes the first and cancels the second; the provider holds nothing charged, the
-// order no cash row, and no card is left open, pending or unread.
+// the sale was stored: a part of the sale paid by card, killed as the screen sends its confirmation (the
+// approval read, kept as pending and as an open card, the confirmation not yet written to the provider),
+// or the whole sale (confirmed with the provider, the screen left without storing it). The next start
+// undoes the first and cancels the second; the provider holds nothing charged, the order no cash row,
+// and no card is left open, pending or unread.
 namespace {
 
 struct MorteNaTela {
   const char* nome;
   const char* valor;                   // typed in the inclusion dialog, in cents, of a 40,00 sale
-  TefDouble::Estado antesDaMorte;      // the provider's state of the card when the checkout is killed
+  const char* morreEm;                 // the child's TEF log line it dies at; empty: killed once the state is reached
+  TefDouble::Estado antesDaMorte;      // the provider's state of the card when the checkout dies
   TefDouble::Estado depoisDoReinicio;  // and after the next start
 };
 
@@ -1073,22 +1083,24 @@ TEST_P(SaidaTEFMortaNaTela, CartaoSemVendaDesfeitoNoReinicio) {
                                                                             {{"MORVELA_SAIDAS_TROCA", troca.string()},
                                                                              {"MORVELA_SAIDAS_PEDIDO", "9002"},
                                                                              {"MORVELA_SAIDAS_VALOR", c.valor},
+                                                                             {"MORVELA_SAIDAS_MORRE_EM", c.morreEm},
                                                                              {"MORVELA_SAIDAS_ESPERA_MORTE", "1"}}));
   ASSERT_GT(filho, 0);
-  const bool chegou = QTest::qWaitFor(
-      [&] {
-        const auto t = tef.Transacoes();
-        if (t.empty() || t.back().estado != c.antesDaMorte) return false;
-        // The approval read by the checkout, not merely written: it holds it among its pending cards (a
-        // confirmation goes out only after that).
-        std::error_code ec;
-        return t.back().estado == TefDouble::Estado::Confirmada ||
-               std::filesystem::directory_iterator(troca / "Pendentes", ec) != std::filesystem::directory_iterator();
-      },
-      30000);
-  ::kill(filho, SIGKILL);
+  // A child that dies at its step is only waited for; the other is killed once the provider holds the state.
+  const bool chegou = *c.morreEm || QTest::qWaitFor(
+                                        [&] {
+                                          const auto t = tef.Transacoes();
+                                          return !t.empty() && t.back().estado == c.antesDaMorte;
+                                        },
+                                        30000);
+  if (!*c.morreEm) ::kill(filho, SIGKILL);
   ASSERT_TRUE(testsupport::MorreuPorSigkill(filho));
   ASSERT_TRUE(chegou);
+  {
+    const auto t = tef.Transacoes();
+    ASSERT_EQ(t.size(), 1u);
+    ASSERT_EQ(t[0].estado, c.antesDaMorte);
+  }
   base.db().Connect(base.params());
   testsupport::EsperaOFilhoDesligar(base.db());
 
@@ -1126,8 +1138,9 @@ TEST_P(SaidaTEFMortaNaTela, CartaoSemVendaDesfeitoNoReinicio) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pontos, SaidaTEFMortaNaTela,
-                         ::testing::Values(MorteNaTela{"ParteAprovada", "3000", TefDouble::Estado::AguardaConfirmacao,
+                         ::testing::Values(MorteNaTela{"ParteAprovada", "3000", "TEF >> 000-000 = CNF",
+                                                       TefDouble::Estado::AguardaConfirmacao,
                                                        TefDouble::Estado::Desfeita},
-                                           MorteNaTela{"TudoConfirmado", "4000", TefDouble::Estado::Confirmada,
+                                           MorteNaTela{"TudoConfirmado", "4000", "", TefDouble::Estado::Confirmada,
                                                        TefDouble::Estado::Cancelada}),
                          [](const ::testing::TestParamInfo<MorteNaTela>& i) { return std::string(i.param.nome); });
