@@ -690,7 +690,16 @@ void Jogador::AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao&
     QTest::keyClick(tela.DBG_Forma, Qt::Key_Return);
     v.esperada.Paga(Tipo::Dinheiro, c);
   } else if (a.verbo == "PIX") {
-    const long long c = Valor(a.Arg(0), v);
+    long long c = Valor(a.Arg(0), v);
+    // With another terminal on the same database the sale may owe less than the plan counted (the other paid part of
+    // the table first): a PIX gives no change, so an amount the plan fixed that no longer leaves a rest becomes half
+    // of what the sale owes now, and the plan's last payment takes the rest.
+    if (RenovaLoja && a.Arg(0) != "REST" && c >= v.esperada.Saldo()) {
+      const long long agora = v.esperada.Saldo() / 2;
+      v.mensagens.push_back(a.Texto() + " over the " + Reais(v.esperada.Saldo()) + " owed now: " + Reais(agora));
+      if (agora == 0) return;
+      c = agora;
+    }
     if (!VaiALinha(tela, 17)) {
       v.desvios.push_back("no PIX row");
       return;
