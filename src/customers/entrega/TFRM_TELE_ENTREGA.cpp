@@ -20,6 +20,7 @@
 
 #include "customers/entrega/TeclasTeleEntrega.h"
 #include "platform/db/DateTypes.h"
+#include "platform/ui/BotaoDaAcao.h"
 #include "platform/ui/EditHelpers.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/WidgetHelpers.h"
@@ -417,8 +418,7 @@ void TFRM_TELE_ENTREGA::EnderecoDoubleClick(int linha) {
 }
 
 void TFRM_TELE_ENTREGA::Comando(ComandoTeleEntrega acao) {
-  const auto linha = std::ranges::find(TabelaBotoesTeleEntrega(), acao, &BotaoTeleEntrega::acao);
-  const QPushButton* b = findChild<QPushButton*>(linha->nome);
+  const QPushButton* b = ui::BotaoDaAcao(*this, TabelaBotoesTeleEntrega(), acao);
   if (!b || !b->isEnabled()) return;
   switch (acao) {
     case ComandoTeleEntrega::Novo: NovoClick(); break;

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "customers/orcamentos/TeclasPesquisaOrcamentos.h"
+#include "platform/ui/BotaoDaAcao.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/WidgetHelpers.h"
 
@@ -314,8 +315,7 @@ void TFRM_Pesquisa_Pedidos::SelecionarTodosClick(bool marcado) {
 }
 
 void TFRM_Pesquisa_Pedidos::Comando(ComandoPesquisaOrcamentos acao) {
-  const auto linha = std::ranges::find(TabelaBotoesPesquisaOrcamentos(), acao, &BotaoPesquisaOrcamentos::acao);
-  const QPushButton* b = findChild<QPushButton*>(linha->nome);
+  const QPushButton* b = ui::BotaoDaAcao(*this, TabelaBotoesPesquisaOrcamentos(), acao);
   if (!b || !b->isEnabled()) return;
   switch (acao) {
     case ComandoPesquisaOrcamentos::Pesquisar: PesquisarClick(); break;

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "customers/receber/TextoTela.h"
+#include "platform/ui/BotaoDaAcao.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/RowsWithin.h"
 #include "platform/ui/WidgetHelpers.h"
@@ -413,8 +414,7 @@ void TFrm_Listagem_Contas_Receber::DbGrid_TitulosCellClick(int linha, int coluna
 
 void TFrm_Listagem_Contas_Receber::Comando(ComandoListagemReceber acao) {
   using C = ComandoListagemReceber;
-  const auto linha = std::ranges::find(TabelaBotoesListagemReceber(), acao, &BotaoListagemReceber::acao);
-  const QPushButton* b = findChild<QPushButton*>(linha->nome);
+  const QPushButton* b = ui::BotaoDaAcao(*this, TabelaBotoesListagemReceber(), acao);
   // A hidden button does nothing either ("Receber" without its permission).
   if (!b || !b->isEnabled() || b->isHidden()) return;
   const auto navega = [this](int alvo) {

@@ -22,6 +22,7 @@
 
 #include "platform/db/DateTypes.h"
 #include "platform/types/Clock.h"
+#include "platform/ui/BotaoDaAcao.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/WidgetHelpers.h"
 
@@ -273,8 +274,7 @@ TFrm_Pesquisa_Comandas::TFrm_Pesquisa_Comandas(ModeloComandas& modelo, QWidget* 
 }
 
 void TFrm_Pesquisa_Comandas::Comando(ComandoComandas acao) {
-  const auto linha = std::ranges::find(TabelaBotoesComandas(), acao, &BotaoComandas::acao);
-  const QPushButton* b = findChild<QPushButton*>(linha->nome);
+  const QPushButton* b = ui::BotaoDaAcao(*this, TabelaBotoesComandas(), acao);
   if (!b || !b->isEnabled()) return;
   switch (acao) {
     case ComandoComandas::Selecionar: SelecionarClick(); break;
