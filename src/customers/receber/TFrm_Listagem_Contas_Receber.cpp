@@ -1,5 +1,7 @@
 #include "customers/receber/TFrm_Listagem_Contas_Receber.h"
 
+#include "platform/ui/DatasQt.h"
+
 #include <algorithm>
 
 #include <QButtonGroup>
@@ -35,8 +37,7 @@ const QDate kSemData(1899, 12, 30);
 std::optional<db::Date> DaEdicao(const QDateEdit* e) {
   const QDate d = e->date();
   if (!d.isValid() || d == kSemData) return std::nullopt;
-  return db::Date{std::chrono::year(d.year()), std::chrono::month(static_cast<unsigned>(d.month())),
-                  std::chrono::day(static_cast<unsigned>(d.day()))};
+  return ui::DeQDate(d);
 }
 
 QDate ParaEdicao(const std::optional<db::Date>& d) {

@@ -1,4 +1,5 @@
 #include "nfce/cancelamento/TfrmLocalizaNFCe.h"
+#include "platform/ui/DatasQt.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/WidgetHelpers.h"
 
@@ -17,18 +18,8 @@
 
 namespace morvela::nfce::cancelamento {
 
-namespace {
-
-QDate ParaQDate(db::Date d) {
-  return QDate(static_cast<int>(d.year()), static_cast<int>(static_cast<unsigned>(d.month())),
-               static_cast<int>(static_cast<unsigned>(d.day())));
-}
-db::Date DeQDate(const QDate& d) {
-  return db::Date(std::chrono::year(d.year()), std::chrono::month(static_cast<unsigned>(d.month())),
-                  std::chrono::day(static_cast<unsigned>(d.day())));
-}
-
-}  // namespace
+using ui::DeQDate;
+using ui::ParaQDate;
 
 TfrmLocalizaNFCe::TfrmLocalizaNFCe(AmbienteLocaliza ambiente, QWidget* parent)
     : ui::Form(parent), apresentador_(std::move(ambiente)) {

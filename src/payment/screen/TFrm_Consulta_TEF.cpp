@@ -1,6 +1,7 @@
 #include "payment/screen/TFrm_Consulta_TEF.h"
 
 #include "platform/db/DateTypes.h"
+#include "platform/ui/DatasQt.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
 
@@ -52,8 +53,6 @@ constexpr ColunaTEF kColunasItens[] = {
 };
 const char* kModos[] = {"Data Emissão", "Pedido", "Nro Nota", "NSU", "PDV", "Não Confirmadas"};
 const char* kRotulos[] = {"Pedido / Nota / NSU / PDV", "Pedido", "Nota", "NSU", "PDV", "Pedido / Nota / NSU / PDV"};
-
-db::Date DataDe(const QDate& d) { return std::chrono::year{d.year()} / d.month() / d.day(); }
 
 // The shop's day (its clock, PDV.ini's zone of the notes), the day the dates of the query open on.
 QDate HojeDaConsulta() {
@@ -233,8 +232,8 @@ FiltroTEF TFrm_Consulta_TEF::filtro() const {
   FiltroTEF f;
   const int id = rgPesquisa->checkedId();
   f.modo = static_cast<ModoPesquisaTEF>(id < 0 ? 0 : id);
-  f.inicio = DataDe(Edt_Data_Inicial->date());
-  f.fim = DataDe(Edt_Data_Final->date());
+  f.inicio = ui::DeQDate(Edt_Data_Inicial->date());
+  f.fim = ui::DeQDate(Edt_Data_Final->date());
   f.texto = Edt_Texto->text().toStdString();
   return f;
 }

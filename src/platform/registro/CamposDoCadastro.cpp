@@ -7,6 +7,7 @@
 #include <QRegularExpressionValidator>
 #include <QTableWidget>
 
+#include "platform/ui/DatasQt.h"
 #include "platform/ui/EditHelpers.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/WidgetHelpers.h"
@@ -15,19 +16,8 @@
 
 namespace morvela::registro {
 
-namespace {
-
-QDate ParaQDate(db::Date d) {
-  return QDate(static_cast<int>(d.year()), static_cast<int>(static_cast<unsigned>(d.month())),
-               static_cast<int>(static_cast<unsigned>(d.day())));
-}
-
-db::Date DeQDate(const QDate& d) {
-  return db::Date{std::chrono::year(d.year()), std::chrono::month(static_cast<unsigned>(d.month())),
-                  std::chrono::day(static_cast<unsigned>(d.day()))};
-}
-
-}  // namespace
+using ui::DeQDate;
+using ui::ParaQDate;
 
 QLineEdit* NovaEdicao(QWidget* dono, const char* nome, int tamanho, const char* aceita, bool maiusculas) {
   QLineEdit* e = ui::newLineEdit(dono, nome);

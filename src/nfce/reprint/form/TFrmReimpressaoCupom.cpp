@@ -1,5 +1,7 @@
 #include "nfce/reprint/form/TFrmReimpressaoCupom.h"
 
+#include "platform/ui/DatasQt.h"
+
 #include <algorithm>
 
 #include <QApplication>
@@ -26,11 +28,8 @@ namespace morvela::nfce::reprint {
 
 namespace {
 
-QDate ParaQDate(db::Date d) { return QDate(int(d.year()), int(unsigned(d.month())), int(unsigned(d.day()))); }
-db::Date DeQDate(const QDate& d) {
-  return db::Date{std::chrono::year{d.year()}, std::chrono::month{unsigned(d.month())},
-                  std::chrono::day{unsigned(d.day())}};
-}
+using ui::DeQDate;
+using ui::ParaQDate;
 // "#0.00" with the decimal comma, as every amount on the screens.
 QString Dinheiro(Currency v) { return QString::fromStdString(v.FormatBRNoGrouping(2)); }
 
