@@ -48,7 +48,7 @@ namespace morvela::testsupport {
 struct ItemDaVendaGravada {
   int produto = 0;
   std::string quantidade = "1";
-  std::string preco;            // empty: the product's PRECOVENDA; another price as a quote or a typed price brings it
+  std::string preco{};          // empty: the product's PRECOVENDA; another price as a quote or a typed price brings it
   std::string desconto = "0";   // the line's own discount, typed at item entry
   bool precoInformado = false;  // the price was typed (a row of its own)
 };
@@ -72,7 +72,7 @@ struct PagamentoDaVendaGravada {
   int tpag = 0;         // NF-e payment code; 0: the kind's CODIGO_TPAG_XML
   std::string valor;    // what the payment grid holds for the kind
   bool tef = false;     // the kind's amount was paid by the card below
-  CartaoDaVendaGravada cartao;
+  CartaoDaVendaGravada cartao{};
 };
 
 struct VendaGravada {

@@ -18,7 +18,7 @@ struct DadosNfceExemplo {
   std::string idCsc = "1";
   std::string csc = kCscExemplo;
   // The consumer's CPF in <dest>; empty: a sale to an unidentified consumer (no <dest>).
-  std::string cpfDestinatario;
+  std::string cpfDestinatario{};
   static constexpr const char* kCscExemplo = "0123456789ABCDEF0123456789ABCDEF";
 };
 
