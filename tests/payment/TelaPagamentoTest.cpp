@@ -11,6 +11,7 @@
 #include "payment/screen/TFrmFormaPagamento_API.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "sale/completion/BaixaFinanceiro.h"
 #include "shell/login/SupervisorAuthorisation.h"
 #include "tef-double/TefDouble.h"
 
@@ -384,7 +385,8 @@ TEST_F(TelaPagamento, SairSemPagarApagaCaixaTitulosEBaixas) {
 
 // A lost connection on the screen, met by any of its actions that reaches the database: [F4] and [F8] (the payment
 // stored in one unit of work), [F1] (the order's rows deleted), [F5], [F6], [F9] and [F10] (the operator's permission
-// read), [F7] and [F11] (the voucher looked up in its dialog) and [F12] (the customer's cashback read). Each shows no
+// read), [F7] and [F11] (the voucher looked up in its dialog), [F12] (the customer's cashback read) and the discount
+// panel's Enter (the completion's check of the table's advance, asked before a discount is taken). Each shows no
 // box, goes through no general handler ("Erro PDV 9500"), closes the screen unpaid and hands the loss to the opener,
 // which throws it on to the sale form's connection-lost notice; nothing of the sale was stored.
 TEST_F(TelaPagamento, ConexaoPerdidaFechaATelaSemPagarEPassaAoAvisoDaVenda) {
@@ -394,6 +396,8 @@ TEST_F(TelaPagamento, ConexaoPerdidaFechaATelaSemPagarEPassaAoAvisoDaVenda) {
     const char* nome;
     std::function<void(shelltest::ShellTestDatabase&, TFrmFormaPagamento_API&)> prepara;
     const char* vale;  // the number typed in the voucher dialog the key opens
+    // The key opens the discount panel while the connection stands; then a discount is typed in it and taken.
+    bool noPainel = false;
   };
   const auto nada = [](shelltest::ShellTestDatabase&, TFrmFormaPagamento_API&) {};
   const Caso casos[] = {
@@ -415,6 +419,23 @@ TEST_F(TelaPagamento, ConexaoPerdidaFechaATelaSemPagarEPassaAoAvisoDaVenda) {
          t.Dados.Cliente.codigo = std::to_string(demo::kClienteMaria);
        },
        nullptr},
+      {Qt::Key_F6, Botao::F6, "Enter no painel de desconto",
+       [](shelltest::ShellTestDatabase& banco, TFrmFormaPagamento_API& t) {
+         t.Dados.HabilitaDescontos = true;
+         t.Dados.CodigoUsuario = "1";  // who may give a discount
+         // The sale closes table 12 whole: a discount is refused when the table's advance changed meanwhile.
+         t.Dados.Conta.Recusa = [&banco](Currency, Currency) {
+           sale::completion::DadosComanda mesa;
+           sale::LinhaMesa l;
+           l.Num_Mesa = 12;
+           l.Id_Mesa = 1;
+           l.FECHAMENTO = "T";
+           mesa.linhas = {l};
+           sale::completion::ConfereAdiantamentoDaComanda(banco.db(), mesa);
+           return std::string();
+         };
+       },
+       nullptr, true},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -452,11 +473,18 @@ TEST_F(TelaPagamento, ConexaoPerdidaFechaATelaSemPagarEPassaAoAvisoDaVenda) {
       t.DBG_Forma->setCurrentCell(Dinheiro, 1);
       QTest::keyClicks(t.DBG_Forma, "10");
       QTest::keyClick(t.DBG_Forma, Qt::Key_Return);
+      if (c.noPainel) QTest::keyClick(t.DBG_Forma, static_cast<Qt::Key>(c.tecla));
       db::Database admin;
       admin.Connect(outra.params());
       admin.ExecuteImmediate("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = " + std::to_string(conexao));
       admin.Commit();
       admin.Disconnect();
+      if (c.noPainel) {
+        habilitado = t.P_Desconto_Real->isVisible();
+        QTest::keyClicks(t.Edt_desconto_real, "1");
+        QTest::keyClick(t.Edt_desconto_real, Qt::Key_Return);
+        return;
+      }
       habilitado = t.Pagamento().TeclaPermitida(c.botao);
       QTest::keyClick(t.DBG_Forma, static_cast<Qt::Key>(c.tecla));
     });
