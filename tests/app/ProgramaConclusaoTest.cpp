@@ -362,75 +362,86 @@ TEST(ProgramaConclusao, DesabilitaTEFDoTerminalTiraOCartaoDaTelaDePagamento) {
   ui::resetTermination();
 }
 
-// The database connection is cut while the payment screen is open: [F4] there stores nothing, shows no "Erro PDV
-// 9503" and closes; the sale form's connection-lost notice reconnects; the sale is still on screen, and the [F4]
-// after it stores it once.
+// The database connection is cut while the payment screen is open: [F4] there (the payment stored) or [F7] (the
+// exchange voucher looked up in its dialog) stores nothing, shows no "Erro PDV 95.." and closes the screen; the sale
+// form's connection-lost notice reconnects; the sale is still on screen, and the [F4] after it stores it once.
 TEST(ProgramaConclusao, ALostConnectionOnThePaymentScreenReachesTheNoticeAndTheSaleIsStoredOnce) {
-  ui::resetTermination();
-  shelltest::TempHome home;
-  QTemporaryDir locks;
-  auto demo = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
-  const QString codigos[] = {Barras(demo->db(), 1), Barras(demo->db(), 2)};
-  demo->db().Disconnect();
-  home.writeProgramHome(*demo);
+  for (const Qt::Key tecla : {Qt::Key_F4, Qt::Key_F7}) {
+    SCOPED_TRACE(tecla == Qt::Key_F4 ? "[F4]" : "[F7]");
+    ui::resetTermination();
+    shelltest::TempHome home;
+    QTemporaryDir locks;
+    auto demo = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
+    const QString codigos[] = {Barras(demo->db(), 1), Barras(demo->db(), 2)};
+    demo->db().Disconnect();
+    home.writeProgramHome(*demo);
 
-  ui::ScriptedDialogs script;
-  ui::ScopedDialogs scope{script};
-  testsupport::EntraComoCaixa(script);
-  int pedido = 0, depois = 0, itensDepois = 0;
-  script.onModal([&](QDialog& f) {
-    auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
-    pedido = pdv.Venda.NumeroPedido();
-    testsupport::Escaneia(pdv, codigos);
-    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);  // cut on the screen, the notice reconnects
-    depois = pdv.Venda.NumeroPedido();
-    itensDepois = pdv.QuantidadeItens();
-    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);  // paid this time
-    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
-  });
-  script.onModal([&](QDialog& f) {
-    auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
-    testsupport::DigitaDinheiro(tela, "100");
-    db::Database admin;
-    admin.Connect(demo->params());
-    admin.ExecuteImmediate(
-        "delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION and MON$SYSTEM_FLAG = 0");
-    admin.Commit();
-    admin.Disconnect();
-    QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
-  });
-  script.onModal([](QDialog& f) {
-    EXPECT_STREQ(f.metaObject()->className(), "morvela::sale::TFormAvisoPerdaConexao");
-    f.findChild<QPushButton*>("BtnReconectar")->click();
-  });
-  script.onModal([&](QDialog& f) {
-    auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
-    testsupport::DigitaDinheiro(tela, "100");
-    QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
-  });
-  script.answerConfirm(true);  // close the register
+    ui::ScriptedDialogs script;
+    ui::ScopedDialogs scope{script};
+    testsupport::EntraComoCaixa(script);
+    int pedido = 0, depois = 0, itensDepois = 0;
+    script.onModal([&](QDialog& f) {
+      auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+      pedido = pdv.Venda.NumeroPedido();
+      testsupport::Escaneia(pdv, codigos);
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);  // cut on the screen, the notice reconnects
+      depois = pdv.Venda.NumeroPedido();
+      itensDepois = pdv.QuantidadeItens();
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);  // paid this time
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+    });
+    script.onModal([&, tecla](QDialog& f) {
+      auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
+      testsupport::DigitaDinheiro(tela, "100");
+      db::Database admin;
+      admin.Connect(demo->params());
+      admin.ExecuteImmediate(
+          "delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION and MON$SYSTEM_FLAG = 0");
+      admin.Commit();
+      admin.Disconnect();
+      QTest::keyClick(tela.DBG_Forma, tecla);
+    });
+    if (tecla == Qt::Key_F7)
+      script.onModal([](QDialog& f) {
+        auto* numero = f.findChild<QLineEdit*>("Edit1");
+        numero->clear();
+        QTest::keyClicks(numero, "5");
+        QTest::keyClick(numero, Qt::Key_Return);
+      });
+    script.onModal([](QDialog& f) {
+      EXPECT_STREQ(f.metaObject()->className(), "morvela::sale::TFormAvisoPerdaConexao");
+      f.findChild<QPushButton*>("BtnReconectar")->click();
+    });
+    script.onModal([&](QDialog& f) {
+      auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
+      testsupport::DigitaDinheiro(tela, "100");
+      QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
+    });
+    script.answerConfirm(true);  // close the register
 
-  EXPECT_EQ(RodaPrograma(home, locks), 0);
-  EXPECT_TRUE(script.scriptUsed());
-  for (const QString& m : script.messages()) EXPECT_FALSE(m.startsWith("Erro PDV 95")) << m.toStdString();
-  EXPECT_EQ(depois, pedido) << "the sale stayed on screen through the reconnection";
-  EXPECT_EQ(itensDepois, 2);
+    EXPECT_EQ(RodaPrograma(home, locks), 0);
+    EXPECT_TRUE(script.scriptUsed());
+    for (const QString& m : script.messages()) EXPECT_FALSE(m.startsWith("Erro PDV 95")) << m.toStdString();
+    EXPECT_EQ(depois, pedido) << "the sale stayed on screen through the reconnection";
+    EXPECT_EQ(itensDepois, 2);
 
-  db::Database banco;
-  banco.Connect(demo->params());
-  db::Query c(banco);
-  c.SQL.Add("select count(*) as N, sum(VALOR) as V from CAIXA where COD_PEDIDO = :N");
-  c.ParamByName("N").AsInteger(pedido);
-  c.Open();
-  EXPECT_EQ(c.FieldByName("N").AsInteger(), 1);
-  EXPECT_EQ(c.FieldByName("V").AsCurrency(), Currency::ParseBR("100"));
-  db::Query p(banco);
-  p.SQL.Add("select FATURADO from PEDIDOS where NUMERO = :N");
-  p.ParamByName("N").AsInteger(pedido);
-  p.Open();
-  ASSERT_FALSE(p.Eof());
-  EXPECT_EQ(p.FieldByName("FATURADO").AsString(), "S");
-  ui::resetTermination();
+    db::Database banco;
+    banco.Connect(demo->params());
+    db::Query c(banco);
+    c.SQL.Add("select count(*) as N, sum(VALOR) as V from CAIXA where COD_PEDIDO = :N");
+    c.ParamByName("N").AsInteger(pedido);
+    c.Open();
+    EXPECT_EQ(c.FieldByName("N").AsInteger(), 1);
+    EXPECT_EQ(c.FieldByName("V").AsCurrency(), Currency::ParseBR("100"));
+    db::Query p(banco);
+    p.SQL.Add("select FATURADO from PEDIDOS where NUMERO = :N");
+    p.ParamByName("N").AsInteger(pedido);
+    p.Open();
+    ASSERT_FALSE(p.Eof());
+    EXPECT_EQ(p.FieldByName("FATURADO").AsString(), "S");
+    banco.Disconnect();
+    ui::resetTermination();
+  }
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "payment/screen/TFrmFormaPagamento_API.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "sale/completion/BaixaFinanceiro.h"
 #include "shell/login/SupervisorAuthorisation.h"
 #include "tef-double/TefDouble.h"
 
@@ -382,12 +383,62 @@ TEST_F(TelaPagamento, SairSemPagarApagaCaixaTitulosEBaixas) {
   EXPECT_EQ(lancamentos(outro), 3);
 }
 
-// A lost connection on the screen: [F4] (stored in one unit of work) and [F1] (the order's rows deleted) meet it,
-// show no "Erro PDV 9503" or "9501" box, close the screen unpaid and hand the loss to the opener, which throws it
-// on to the sale form's connection-lost notice; nothing was stored.
+// A lost connection on the screen, met by any of its actions that reaches the database: [F4] and [F8] (the payment
+// stored in one unit of work), [F1] (the order's rows deleted), [F5], [F6], [F9] and [F10] (the operator's permission
+// read), [F7] and [F11] (the voucher looked up in its dialog), [F12] (the customer's cashback read) and the discount
+// panel's Enter (the completion's check of the table's advance, asked before a discount is taken). Each shows no
+// box, goes through no general handler ("Erro PDV 9500"), closes the screen unpaid and hands the loss to the opener,
+// which throws it on to the sale form's connection-lost notice; nothing of the sale was stored.
 TEST_F(TelaPagamento, ConexaoPerdidaFechaATelaSemPagarEPassaAoAvisoDaVenda) {
-  for (const int tecla_ : {static_cast<int>(Qt::Key_F4), static_cast<int>(Qt::Key_F1)}) {
-    SCOPED_TRACE(tecla_ == Qt::Key_F4 ? "[F4]" : "[F1]");
+  struct Caso {
+    int tecla;
+    Botao botao;
+    const char* nome;
+    std::function<void(shelltest::ShellTestDatabase&, TFrmFormaPagamento_API&)> prepara;
+    const char* vale;  // the number typed in the voucher dialog the key opens
+    // The key opens the discount panel while the connection stands; then a discount is typed in it and taken.
+    bool noPainel = false;
+  };
+  const auto nada = [](shelltest::ShellTestDatabase&, TFrmFormaPagamento_API&) {};
+  const Caso casos[] = {
+      {Qt::Key_F4, Botao::F4, "[F4]", nada, nullptr},
+      {Qt::Key_F1, Botao::F1, "[F1]", nada, nullptr},
+      {Qt::Key_F8, Botao::F8, "[F8]", nada, nullptr},
+      {Qt::Key_F5, Botao::F5, "[F5]", [](auto&, auto& t) { t.Dados.HabilitaDescontos = true; }, nullptr},
+      {Qt::Key_F6, Botao::F6, "[F6]", [](auto&, auto& t) { t.Dados.HabilitaDescontos = true; }, nullptr},
+      {Qt::Key_F9, Botao::F9, "[F9]", [](auto&, auto& t) { t.Dados.HabilitaCancelaServico = true; }, nullptr},
+      {Qt::Key_F10, Botao::F10, "[F10]", [](auto&, auto& t) { t.Dados.HabilitaAlteraServico = true; }, nullptr},
+      {Qt::Key_F7, Botao::F7, "[F7]", nada, "5"},
+      {Qt::Key_F11, Botao::F11, "[F11]", nada, "1001"},
+      {Qt::Key_F12, Botao::F12, "[F12]",
+       [](shelltest::ShellTestDatabase& banco, TFrmFormaPagamento_API& t) {
+         db::Query q(banco.db());
+         q.SQL.Add("update TBCONFIGURACOES set USA_CASHBACK = 'S'");
+         q.ExecSQL();
+         banco.db().CommitRetaining();
+         t.Dados.Cliente.codigo = std::to_string(demo::kClienteMaria);
+       },
+       nullptr},
+      {Qt::Key_F6, Botao::F6, "Enter no painel de desconto",
+       [](shelltest::ShellTestDatabase& banco, TFrmFormaPagamento_API& t) {
+         t.Dados.HabilitaDescontos = true;
+         t.Dados.CodigoUsuario = "1";  // who may give a discount
+         // The sale closes table 12 whole: a discount is refused when the table's advance changed meanwhile.
+         t.Dados.Conta.Recusa = [&banco](Currency, Currency) {
+           sale::completion::DadosComanda mesa;
+           sale::LinhaMesa l;
+           l.Num_Mesa = 12;
+           l.Id_Mesa = 1;
+           l.FECHAMENTO = "T";
+           mesa.linhas = {l};
+           sale::completion::ConfereAdiantamentoDaComanda(banco.db(), mesa);
+           return std::string();
+         };
+       },
+       nullptr, true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
     shelltest::ShellTestDatabase outra{shelltest::ShellTestDatabase::Content::Demo};
     const int pedido = [&] {
       db::Query g(outra.db());
@@ -415,21 +466,41 @@ TEST_F(TelaPagamento, ConexaoPerdidaFechaATelaSemPagarEPassaAoAvisoDaVenda) {
     t.Dados.NumeroPedido = pedido;
     t.Dados.Vl_Total_Produtos = t.Dados.SaldoPagar = Currency::FromUnits(10);
     t.Dados.CodigoUsuario = "2";
+    c.prepara(outra, t);
+    const qsizetype antes = diario().size();
+    bool habilitado = false;
     script.onModal([&](QDialog&) {
       t.DBG_Forma->setCurrentCell(Dinheiro, 1);
       QTest::keyClicks(t.DBG_Forma, "10");
       QTest::keyClick(t.DBG_Forma, Qt::Key_Return);
+      if (c.noPainel) QTest::keyClick(t.DBG_Forma, static_cast<Qt::Key>(c.tecla));
       db::Database admin;
       admin.Connect(outra.params());
       admin.ExecuteImmediate("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = " + std::to_string(conexao));
       admin.Commit();
       admin.Disconnect();
-      QTest::keyClick(t.DBG_Forma, static_cast<Qt::Key>(tecla_));
+      if (c.noPainel) {
+        habilitado = t.P_Desconto_Real->isVisible();
+        QTest::keyClicks(t.Edt_desconto_real, "1");
+        QTest::keyClick(t.Edt_desconto_real, Qt::Key_Return);
+        return;
+      }
+      habilitado = t.Pagamento().TeclaPermitida(c.botao);
+      QTest::keyClick(t.DBG_Forma, static_cast<Qt::Key>(c.tecla));
     });
+    if (c.vale) vale(c.vale);
     EXPECT_EQ(t.showModal(), QDialog::Rejected);
+    EXPECT_TRUE(habilitado) << "the key acts";
+    EXPECT_TRUE(script.scriptUsed());
     EXPECT_FALSE(t.Finaliza_venda());
     EXPECT_FALSE(gravou);
-    for (const QString& m : script.messages()) EXPECT_FALSE(m.startsWith("Erro PDV 95")) << m.toStdString();
+    EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
+    const QString registro = diario().mid(antes);
+    EXPECT_FALSE(registro.contains("Erro PDV 9500")) << registro.toStdString();
+    EXPECT_TRUE(registro.contains(QString::fromUtf8("Erro PDV 20724 - Forma de Pagamento API - conexão com o banco de "
+                                                    "dados perdida - Pedido: ") +
+                                  QString::number(pedido)))
+        << registro.toStdString();
     bool perdida = false;
     try {
       t.LevantaConexaoPerdida();
@@ -450,6 +521,12 @@ TEST_F(TelaPagamento, ConexaoPerdidaFechaATelaSemPagarEPassaAoAvisoDaVenda) {
       if (q.Fields(0).AsInteger() == 0) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    // Nothing of the sale stored.
+    db::Query q(admin);
+    q.SQL.Add("select count(*) from CAIXA where COD_PEDIDO = " + std::to_string(pedido));
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsInteger(), 0);
+    q.Close();
     admin.Disconnect();
   }
 }

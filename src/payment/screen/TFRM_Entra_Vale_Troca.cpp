@@ -93,7 +93,15 @@ void TFRM_Entra_Vale_Troca::BTN_confirmaClick() {
   else if (daVenda_.count(numero))
     c.resultado = ResultadoVale::JaNestaVenda;
   else
-    c = confere_(numero);
+    try {
+      c = confere_(numero);
+    } catch (const db::DatabaseError& e) {
+      if (!e.IsConnectionLost()) throw;
+      conexaoPerdida_ = e;
+      aceito_ = false;
+      reject();
+      return;
+    }
   if (c.resultado != ResultadoVale::Aceito) {
     recusa(c.resultado);
     return;

@@ -4,9 +4,11 @@
 // number leaves it open for another try.
 
 #include "payment/model/PagamentoDb.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/ui/Form.h"
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -33,6 +35,11 @@ class TFRM_Entra_Vale_Troca : public ui::Form {
   // The payment screen's flag of this mode: true only when a number was accepted.
   bool Aceito() const { return aceito_; }
   const ConferenciaVale& Vale() const { return vale_; }
+  // The look-up met a lost connection: the dialog closed without a number, and its opener throws the
+  // loss on once the dialog's loop has ended (never out of the button's click).
+  void LevantaConexaoPerdida() const {
+    if (conexaoPerdida_) throw *conexaoPerdida_;
+  }
 
   void BTN_confirmaClick();
   void BTN_cancelaClick();
@@ -52,6 +59,7 @@ class TFRM_Entra_Vale_Troca : public ui::Form {
   std::set<std::string> daVenda_;
   bool aceito_ = false;
   ConferenciaVale vale_;
+  std::optional<db::DatabaseError> conexaoPerdida_;
 };
 
 }  // namespace morvela::payment

@@ -507,10 +507,12 @@ void TFrmFormaPagamento_API::clica(AcaoDesconto acao) {
 }
 
 void TFrmFormaPagamento_API::executa(const std::function<void()>& comando) {
+  // Every action of the screen (its keys, buttons, panels and grid) comes through here: a lost connection that
+  // none of them caught goes to the same notice as the ones they caught.
   try {
     comando();
   } catch (const std::exception& e) {
-    TrataFalhaNaoCapturada(QString::fromUtf8(e.what()));
+    if (!entregaConexaoPerdida(e)) TrataFalhaNaoCapturada(QString::fromUtf8(e.what()));
   }
   Exibe();
 }
@@ -520,20 +522,26 @@ void TFrmFormaPagamento_API::TrataExcecao(const QString& texto) {
   Geralog();
 }
 
+bool TFrmFormaPagamento_API::entregaConexaoPerdida(const std::exception& e) {
+  // A lost connection stores nothing, and each key would meet it again: the screen closes unpaid and
+  // its opener hands it to the connection-lost notice. With a card approved it stays, so the card is
+  // not left behind: stored once the connection is back, or refunded on the way out.
+  const auto* d = dynamic_cast<const db::DatabaseError*>(&e);
+  if (!d || !d->IsConnectionLost() || !TransacoesAprovadas().empty() || venda_.Pagamentos().Count() != 0) return false;
+  conexaoPerdida_ = *d;
+  modelo_.Finaliza_venda = false;
+  logVenda(
+      QString::fromUtf8("Erro PDV 20724 - Forma de Pagamento API - conexão com o banco de dados perdida - Pedido: ") +
+      QString::number(modelo_.NumeroPedido) + " - " + QString::fromUtf8(e.what()));
+  reject();
+  return true;
+}
+
 void TFrmFormaPagamento_API::falha(const QString& texto, const std::exception& e) {
   const QString erro = QString::fromUtf8(e.what());
   Mensagem = texto + erro;
   Geralog();
-  // A lost connection stores nothing, and each key would meet it again: the screen closes unpaid and
-  // its opener hands it to the connection-lost notice. With a card approved it stays, so the card is
-  // not left behind: stored once the connection is back, or refunded on the way out.
-  if (const auto* d = dynamic_cast<const db::DatabaseError*>(&e);
-      d && d->IsConnectionLost() && TransacoesAprovadas().empty() && venda_.Pagamentos().Count() == 0) {
-    conexaoPerdida_ = *d;
-    modelo_.Finaliza_venda = false;
-    reject();
-    return;
-  }
+  if (entregaConexaoPerdida(e)) return;
   ui::dialogs().message(texto + erro, {}, ui::MessageKind::Error);
 }
 

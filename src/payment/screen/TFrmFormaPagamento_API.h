@@ -208,6 +208,9 @@ class TFrmFormaPagamento_API : public ui::Form {
   bool gravaFinalizacao();
   bool teclaGrade(QKeyEvent& e);
   void falha(const QString& texto, const std::exception& e);
+  // True when `e` is a lost connection the screen closed on (unpaid, kept for LevantaConexaoPerdida); false, with
+  // nothing done, for any other failure or while a card of the sale stands.
+  bool entregaConexaoPerdida(const std::exception& e);
 
   db::Database& banco_;
   const ServicosPagamento servicos_;  // given when the screen is made

@@ -236,6 +236,7 @@ void TFrmFormaPagamento_API::abreVale(bool presente) {
   if (!dialogo.Aceito()) {
     modelo_.PainelValeVisivel = jaHavia;
     if (jaHavia) modelo_.PainelValeCaption = modelo_.controle_vale_Presente ? "(-) Vale Presente" : "(-) Vale Troca";
+    dialogo.LevantaConexaoPerdida();
     return;
   }
   if (presente) {

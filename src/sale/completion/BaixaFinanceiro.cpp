@@ -203,10 +203,22 @@ void ConfereAdiantamento(db::Database& banco, const std::vector<LinhaMesa>& linh
   }
 }
 
-// A whole-table payment: the rows it covers are taken (unless an earlier part took them) and
-// leave the table with the rows paid before; the table itself leaves once nothing unpaid is left
-// on it, otherwise it stays with what was added meanwhile, its advance used up. A row another
-// terminal added meanwhile is unpaid, so it is never deleted here.
+// The MESA_ITENS rows the sale charged: those its whole-table lines name as covered, and the rows of chosen items
+// a closing that is not a partial one still carries.
+std::vector<std::int32_t> ItensDaVenda(const DadosComanda& comanda) {
+  std::vector<std::int32_t> ids = ItensCobrados(ComandaVenda{comanda.linhas, comanda.selecionados});
+  for (const LinhaMesa& l : comanda.linhas)
+    if (l.FECHAMENTO != "T" && l.PAGAR && l.ID_MESA_ITENS > 0 &&
+        std::find(ids.begin(), ids.end(), l.ID_MESA_ITENS) == ids.end())
+      ids.push_back(l.ID_MESA_ITENS);
+  return ids;
+}
+
+// A closing that is not a partial one: the rows it covers are taken (unless an earlier part took them), and each
+// table it closes whole leaves with those and the rows paid before; the table itself leaves once nothing unpaid is
+// left on it, otherwise it stays with what was added meanwhile, its advance used up. No row is deleted by its table
+// alone: a row another terminal added meanwhile is unpaid, so it stays, and so does every row when the lines name
+// none.
 void FechaMesaCobrada(db::Database& banco, const DadosComanda& comanda, bool itensJaMarcados) {
   // The tables' rows before their items, in the order a payment in parts takes them: two
   // terminals paying one table never wait on each other in a circle.
@@ -218,20 +230,23 @@ void FechaMesaCobrada(db::Database& banco, const DadosComanda& comanda, bool ite
       SeguraMesa(banco, porMesa[i].Num_Mesa, porMesa[i].Id_Mesa);
   // A table paid in parts was taken by its first part, before any later advance could be refused.
   if (!itensJaMarcados) ConfereAdiantamento(banco, comanda.linhas);
-  const ComandaVenda c{comanda.linhas, comanda.selecionados};
-  if (!itensJaMarcados) MarcaItensCobrados(banco, ItensCobrados(c));
+  if (!itensJaMarcados) MarcaItensCobrados(banco, ItensDaVenda(comanda));
   std::vector<std::int32_t> mesas;
   for (const LinhaMesa& l : comanda.linhas) {
-    if (std::find(mesas.begin(), mesas.end(), l.Id_Mesa) != mesas.end()) continue;
+    if (l.FECHAMENTO != "T" || std::find(mesas.begin(), mesas.end(), l.Id_Mesa) != mesas.end()) continue;
     mesas.push_back(l.Id_Mesa);
+    // The rows of the table: by its ID_MESA, or those of the tables of its number when the line has no id.
+    const std::string daMesa =
+        l.Id_Mesa > 0 ? "Fk_Mesa = :PMESA" : "Fk_Mesa in (select ID_MESA from MESA where NUM_MESA = :PMESA)";
+    const std::int32_t mesaId = l.Id_Mesa > 0 ? l.Id_Mesa : l.Num_Mesa;
     db::Query apaga(banco);
     apaga.SQL.Add("Delete From MESA_ITENS");
-    apaga.SQL.Add("WHERE Fk_Mesa = :PId_MESA and PAGO = 'S'");
-    apaga.ParamByName("PId_MESA").AsInteger(l.Id_Mesa);
+    apaga.SQL.Add("WHERE " + daMesa + " and PAGO = 'S'");
+    apaga.ParamByName("PMESA").AsInteger(mesaId);
     db::ExecSQLAguardandoBloqueio(apaga);
     db::Query resta(banco);
-    resta.SQL.Add("select count(*) as N from MESA_ITENS where Fk_Mesa = :PId_MESA");
-    resta.ParamByName("PId_MESA").AsInteger(l.Id_Mesa);
+    resta.SQL.Add("select count(*) as N from MESA_ITENS where " + daMesa);
+    resta.ParamByName("PMESA").AsInteger(mesaId);
     resta.Open();
     const bool vazia = resta.FieldByName("N").AsInteger() == 0;
     resta.Close();
@@ -240,31 +255,17 @@ void FechaMesaCobrada(db::Database& banco, const DadosComanda& comanda, bool ite
       continue;
     }
     db::Query mesa(banco);
-    mesa.SQL.Add("update MESA set VALOR_ANTECIPADO = 0 where ID_MESA = :PID");
-    mesa.ParamByName("PID").AsInteger(l.Id_Mesa);
+    mesa.SQL.Add(l.Id_Mesa > 0 ? "update MESA set VALOR_ANTECIPADO = 0 where ID_MESA = :PID"
+                               : "update MESA set VALOR_ANTECIPADO = 0 where NUM_MESA = :PID");
+    mesa.ParamByName("PID").AsInteger(mesaId);
     db::ExecSQLAguardandoBloqueio(mesa);
   }
 }
 
 }  // namespace
 
-namespace {
-// A whole-table closing whose lines name the loaded rows (those it charges, or those paid before when the table
-// was loaded fully paid) takes only the rows it paid and those paid before: a row added meanwhile stays with its
-// table.
-bool FechaMesaToda(const DadosComanda& comanda) {
-  if (comanda.parcial || comanda.linhas.empty()) return false;
-  const bool soMesaToda =
-      std::all_of(comanda.linhas.begin(), comanda.linhas.end(), [](const LinhaMesa& l) { return l.FECHAMENTO == "T"; });
-  const bool nomeiaItens = std::any_of(comanda.linhas.begin(), comanda.linhas.end(), [](const LinhaMesa& l) {
-    return l.FECHAMENTO == "T" && l.ID_MESA_ITENS > 0 && (l.PAGAR || l.PAGO == "S");
-  });
-  return soMesaToda && nomeiaItens;
-}
-}  // namespace
-
 void ConfereAdiantamentoDaComanda(db::Database& banco, const DadosComanda& comanda, bool itensJaMarcados) {
-  if (!itensJaMarcados && FechaMesaToda(comanda)) ConfereAdiantamento(banco, comanda.linhas);
+  if (!itensJaMarcados && !comanda.parcial) ConfereAdiantamento(banco, comanda.linhas);
 }
 
 void LimpaComanda(db::Database& banco, const DadosComanda& comanda, bool itensJaMarcados) {
@@ -273,36 +274,7 @@ void LimpaComanda(db::Database& banco, const DadosComanda& comanda, bool itensJa
     return;
   }
   if (comanda.linhas.empty()) return;
-  if (FechaMesaToda(comanda)) {
-    FechaMesaCobrada(banco, comanda, itensJaMarcados);
-    return;
-  }
-  db::Query apagaItens(banco);
-  apagaItens.SQL.Add("Delete From MESA_ITENS");
-  apagaItens.SQL.Add("WHERE Fk_Mesa = :PId_MESA");
-  apagaItens.ParamByName("PId_MESA").AsInteger(comanda.linhas.front().Id_Mesa);
-  apagaItens.ExecSQL();
-
-  db::Query insere(banco);
-  insere.SQL.Add(
-      "insert into MESA_ITENS (FK_MESA, QTD, VAL_UNITARIO, TOTAL_ITEM, FK_PRODUTO, JA_IMPRIMIU_COZINHA, PAGO)");
-  insere.SQL.Add("values (:FK_MESA, :QTD, :VAL_UNITARIO, :TOTAL_ITEM, :FK_PRODUTO, :JA_IMPRIMIU_COZINHA, :PAGO)");
-  for (const LinhaMesa& l : comanda.linhas) {
-    if (l.FECHAMENTO != "T") {
-      insere.ParamByName("FK_MESA").AsInteger(l.Id_Mesa);
-      insere.ParamByName("QTD").AsCurrency(l.QTD);
-      insere.ParamByName("VAL_UNITARIO").AsCurrency(l.VL_UNIT);
-      insere.ParamByName("TOTAL_ITEM").AsCurrency(l.VL_TOTAL);
-      insere.ParamByName("FK_PRODUTO").AsInteger(l.COD_PRODUTO);
-      insere.ParamByName("JA_IMPRIMIU_COZINHA").AsString(l.JA_IMPRIMIU_COZINHA);
-      insere.ParamByName("PAGO").AsString(l.PAGAR ? "S" : l.PAGO);
-      insere.ExecSQL();
-    } else {
-      apagaItens.ParamByName("PId_MESA").AsInteger(l.Id_Mesa);
-      apagaItens.ExecSQL();
-      ApagaMesa(banco, l);
-    }
-  }
+  FechaMesaCobrada(banco, comanda, itensJaMarcados);
 }
 
 }  // namespace morvela::sale::completion

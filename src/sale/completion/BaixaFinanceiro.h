@@ -46,7 +46,8 @@ struct DadosComanda {
 // paid part a row of its own marked paid, the rest staying unpaid on the table. A table closed in
 // full: the rows the payment covers are marked paid (`itensJaMarcados`: the first part of a payment
 // by persons did it) and leave with the rows paid before; rows added meanwhile stay on the table,
-// which leaves once nothing unpaid is left. A table leaves by its ID_MESA (by its number only when
+// which leaves once nothing unpaid is left. No unpaid row leaves unless the lines name it: lines that
+// name no row take only the rows paid before. A table leaves by its ID_MESA (by its number only when
 // the line has no id): one opened later under the same number stays. An item another terminal paid or removed first is
 // refused (throws): the caller's unit of work then charges nothing. No commit.
 void LimpaComanda(db::Database& banco, const DadosComanda& comanda, bool itensJaMarcados = false);

@@ -94,6 +94,20 @@ class ComandaConclusao : public ::testing::Test {
   std::unique_ptr<dbtest::TestDatabase> t_;
 };
 
+// The whole-table lines that name the rows the payment covers.
+std::vector<sale::LinhaMesa> Cobrados(std::vector<sale::LinhaMesa> linhas, std::initializer_list<int> ids) {
+  for (int id : ids) {
+    sale::LinhaMesa l;
+    l.Id_Mesa = 7;
+    l.Num_Mesa = 12;
+    l.FECHAMENTO = "T";
+    l.ID_MESA_ITENS = id;
+    l.PAGAR = true;
+    linhas.push_back(l);
+  }
+  return linhas;
+}
+
 TEST_F(ComandaConclusao, ChosenItemsArePaidThenTheRestClosesTheTable) {
   const std::string antes = Itens();
   EXPECT_EQ(antes, "1:2,000:16,00:N 2:3,000:15,00:N 3:1,000:20,00:S ");
@@ -103,9 +117,10 @@ TEST_F(ComandaConclusao, ChosenItemsArePaidThenTheRestClosesTheTable) {
        "26,00");
   EXPECT_EQ(Itens(), "1:2,000:16,00:S 2:1,000:5,00:N 2:2,000:10,00:S 3:1,000:20,00:S ");
   EXPECT_EQ(Conta(db(), "MESA where ID_MESA = 7"), 1);
-  // The unpaid rest as a whole-table payment: the tab leaves with all of its rows.
+  // The unpaid rest as a whole-table payment, its row named as the tabs screen hands it over: the tab leaves with
+  // all of its rows.
   const std::int32_t resto = std::stoi(Valor(db(), "select ID_MESAITENS from MESA_ITENS where PAGO = 'N'"));
-  Paga(Venda({Selecionado(resto, 2, "1", "5,00")}, false, {Fechamento("T", resto)}), "5,00");
+  Paga(Venda({Selecionado(resto, 2, "1", "5,00")}, false, Cobrados({Fechamento("T", resto)}, {resto})), "5,00");
   EXPECT_EQ(Conta(db(), "MESA_ITENS"), 0);
   EXPECT_EQ(Conta(db(), "MESA"), 0);
 }
@@ -128,27 +143,17 @@ TEST_F(ComandaConclusao, AFailedCompletionLeavesTheTabWhole) {
 TEST_F(ComandaConclusao, ATabPaidInSeveralSalesIsClosedByTheLastOne) {
   sale::ProdutoSelecionado pessoa = Selecionado(70, 1, "1", "17,00");
   pessoa.PAGAR = false;
+  // The bill by persons as the tabs screen hands it over: the line of the persons and the rows it covers.
+  sale::LinhaMesa pessoas = Fechamento("T", 70);
+  pessoas.QTD = C("3");
+  pessoas.VL_TOTAL = C("51,00");
   for (int restantes : {3, 2, 1}) {
-    VendaParaConcluir v = Venda({pessoa}, false, {Fechamento("T", 70)});
+    VendaParaConcluir v = Venda({pessoa}, false, Cobrados({pessoas}, {70, 71}));
     v.qtdImpressoes = restantes;
     Paga(v, "17,00");
     EXPECT_EQ(Conta(db(), "MESA_ITENS"), restantes > 1 ? 3 : 0) << restantes;
   }
   EXPECT_EQ(Conta(db(), "MESA"), 0);
-}
-
-// The whole-table lines that name the rows the payment covers.
-std::vector<sale::LinhaMesa> Cobrados(std::vector<sale::LinhaMesa> linhas, std::initializer_list<int> ids) {
-  for (int id : ids) {
-    sale::LinhaMesa l;
-    l.Id_Mesa = 7;
-    l.Num_Mesa = 12;
-    l.FECHAMENTO = "T";
-    l.ID_MESA_ITENS = id;
-    l.PAGAR = true;
-    linhas.push_back(l);
-  }
-  return linhas;
 }
 
 TEST_F(ComandaConclusao, AFullCloseTakesOnlyTheItemsItChargedAndLeavesThoseAddedMeanwhile) {

@@ -560,12 +560,16 @@ TEST_F(Conclusao, TabCleanUpPartialAndFull) {
   EXPECT_EQ(Valor(db(), "select PAGO from MESA_ITENS where ID_MESAITENS = 10"), "N");
   EXPECT_EQ(Conta(db(), "MESA"), 1);
 
+  // The whole table closes with the row it charged named, as the tabs screen hands it over.
   DadosComanda total;
   LinhaMesa l;
   l.Num_Mesa = 12;
   l.Id_Mesa = 1;
   l.FECHAMENTO = "T";
-  total.linhas = {l};
+  LinhaMesa cobrada = l;
+  cobrada.ID_MESA_ITENS = 10;
+  cobrada.PAGAR = true;
+  total.linhas = {l, cobrada};
   // A failure on the way leaves the tab's items where they were.
   EXPECT_THROW(db::RunInUnitOfWork(db(),
                                    [&] {

@@ -7,7 +7,8 @@
 // was open is refused in it, and what was charged and what is left make the bill. An advance taken
 // at one terminal while the other closes the table is counted once: that closing is refused and the
 // table loaded again charges what the advance left. A fully paid table closed at one terminal keeps
-// the item a waiter added meanwhile. An advance above what the table owes is refused.
+// the item a waiter added meanwhile, and so does an emptied table whose close names no item. An advance above
+// what the table owes is refused.
 #include "ConclusaoFixture.h"
 #include "sale/completion/ContaDaVenda.h"
 
@@ -469,6 +470,44 @@ TEST_F(MesaEmDoisTerminais, AFullyPaidTableClosedAtOneTerminalKeepsTheItemAWaite
   // The added item is charged by the next whole-table sale, and the table then goes.
   Conclui(segundo_, Lanca(segundo_, MesaToda(segundo_), 1));
   ContaPaga(3, "140.00");
+}
+
+TEST_F(MesaEmDoisTerminais, AClosingWhoseLinesNameNoItemTakesNoneAndKeepsTheItemAddedMeanwhile) {
+  // On the second terminal's tabs screen every item is taken off the table (rung on the wrong one): the table
+  // stands empty, and closing it whole hands over lines that name no item and nothing to ring.
+  {
+    segundo_.CommitRetaining();
+    customers::tabs::ConfigComandas config;
+    config.codProduto = 900;
+    customers::tabs::InteracaoComandas interacao;
+    interacao.Confirma = [](const std::string&) { return true; };
+    interacao.administrador = true;
+    ModeloComandas modelo(segundo_, config, interacao);
+    modelo.Pesquisa(std::to_string(kMesa));
+    while (!modelo.Itens().empty()) ASSERT_TRUE(modelo.ExcluiItem(0));
+  }
+  segundo_.CommitRetaining();
+  const sale::ComandaVenda vazia = MesaToda(segundo_);
+  EXPECT_TRUE(vazia.Cds_Produtos_Selecionados.empty());
+  ASSERT_FALSE(vazia.Cds_Mesa.empty());
+  EXPECT_TRUE(ItensCobrados(vazia).empty());
+  // A waiter adds a 40,00 item before the close.
+  Executa(db(),
+          "INSERT INTO MESA_ITENS (ID_MESAITENS, FK_MESA, FK_PRODUTO, QTD, VAL_UNITARIO, TOTAL_ITEM, PAGO) VALUES "
+          "(603, 2, 11, 1, 40, 40, 'N')");
+  db().CommitRetaining();
+  DadosComanda fecha;
+  fecha.linhas = vazia.Cds_Mesa;
+  db::RunInUnitOfWork(segundo_, [&] { LimpaComanda(segundo_, fecha); });
+  db().CommitRetaining();
+  // Nothing was charged, so nothing unpaid left: the item stays on its table, which stays.
+  EXPECT_EQ(Conta(db(), "CAIXA"), 0);
+  EXPECT_EQ(Conta(db(), "MESA where ID_MESA = 2"), 1);
+  EXPECT_EQ(Conta(db(), "MESA_ITENS where FK_MESA = 2"), 1);
+  EXPECT_EQ(Conta(db(), "MESA_ITENS where ID_MESAITENS = 603 and coalesce(PAGO, 'N') = 'N'"), 1);
+  // The added item is charged by the next whole-table sale, and the table then goes.
+  Conclui(segundo_, Lanca(segundo_, MesaToda(segundo_), 1));
+  ContaPaga(1, "40.00");
 }
 
 TEST_F(MesaEmDoisTerminais, AnAdvanceAboveWhatTheTableOwesIsRefusedWithNothingWritten) {
