@@ -142,6 +142,11 @@ void Apagarcaixa(db::Database& banco, std::int32_t pedido, db::Date hoje, Linhas
     db::ExecSQLAguardandoBloqueio(q);
   });
   diario.push_back("415 - Update Tabela Caixa Cupom Cancelado - Pedido: " + n);
+}
+
+// The receivables of the order: the titles a receipt sale settled open again, and the order's rows flagged cancelled.
+void CancelaTitulos(db::Database& banco, std::int32_t pedido, LinhasDoDiario& diario) {
+  const std::string n = std::to_string(pedido);
   int reabertos = 0;
   Passo("Erro 418 FRMLocalizarNFC - Falha no Update Tabela Titulos - Pedido: " + n + " / ",
         [&] { reabertos = ReabreTitulosRecebidos(banco, pedido); });
@@ -385,19 +390,22 @@ DesfechoEstorno CancelaEEstorna(db::Database& banco, const PedidoACancelar& p, c
   }
   LinhasDoDiario diario;
   MarcaCartoesAEstornar(banco, p.pedido, agora);
-  passa("caixa");
-  Apagarcaixa(banco, p.pedido, hoje, diario);
-  if (!p.comNota) CancelaTitulosDoPedido(banco, p.pedido, diario);
-  // The customer's row before the products', in the order a sale's completion takes them: a sale of the same
-  // customer at another terminal never holds one while waiting for the other.
-  passa("cashback");
-  if (c.usaCashback) Estorna_CashBack(banco, p.pedido, hoje);
-  passa("estoque");
-  Estorna_Estoque_PDV(banco, p.pedido, c, agora, diario);
-  passa("orcamentos");
-  LiberaOrcamentos(banco, p.pedido);
+  // The shared rows in the order a sale's completion takes them (its vouchers, the customer's row, its quotes, the
+  // products, then the titles a receipt settles), so a sale at another terminal never holds one of them while
+  // waiting for one this holds: the order's own cash rows and receivables are no other sale's.
   passa("vales");
   DevolveVales(banco, p.pedido);
+  passa("caixa");
+  Apagarcaixa(banco, p.pedido, hoje, diario);
+  passa("cashback");
+  if (c.usaCashback) Estorna_CashBack(banco, p.pedido, hoje);
+  passa("orcamentos");
+  LiberaOrcamentos(banco, p.pedido);
+  passa("estoque");
+  Estorna_Estoque_PDV(banco, p.pedido, c, agora, diario);
+  passa("titulos");
+  CancelaTitulos(banco, p.pedido, diario);
+  if (!p.comNota) CancelaTitulosDoPedido(banco, p.pedido, diario);
   passa("gravacao");
   Passo("Erro PDV 21103 - FRMLocalizarNFC - Falha ao gravar o cancelamento - Pedido: " + n + " / ",
         [&] { trabalho.Commit(); });

@@ -15,6 +15,10 @@
 //   ORCAMENTO the quotes the sale invoiced (NROPED = the order) are open again: FATURADO 'N', no
 //             NROPED, so a new sale can ring them
 //
+// After the order's status the rows are taken in the order a sale's completion takes them: the vouchers, the cash
+// rows, the customer's cashback, the quotes, the products, the titles; a sale at another terminal and this never
+// wait on each other in a circle.
+//
 // The status is set first and only when the order is still cancellable: a second call, a repeated
 // [F12] or a retry after a crash finds it cancelled and reverses nothing. Any failure rolls all of
 // it back and raises FalhaEstorno with the step's message; the steps' success lines go to the daily
@@ -39,7 +43,8 @@ struct ContextoEstorno {
   bool usaVoxa = false;         // TBCONFIGURACOES USA_VOXA 'S'
   bool usaCashback = false;     // USA_CASHBACK 'S'
   bool insumosNoCupom = false;  // INSUMOS_CUPOM 'S': the sale did not take the kits' ingredients
-  // Called as each step starts ("pedido", "caixa", "cashback", "estoque", "orcamentos", "vales", "gravacao")
+  // Called as each step starts ("pedido", "vales", "caixa", "cashback", "orcamentos", "estoque", "titulos",
+  // "gravacao")
   // and once the work is committed ("gravado").
   std::function<void(const char* passo)> aoPassar;
 };
