@@ -144,9 +144,32 @@ void Apagarcaixa(db::Database& banco, std::int32_t pedido, db::Date hoje, Linhas
   diario.push_back("415 - Update Tabela Caixa Cupom Cancelado - Pedido: " + n);
 }
 
+// A title the sale left on account that a receipt at any terminal has settled since: the customer paid it, so
+// cancelling the sale would keep that money for goods given back. The receipt is cancelled first (its title opens
+// again as the sale wrote it); the cancellation refuses until then.
+void RecusaComTituloRecebido(db::Database& banco, std::int32_t pedido) {
+  Query q(banco);
+  q.SQL.Add("SELECT FIRST 1 COD_CONTROLE, NROPED FROM TITULOS WHERE NRODOCUMENTO = :DOC AND NROPED <> :P");
+  q.SQL.Add("  AND TP_LANCAMENTO = 'P' AND STATUS_PAG = '2' AND COALESCE(FLG_CANCELA, 'N') <> 'S'");
+  q.SQL.Add("ORDER BY COD_CONTROLE");
+  q.ParamByName("DOC").AsString(std::to_string(pedido));
+  q.ParamByName("P").AsInteger(pedido);
+  q.Open();
+  if (q.Eof()) return;
+  const std::string n = std::to_string(pedido);
+  const std::string texto = "Erro PDV 21146 - FRMLocalizarNFC - O título " +
+                            std::to_string(q.FieldByName("COD_CONTROLE").AsInteger()) +
+                            " desta venda já foi recebido no pedido " + db::Texto(q, "NROPED") +
+                            ": cancele primeiro esse recebimento - Pedido: " + n;
+  shell::GeraLog(texto);
+  throw FalhaEstorno(texto);
+}
+
 // The receivables of the order: the titles a receipt sale settled open again, and the order's rows flagged cancelled.
 void CancelaTitulos(db::Database& banco, std::int32_t pedido, LinhasDoDiario& diario) {
   const std::string n = std::to_string(pedido);
+  Passo("Erro 418 FRMLocalizarNFC - Falha no Update Tabela Titulos - Pedido: " + n + " / ",
+        [&] { RecusaComTituloRecebido(banco, pedido); });
   int reabertos = 0;
   Passo("Erro 418 FRMLocalizarNFC - Falha no Update Tabela Titulos - Pedido: " + n + " / ",
         [&] { reabertos = ReabreTitulosRecebidos(banco, pedido); });

@@ -6,7 +6,8 @@
 //   CAIXA     its rows "Cupom Cancelado", TIPO 'E', CX_ENVIADO 1 (the back-office sweep removes
 //             their DEBITOSCAIXA rows)
 //   TITULOS   the titles a receipt sale settled (titles mode) open again as before the receipt;
-//             the order's other rows FLG_CANCELA 'S'
+//             the order's other rows FLG_CANCELA 'S'; refused (Erro PDV 21146) while a title the sale left on
+//             account is settled by a receipt, which is cancelled first
 //   PRODUTOS  each stocked item back by a relative update, one stock-history header and line per
 //             stocked item ('T'), the ingredients of kits back, and a negative movement queued for
 //             the back office for every line of the order, as the sale queued one (USA_VOXA 'S')
