@@ -70,7 +70,8 @@ std::vector<EstornoRetomado> ConcluiCancelamentosDoTerminal(db::Database& banco,
     EstornoRetomado e;
     e.pedido = pedido;
     try {
-      e.concluido = ConcluiCancelamento(banco, *r, c, agora) != DesfechoEstorno::NaoCancelavel;
+      if (ConcluiCancelamento(banco, *r, c, agora) == DesfechoEstorno::NaoCancelavel) continue;  // changed meanwhile
+      e.concluido = true;
       e.texto = AvisoDeCancelada(r->nota, r->protocolo);
     } catch (const std::exception& falha) {
       e.texto = AvisoDeEstornoPendente(r->nota, r->protocolo, falha.what(), true);
