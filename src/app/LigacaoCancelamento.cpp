@@ -7,6 +7,7 @@
 #include "config/ConfigIniFile.h"
 #include "fiscal/services/events/EventoNFe.h"
 #include "nfce/arquivo/TFRM_Compacta_NFCe.h"
+#include "nfce/cancelamento/CancelamentoRegistrado.h"
 #include "nfce/cancelamento/RetaguardaCancelamento.h"
 #include "nfce/cancelamento/TfrmLocalizaNFCe.h"
 #include "nfce/danfce/DANFCeDoPDV.h"
@@ -28,6 +29,18 @@ int Numero(const QString& texto, int padrao) {
   bool ok = false;
   const int n = texto.trimmed().toInt(&ok);
   return ok ? n : padrao;
+}
+
+// The operator and settings the reversal of a cancelled sale records and follows.
+nfce::cancelamento::ContextoEstorno ContextoDoEstorno(sale::VendaNaTela& form) {
+  nfce::cancelamento::ContextoEstorno c;
+  c.usuario = form.Venda.Operador.login;
+  c.codigoUsuario = form.Venda.Operador.codigoUsuario;
+  c.computador = funx::NomeComputador();
+  c.usaVoxa = form.Ajustes().CampoConfiguracao("USA_VOXA") == "S";
+  c.usaCashback = form.Ajustes().CampoConfiguracao("USA_CASHBACK") == "S";
+  c.insumosNoCupom = form.Ajustes().Configuracoes.tabela.Chk_lanca_insumos_cupom;
+  return c;
 }
 
 }  // namespace
@@ -57,6 +70,22 @@ std::function<std::vector<nfce::cancelamento::CartaoDevolvido>(std::int32_t pedi
 std::function<void(sale::VendaNaTela&)> DevolveCartoesCanceladosNaPartida(db::Database& banco) {
   return [&banco](sale::VendaNaTela& form) {
     const int pdv = Numero(QString::fromStdString(form.Venda.Terminal.pdv), 1);
+    // First the books of the notes cancelled at the authority whose reversal a failure or a stop left undone: their
+    // cards are marked to give back with them, and given back below.
+    try {
+      for (const auto& e :
+           nfce::cancelamento::ConcluiCancelamentosDoTerminal(banco, pdv, ContextoDoEstorno(form), db::AgoraLocal()))
+        ui::dialogs().message(QString::fromStdString(e.texto), QString::fromUtf8("Cancelamento NFCe"),
+                              e.concluido ? ui::MessageKind::Information : ui::MessageKind::Error);
+    } catch (const std::exception& e) {
+      const std::string t =
+          std::string(
+              "Erro PDV 21145 - Cancelamento NFCe - Falha ao ler as NFC-e canceladas no SEFAZ com estorno "
+              "pendente: ") +
+          e.what();
+      shell::registrarLog(QString::fromStdString(t));
+      ui::dialogs().message(QString::fromStdString(t), {}, ui::MessageKind::Error);
+    }
     std::vector<std::int32_t> pedidos;
     try {
       pedidos = payment::PedidosComCartoesAEstornar(banco, pdv);
@@ -89,12 +118,7 @@ void LigaCancelamentoEArquivo(sale::VendaNaTela& form, db::Database& banco, std:
     a.pathNFe = form.Ajustes().PdkNFe.Configuracoes().Arquivos().PathNFe();
     a.filtro.codigoEmpresa = Numero(form.Codigo_Empresa, 1);
     a.filtro.pdv = Numero(QString::fromStdString(form.Venda.Terminal.pdv), 1);
-    a.estorno.usuario = form.Venda.Operador.login;
-    a.estorno.codigoUsuario = form.Venda.Operador.codigoUsuario;
-    a.estorno.computador = funx::NomeComputador();
-    a.estorno.usaVoxa = form.Ajustes().CampoConfiguracao("USA_VOXA") == "S";
-    a.estorno.usaCashback = form.Ajustes().CampoConfiguracao("USA_CASHBACK") == "S";
-    a.estorno.insumosNoCupom = form.Ajustes().Configuracoes.tabela.Chk_lanca_insumos_cupom;
+    a.estorno = ContextoDoEstorno(form);
     a.EdtNomeOper = form.Venda.Operador.login;
     a.administrador = form.Venda.Operador.administrador == "S";
     a.tipoImpressao = form.Ajustes().CampoConfiguracao("TIPO_IMPRESSAO") == "S";

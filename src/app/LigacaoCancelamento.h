@@ -29,9 +29,10 @@ namespace morvela::app {
 std::function<std::vector<nfce::cancelamento::CartaoDevolvido>(std::int32_t pedido)> DevolucaoDosCartoes(
     sale::VendaNaTela& form, db::Database& banco, int pdv);
 
-// The sale form's start-up service (ServicosDaVenda::DevolveCartoesCancelados): the cards of the terminal's
-// cancelled sales still marked to give back (a stop came between the cancellation's commit and the refund) given
-// back, each said as the cancellation says it.
+// The sale form's start-up service (ServicosDaVenda::DevolveCartoesCancelados): the terminal's notes cancelled at
+// the authority whose reversal a failure or a stop left undone, reversed on the books (nothing sent again); then the
+// cards of the terminal's cancelled sales still marked to give back (a stop came between the cancellation's commit
+// and the refund) given back, each said as the cancellation says it.
 std::function<void(sale::VendaNaTela&)> DevolveCartoesCanceladosNaPartida(db::Database& banco);
 
 void LigaCancelamentoEArquivo(sale::VendaNaTela& form, db::Database& banco, std::shared_ptr<LigacaoEmissao> emissao,

@@ -6,6 +6,7 @@
 #include "fiscal/document/AccessKey.h"
 #include "fiscal/document/XmlElementRules.h"
 #include "fiscal/services/webservices/TDFeWebService.h"
+#include "nfce/cancelamento/CancelamentoRegistrado.h"
 #include "nfce/emissao/JornalEmissao.h"
 #include "nfce/emissao/PastasNFCe.h"
 #include "platform/db/Query.h"
@@ -70,10 +71,6 @@ std::string CnpjDoEmitente(db::Database& banco, int empresa) {
 
 std::string MotivoDoCancelamento(const std::string& protocolo) {
   return "Cancelamento de NF-e homologado" + (protocolo.empty() ? std::string() : " - Protocolo " + protocolo);
-}
-
-std::string AvisoDeCancelada(const std::string& nota, const std::string& protocolo) {
-  return "NFC-e Nº " + nota + " cancelada no SEFAZ" + (protocolo.empty() ? std::string() : " - Protocolo " + protocolo);
 }
 
 EstadoLocaliza Proximo(EstadoLocaliza de, EventoLocaliza evento) {
@@ -171,6 +168,8 @@ void ApresentadorLocalizaNFCe::F11() {
   cupom_ = l->NRONOTA;
   const PedidoLido p = LePedido(*ambiente_.banco, l->NUMERO);
   if (p.STATUS == "ENVIADA") {
+    // Cancelled at the authority already, its reversal left undone: finished now, nothing sent again.
+    if (const auto pendente = CancelamentoAConcluir(*ambiente_.banco, l->NUMERO)) return RetomaEstorno(*pendente);
     const std::filesystem::path nota = ArquivoDaNota(ambiente_.pathNFe, p.CHAVEACESSO);
     std::error_code ec;
     if (nota.empty() || !std::filesystem::exists(nota, ec)) {
@@ -268,6 +267,30 @@ void ApresentadorLocalizaNFCe::DevolveCartoes(std::int32_t numero, const char* t
   DevolveCartoesDoPedido(numero, titulo, ambiente_.devolveCartoes);
 }
 
+// The sale of a cancellation the authority registered, reversed on the books; the operator told the end, or that
+// the reversal is left to finish.
+void ApresentadorLocalizaNFCe::ConcluiEstorno(const CancelamentoRegistrado& registro, bool registrado,
+                                              db::DateTime agora) {
+  bool cancelada = false;
+  try {
+    const DesfechoEstorno d = ConcluiCancelamento(*ambiente_.banco, registro, ambiente_.estorno, agora);
+    cancelada = d != DesfechoEstorno::NaoCancelavel;
+    if (d == DesfechoEstorno::Estornado) DevolveCartoes(registro.pedido, "Cancelamento NFCe");
+  } catch (const std::exception& e) {
+    const std::string t = AvisoDeEstornoPendente(registro.nota, registro.protocolo, e.what(), registrado);
+    MostraELoga(t, t, "Cancelamento NFCe");
+  }
+  if (cancelada) Mostra(AvisoDeCancelada(registro.nota, registro.protocolo), "Cancelamento NFCe");
+}
+
+void ApresentadorLocalizaNFCe::RetomaEstorno(const CancelamentoRegistrado& registro) {
+  shell::GeraLog("21144 - Cancelamento NFCe - Estorno da NFC-e cancelada no SEFAZ retomado, sem novo envio - Pedido: " +
+                 codigo_pedido_);
+  ConcluiEstorno(registro, true, Agora());
+  Retaguarda();
+  Recarrega();
+}
+
 void ApresentadorLocalizaNFCe::JustificativaMudou(const std::string& texto) {
   justificativa_ = texto;
   btnCancel_ = Caracteres(texto) > 14;
@@ -315,24 +338,25 @@ void ApresentadorLocalizaNFCe::F2() {
            ui::MessageKind::Warning);
   if (r.desfecho == ResultadoEvento::Desfecho::Registrado) {
     if (ambiente_.aoPassar) ambiente_.aoPassar("registrado");
-    // Recorded first, so neither a printout nor a back-office failure can keep it unrecorded.
-    PedidoACancelar c;
-    c.pedido = numero;
-    c.comNota = true;
     const db::DateTime agora = Agora();
-    c.observacao = pe.justificativa + "-" + DataCurta(agora) + "-" + HoraLonga(agora);
-    c.protocolo = r.protocolo;
-    c.motivo = MotivoDoCancelamento(r.protocolo);
-    bool cancelada = false;
+    CancelamentoRegistrado registro;
+    registro.pedido = numero;
+    registro.protocolo = r.protocolo;
+    registro.observacao = pe.justificativa + "-" + DataCurta(agora) + "-" + HoraLonga(agora);
+    registro.motivo = MotivoDoCancelamento(r.protocolo);
+    registro.nota = p.NRONOTA;
+    // Recorded at once, on its own, before the reversal: a reversal that fails or a stop before it commits leaves
+    // the note's cancellation known here, and the reversal is finished later without sending the event again.
+    bool registrado = false;
     try {
-      const DesfechoEstorno d = CancelaEEstorna(banco, c, ambiente_.estorno, agora);
-      cancelada = d != DesfechoEstorno::NaoCancelavel;
-      if (d == DesfechoEstorno::Estornado) DevolveCartoes(numero, "Cancelamento NFCe");
-    } catch (const FalhaEstorno& e) {
-      Mostra(e.what(), "Cancelamento NFCe", ui::MessageKind::Error);
+      registrado = GravaCancelamentoRegistrado(banco, registro);
+    } catch (const std::exception& e) {
+      shell::GeraLog(
+          "Erro PDV 21143 - Cancelamento NFCe - Falha ao gravar o cancelamento registrado no SEFAZ - Pedido: " +
+          codigo_pedido_ + " / " + e.what());
     }
-    // The operator is told the end: the note cancelled at the authority, with its protocol.
-    if (cancelada) Mostra(AvisoDeCancelada(p.NRONOTA, r.protocolo), "Cancelamento NFCe");
+    if (registrado && ambiente_.aoPassar) ambiente_.aoPassar("gravado no pedido");
+    ConcluiEstorno(registro, registrado, agora);
     if (ambiente_.tipoImpressao) {
       std::error_code ec;
       if (r.arquivoEvento.empty() || !std::filesystem::exists(r.arquivoEvento, ec)) {

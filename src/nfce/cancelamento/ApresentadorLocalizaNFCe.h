@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fiscal/services/TPdkNFe.h"
+#include "nfce/cancelamento/CancelamentoRegistrado.h"
 #include "nfce/cancelamento/CartoesDevolvidos.h"
 #include "nfce/cancelamento/EnvioCancelamento.h"
 #include "nfce/cancelamento/EstornoPedido.h"
@@ -56,7 +57,8 @@ struct AmbienteLocaliza {
   // The cards the sale charged, given back with their providers once its cancellation is recorded on the books;
   // what became of each (none: a sale without cards). Throws when the cards cannot be read.
   std::function<std::vector<CartaoDevolvido>(std::int32_t pedido)> devolveCartoes;
-  // Named steps, for the crash test: "registrado" once the authority registered the cancellation.
+  // Named steps, for the crash test: "registrado" once the authority registered the cancellation, "gravado no
+  // pedido" once that is recorded on the order (the reversal's own steps are the estorno's).
   std::function<void(const char*)> aoPassar;
 };
 
@@ -105,6 +107,10 @@ class ApresentadorLocalizaNFCe {
   // Undoes a sale whose note was never authorised: no event, cash, stock and titles reversed, the note's
   // record kept; refused while an attempt of its note may still be authorised.
   void DesfazVendaSemNota(std::int32_t numero, const std::string& status, const std::string& nroNota, Currency total);
+  // The reversal of a cancellation the authority registered (recorded on the order when `registrado`).
+  void ConcluiEstorno(const CancelamentoRegistrado& registro, bool registrado, db::DateTime agora);
+  // [F11] on a note cancelled at the authority whose reversal was left undone: finished, nothing sent.
+  void RetomaEstorno(const CancelamentoRegistrado& registro);
   // After the sale is cancelled on the books: its cards back to the customer.
   void DevolveCartoes(std::int32_t numero, const char* titulo);
   db::DateTime Agora() const;
@@ -127,9 +133,6 @@ std::string MotivoDoEvento(const std::string& texto);
 
 // PEDIDOS.MOTIVO of a note the authority registered as cancelled (the reprint screen's "Motivo").
 std::string MotivoDoCancelamento(const std::string& protocolo);
-
-// What the operator is told once the note is cancelled.
-std::string AvisoDeCancelada(const std::string& nota, const std::string& protocolo);
 
 // Characters (not bytes) of a UTF-8 text.
 std::size_t Caracteres(const std::string& texto);

@@ -142,6 +142,34 @@ void Apagarcaixa(db::Database& banco, std::int32_t pedido, db::Date hoje, Linhas
     db::ExecSQLAguardandoBloqueio(q);
   });
   diario.push_back("415 - Update Tabela Caixa Cupom Cancelado - Pedido: " + n);
+}
+
+// A title the sale left on account that a receipt at any terminal has settled since: the customer paid it, so
+// cancelling the sale would keep that money for goods given back. The receipt is cancelled first (its title opens
+// again as the sale wrote it); the cancellation refuses until then.
+void RecusaComTituloRecebido(db::Database& banco, std::int32_t pedido) {
+  Query q(banco);
+  q.SQL.Add("SELECT FIRST 1 COD_CONTROLE, NROPED FROM TITULOS WHERE NRODOCUMENTO = :DOC AND NROPED <> :P");
+  q.SQL.Add("  AND TP_LANCAMENTO = 'P' AND STATUS_PAG = '2' AND COALESCE(FLG_CANCELA, 'N') <> 'S'");
+  q.SQL.Add("ORDER BY COD_CONTROLE");
+  q.ParamByName("DOC").AsString(std::to_string(pedido));
+  q.ParamByName("P").AsInteger(pedido);
+  q.Open();
+  if (q.Eof()) return;
+  const std::string n = std::to_string(pedido);
+  const std::string texto = "Erro PDV 21146 - FRMLocalizarNFC - O título " +
+                            std::to_string(q.FieldByName("COD_CONTROLE").AsInteger()) +
+                            " desta venda já foi recebido no pedido " + db::Texto(q, "NROPED") +
+                            ": cancele primeiro esse recebimento - Pedido: " + n;
+  shell::GeraLog(texto);
+  throw FalhaEstorno(texto);
+}
+
+// The receivables of the order: the titles a receipt sale settled open again, and the order's rows flagged cancelled.
+void CancelaTitulos(db::Database& banco, std::int32_t pedido, LinhasDoDiario& diario) {
+  const std::string n = std::to_string(pedido);
+  Passo("Erro 418 FRMLocalizarNFC - Falha no Update Tabela Titulos - Pedido: " + n + " / ",
+        [&] { RecusaComTituloRecebido(banco, pedido); });
   int reabertos = 0;
   Passo("Erro 418 FRMLocalizarNFC - Falha no Update Tabela Titulos - Pedido: " + n + " / ",
         [&] { reabertos = ReabreTitulosRecebidos(banco, pedido); });
@@ -385,19 +413,22 @@ DesfechoEstorno CancelaEEstorna(db::Database& banco, const PedidoACancelar& p, c
   }
   LinhasDoDiario diario;
   MarcaCartoesAEstornar(banco, p.pedido, agora);
-  passa("caixa");
-  Apagarcaixa(banco, p.pedido, hoje, diario);
-  if (!p.comNota) CancelaTitulosDoPedido(banco, p.pedido, diario);
-  // The customer's row before the products', in the order a sale's completion takes them: a sale of the same
-  // customer at another terminal never holds one while waiting for the other.
-  passa("cashback");
-  if (c.usaCashback) Estorna_CashBack(banco, p.pedido, hoje);
-  passa("estoque");
-  Estorna_Estoque_PDV(banco, p.pedido, c, agora, diario);
-  passa("orcamentos");
-  LiberaOrcamentos(banco, p.pedido);
+  // The shared rows in the order a sale's completion takes them (its vouchers, the customer's row, its quotes, the
+  // products, then the titles a receipt settles), so a sale at another terminal never holds one of them while
+  // waiting for one this holds: the order's own cash rows and receivables are no other sale's.
   passa("vales");
   DevolveVales(banco, p.pedido);
+  passa("caixa");
+  Apagarcaixa(banco, p.pedido, hoje, diario);
+  passa("cashback");
+  if (c.usaCashback) Estorna_CashBack(banco, p.pedido, hoje);
+  passa("orcamentos");
+  LiberaOrcamentos(banco, p.pedido);
+  passa("estoque");
+  Estorna_Estoque_PDV(banco, p.pedido, c, agora, diario);
+  passa("titulos");
+  CancelaTitulos(banco, p.pedido, diario);
+  if (!p.comNota) CancelaTitulosDoPedido(banco, p.pedido, diario);
   passa("gravacao");
   Passo("Erro PDV 21103 - FRMLocalizarNFC - Falha ao gravar o cancelamento - Pedido: " + n + " / ",
         [&] { trabalho.Commit(); });

@@ -6,7 +6,8 @@
 //   CAIXA     its rows "Cupom Cancelado", TIPO 'E', CX_ENVIADO 1 (the back-office sweep removes
 //             their DEBITOSCAIXA rows)
 //   TITULOS   the titles a receipt sale settled (titles mode) open again as before the receipt;
-//             the order's other rows FLG_CANCELA 'S'
+//             the order's other rows FLG_CANCELA 'S'; refused (Erro PDV 21146) while a title the sale left on
+//             account is settled by a receipt, which is cancelled first
 //   PRODUTOS  each stocked item back by a relative update, one stock-history header and line per
 //             stocked item ('T'), the ingredients of kits back, and a negative movement queued for
 //             the back office for every line of the order, as the sale queued one (USA_VOXA 'S')
@@ -14,6 +15,10 @@
 //             what it earned (USA_CASHBACK 'S')
 //   ORCAMENTO the quotes the sale invoiced (NROPED = the order) are open again: FATURADO 'N', no
 //             NROPED, so a new sale can ring them
+//
+// After the order's status the rows are taken in the order a sale's completion takes them: the vouchers, the cash
+// rows, the customer's cashback, the quotes, the products, the titles; a sale at another terminal and this never
+// wait on each other in a circle.
 //
 // The status is set first and only when the order is still cancellable: a second call, a repeated
 // [F12] or a retry after a crash finds it cancelled and reverses nothing. Any failure rolls all of
@@ -39,7 +44,8 @@ struct ContextoEstorno {
   bool usaVoxa = false;         // TBCONFIGURACOES USA_VOXA 'S'
   bool usaCashback = false;     // USA_CASHBACK 'S'
   bool insumosNoCupom = false;  // INSUMOS_CUPOM 'S': the sale did not take the kits' ingredients
-  // Called as each step starts ("pedido", "caixa", "cashback", "estoque", "orcamentos", "vales", "gravacao")
+  // Called as each step starts ("pedido", "vales", "caixa", "cashback", "orcamentos", "estoque", "titulos",
+  // "gravacao")
   // and once the work is committed ("gravado").
   std::function<void(const char* passo)> aoPassar;
 };

@@ -268,6 +268,168 @@ TEST_F(Estorno, ACancellationAndASaleOfTheSameCustomerAtAnotherTerminalBothGoThr
   EXPECT_EQ(Valor(db(), "select VALOR_CASHBACK from CLIENTES where CODIGO = 7"), "3.00");
 }
 
+// Terminal B's completion run in B's connection by `conclui` (which writes what the payment screen writes before the
+// completion in the same unit of work) with the hooks given, its stock step held: B then holds the customer's row.
+// The cancellation of `n` runs here and lets B go on as it comes to the customer's cashback, where it waits for B's
+// commit. What each raised, and the cancellation's outcome.
+std::string Vales(db::Database& banco);
+
+struct DuasCaixas {
+  std::string falhaDaVenda, falhaDoCancelamento;
+  nc::DesfechoEstorno desfecho = nc::DesfechoEstorno::NaoCancelavel;
+};
+
+class EstornoEntreCaixas : public Estorno {
+ protected:
+  DuasCaixas CancelaEnquantoOutraCaixaConclui(int n, db::Database& outro,
+                                              const std::function<void(const GanchosConclusao&)>& conclui) {
+    DuasCaixas r;
+    std::promise<void> clienteSeguro, solta;
+    std::shared_future<void> soltou = solta.get_future().share();
+    GanchosConclusao g;
+    g.AtualizaSaldo_Deposito = [&](std::int32_t numero) {
+      clienteSeguro.set_value();  // the customer's row is B's until it commits
+      soltou.wait();
+      stock::ContextoEstoque c;
+      c.usaVoxa = true;
+      stock::AtualizaSaldo_Deposito(outro, numero, c);
+    };
+    std::thread terminal([&] {
+      try {
+        db::RunInUnitOfWork(outro, [&] { conclui(g); });
+      } catch (const std::exception& e) {
+        r.falhaDaVenda = e.what();
+      }
+    });
+    clienteSeguro.get_future().wait();
+    nc::PedidoACancelar c;
+    c.pedido = n;
+    c.comNota = false;
+    c.observacao = "teste";
+    nc::ContextoEstorno contexto = Contexto();
+    bool solto = false;
+    contexto.aoPassar = [&](const char* passo) {
+      if (!solto && std::string(passo) == "cashback") {
+        solto = true;
+        solta.set_value();
+      }
+    };
+    try {
+      r.desfecho = nc::CancelaEEstorna(db(), c, contexto, Quando());
+    } catch (const std::exception& e) {
+      r.falhaDoCancelamento = e.what();
+    }
+    if (!solto) solta.set_value();
+    terminal.join();
+    return r;
+  }
+};
+
+// B sells on account to the same customer, with an exchange voucher of its own, while A cancels a sale of that
+// customer that left a title and took two vouchers: the cancellation takes the vouchers, the customer, the products
+// and the titles in the order B's completion took its own, so both go through; the cancelled sale's title and
+// vouchers are as before it, B's stand.
+TEST_F(EstornoEntreCaixas, ACancellationAndAnOnAccountSaleWithAVoucherOfTheSameCustomerBothGoThrough) {
+  Executa(db(), "UPDATE TBCONFIGURACOES SET TIPO_CR = 'T'");
+  config_.tipoCR = "T";
+  const int n = VendaCompleta(false, {}, "P", true);
+  Executa(db(), "INSERT INTO TROCA (ID_TROCA, VL_VALE, VALE, VALE_RECEBIDO) VALUES ('502', 5, 'S', 'N')");
+  ASSERT_EQ(customers::SaldoAReceberCliente(db(), "7"), C("15,00"));
+
+  db::Database outro;
+  outro.Connect(t_->Params());
+  VendaTeste venda(outro);
+  const int pedido = venda.Abre({Linha(1, "1", "10,00")});
+  PagamentoConcluido p;
+  p.formas = {Forma(5, "Crédito Loja", 5, "10,00")};
+  p.cliente.codigo = "7";
+  customers::prazo::TituloVenda titulo;
+  titulo.NROPED = pedido;
+  titulo.CODCLIENTE = 7;
+  titulo.VENCIMENTO = std::chrono::year(2026) / 4 / 4;
+  titulo.DT_LANCAMENTO = db::DatePart(Quando());
+  titulo.VL_TOTAL = C("10,00");
+  const DuasCaixas r = CancelaEnquantoOutraCaixaConclui(n, outro, [&](const GanchosConclusao& g) {
+    // As the payment screen's [F4]: the voucher, then the title, then the completion.
+    payment::MarcaValeTrocaRecebido(outro, "502", pedido);
+    titulo.COD_CONTROLE = customers::prazo::ProximoNumeroTitulo(outro);
+    customers::prazo::GravaPagamentoComTitulo(outro, titulo, titulo.VL_TOTAL,
+                                              [&] { GravaConclusao(outro, config_, venda.Dados(), p, g, Quando()); });
+  });
+  outro.Disconnect();
+
+  EXPECT_EQ(r.falhaDaVenda, "");
+  EXPECT_EQ(r.falhaDoCancelamento, "");
+  EXPECT_EQ(r.desfecho, nc::DesfechoEstorno::Estornado);
+  const std::string N = std::to_string(n);
+  EXPECT_EQ(Valor(db(), "select STATUS from PEDIDOS where NUMERO = " + N), "CANCELADA");
+  EXPECT_EQ(Conta(db(), "CAIXA where COD_PEDIDO = " + N + " and TIPO <> 'E'"), 0);
+  EXPECT_EQ(Conta(db(), "CAIXA where COD_PEDIDO = " + std::to_string(pedido)), 1);
+  // The customer owes B's sale only; the cancelled sale's vouchers are free, B's is B's.
+  EXPECT_EQ(customers::SaldoAReceberCliente(db(), "7"), C("10,00"));
+  EXPECT_EQ(Vales(db()), "501:N:- /1002:N:-:- ");
+  EXPECT_EQ(Valor(db(), "select NROPED_USO from TROCA where ID_TROCA = '502'"), std::to_string(pedido));
+  // 10 at the start, 2 sold and given back by the cancellation, 1 sold at the other terminal.
+  EXPECT_DOUBLE_EQ(Num(db(), "select SALDO from PRODUTOS where CODIGO = 1"), 9);
+  EXPECT_DOUBLE_EQ(Num(db(), "select SALDO from PRODUTOS where CODIGO = 2"), 10);
+  EXPECT_EQ(Valor(db(), "select VALOR_CASHBACK from CLIENTES where CODIGO = 7"), "3.00");
+}
+
+// B receives the very title the sale being cancelled at A left on account. The cancellation waits at the customer's
+// row for B instead of holding the title B wants (no lock conflict, no wait in a circle); B's receipt is stored, and
+// the cancellation, finding its title paid, refuses whole with the receipt named: the customer's money is never kept
+// for goods given back. Once the receipt is cancelled the sale is, and the customer owes what he owed before it.
+TEST_F(EstornoEntreCaixas, AReceiptOfTheCancelledSalesTitleAtAnotherTerminalIsStoredAndTheCancellationWaitsForIt) {
+  Executa(db(), "UPDATE TBCONFIGURACOES SET TIPO_CR = 'T'");
+  config_.tipoCR = "T";
+  const int n = VendaCompleta(false);
+  const std::string N = std::to_string(n);
+  const int tituloDaVenda = std::stoi(Valor(db(), "select COD_CONTROLE from TITULOS where NROPED = " + N));
+  ASSERT_EQ(customers::SaldoAReceberCliente(db(), "7"), C("15,00"));
+
+  db::Database outro;
+  outro.Connect(t_->Params());
+  VendaTeste recibo(outro);
+  sale::items::LinhaItem item = Linha(0, "1", "0");
+  item.DESCRICAO = "PAGAMENTO DE BOLETO";
+  item.PRECO = item.TOTAL = item.VALOR_TOTAL = C("15,00");
+  const int m = recibo.Abre({item});
+  VendaParaConcluir v = recibo.Dados();
+  v.pagamentoBoleto = true;
+  v.vlContasReceber = C("15,00");
+  v.titulos = {{tituloDaVenda, C("15,00"), Currency()}};
+  PagamentoConcluido p;
+  p.formas = {Forma(1, "Dinheiro", 1, "15,00")};
+  p.cliente.codigo = "7";
+  const DuasCaixas r = CancelaEnquantoOutraCaixaConclui(
+      n, outro, [&](const GanchosConclusao& g) { GravaConclusao(outro, config_, v, p, g, Quando()); });
+  outro.Disconnect();
+
+  EXPECT_EQ(r.falhaDaVenda, "");
+  EXPECT_EQ(r.falhaDoCancelamento.rfind("Erro PDV 21146 - FRMLocalizarNFC - O título " + std::to_string(tituloDaVenda) +
+                                            " desta venda já foi recebido no pedido " + std::to_string(m) +
+                                            ": cancele primeiro esse recebimento",
+                                        0),
+            0u)
+      << r.falhaDoCancelamento;
+  // Refused whole: the sale as sold, its title the receipt's.
+  EXPECT_EQ(Valor(db(), "select STATUS from PEDIDOS where NUMERO = " + N), "PEDIDO");
+  EXPECT_EQ(Conta(db(), "CAIXA where COD_PEDIDO = " + N + " and TIPO = 'E'"), 0);
+  EXPECT_DOUBLE_EQ(Num(db(), "select SALDO from PRODUTOS where CODIGO = 1"), 8);
+  EXPECT_EQ(Valor(db(), "select NROPED from TITULOS where COD_CONTROLE = " + std::to_string(tituloDaVenda)),
+            std::to_string(m));
+  EXPECT_EQ(customers::SaldoAReceberCliente(db(), "7"), Currency());
+
+  // The receipt cancelled first (its cash goes back, the title is owed again), then the sale.
+  ASSERT_EQ(Cancela(m, false), nc::DesfechoEstorno::Estornado);
+  EXPECT_EQ(customers::SaldoAReceberCliente(db(), "7"), C("15,00"));
+  ASSERT_EQ(Cancela(n, false), nc::DesfechoEstorno::Estornado);
+  EXPECT_EQ(customers::SaldoAReceberCliente(db(), "7"), Currency());
+  EXPECT_EQ(Conta(db(), "CAIXA where COD_PEDIDO in (" + N + ", " + std::to_string(m) + ") and TIPO <> 'E'"), 0);
+  EXPECT_DOUBLE_EQ(Num(db(), "select SALDO from PRODUTOS where CODIGO = 1"), 10);
+  EXPECT_DOUBLE_EQ(Num(db(), "select SALDO from PRODUTOS where CODIGO = 2"), 10);
+}
+
 // A kit's ingredient the sale took comes back to the shelf, and to the back office, which the sale's queue told: the
 // queue nets to nothing for it, so the next load of the back office's balance keeps the terminal's.
 TEST_F(Estorno, AKitsIngredientComesBackToTheShelfAndToTheBackOffice) {
