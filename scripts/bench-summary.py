@@ -5,7 +5,9 @@ benchmark named <name>_Floor of the longest prefix of its name, and the ratio;
 a figure without a floor says so, and a floor that serves no figure is named
 below the table. A figure that states a goal (the counter meta_razao, set by
 bench/support/BenchMeta.h) is checked against it: at most that many times its
-floor. Exits non-zero when a benchmark reported an error or, outside a smoke run
+floor; a goal between two counters of a figure (the counter
+meta_razao:<figure>/<floor>, set by MetaRazaoDosContadores) compares the medians
+of those two counters. Exits non-zero when a benchmark reported an error or, outside a smoke run
 (MORVELA_BENCH_SMOKE), when a figure misses its goal."""
 import json
 import os
@@ -35,9 +37,16 @@ def rows(path):
             continue
         if kind == '' and name in figures and figures[name].get('aggregate'):
             continue
+        # Goals between two of the figure's counters: (figure counter, floor counter, ratio, their values).
+        counter_goals = []
+        for key, meta in b.items():
+            if key.startswith('meta_razao:') and '/' in key:
+                fig, _, flo = key[len('meta_razao:'):].partition('/')
+                counter_goals.append((fig, flo, meta, b.get(fig), b.get(flo)))
         figures[name] = {
             'time': b['real_time'], 'unit': b.get('time_unit', 'ns'), 'aggregate': kind == 'median',
             'p99': b.get('p99_us'), 'median_us': b.get('median_us'), 'meta': b.get('meta_razao'),
+            'counter_goals': counter_goals,
         }
     return exe, figures, errors
 
@@ -86,6 +95,10 @@ def main():
             table.append((f"{exe}/{name}", ours, fig['p99'], fl and figures[fl]['p99'], floor_us))
             if fig['meta']:
                 goals.append((f"{exe}/{name}", fig['meta'], ours / floor_us if floor_us else None))
+            for cfig, cflo, meta, vfig, vflo in fig['counter_goals']:
+                ratio = vfig / vflo if vfig is not None and vflo else None
+                goals.append((f"{exe}/{name} {cfig} / {cflo} ({vfig:.2f} / {vflo:.2f})"
+                              if ratio is not None else f"{exe}/{name} {cfig} / {cflo}", meta, ratio))
         unserved += [f"{exe}/{n}" for n in figures if n.split('/')[0].endswith('_Floor') and n not in served]
     width = max([58] + [len(row[0]) for row in table])
     print()

@@ -23,8 +23,10 @@
 #include "BareFirebird.h"
 #include "BareHttps.h"
 #include "BenchGroups.h"
+#include "BenchMeta.h"
 #include "BenchScale.h"
 #include "EmissaoTeste.h"
+#include "PisoFisico.h"
 #include "dfe-test-support/SampleNfce.h"
 #include "dfe-test-support/TestPki.h"
 #include "fiscal/document/NFeXmlWriterTimeZone.h"
@@ -309,7 +311,10 @@ std::shared_ptr<nfce::EmissaoNFCe> SemPosse(nfce::EmissorNFCe& emissor) {
 // and then emitted by ConcluiAposGravar to the stored authorised note. Counter "conclusao_ms" is the completion's
 // share, the step counters split the emission, "duplo_ms" is the double's own work and "sem_duplo_ms" the time
 // excluding it. "paginas" is the pages the engine wrote from the completion's start to the stored order (each one a
-// synchronous write), "paginas_conclusao" the completion's share of them.
+// synchronous write), "paginas_conclusao" the completion's share of them. "piso_fisico_ms" is the sale's physical
+// floor, measured after each sale outside its timing: that sale's own pages written as synchronous 16 KB writes at
+// scattered offsets of a file beside the database, and a file of its signed note's size written with an fsync of
+// it and of its folder (the nfeProc's); the goal is the time without the double at most twice that floor.
 void BM_ConclusaoAteNotaGravada(benchmark::State& state) {
   const int itens = static_cast<int>(state.range(0));
   Bancada b("conclusao-nota");
@@ -319,7 +324,9 @@ void BM_ConclusaoAteNotaGravada(benchmark::State& state) {
   sale::completion::GanchosConclusao g;
   g.AtualizaSaldo_Deposito = [&estoque](std::int32_t pedido) { estoque(pedido); };
   g.Emissao = SemPosse(*b.emissor);
+  bench::PisoFisico piso(b.banco->Folder());
   double servicosNs = 0, conclusaoNs = 0, totalNs = 0, conclusaoCpuNs = 0, paginas = 0, paginasConclusao = 0;
+  double pisoNs = 0;
   for (auto _ : state) {
     const VendaPaga vp = RegistraVenda(banco, itens);
     const std::int64_t paginasAntes = bench::PageWrites(banco.Attachment());
@@ -346,6 +353,7 @@ void BM_ConclusaoAteNotaGravada(benchmark::State& state) {
       state.SkipWithError(("não autorizada: " + r.emissao.mensagem).c_str());
       break;
     }
+    pisoNs += piso.Ns(b.PaginasAoGravar() - paginasAntes, b.pdk.NotasFiscais()[0].XMLAssinado().size());
   }
   using benchmark::Counter;
   state.counters["conclusao_ms"] = Counter(conclusaoNs / 1e6, Counter::kAvgIterations);
@@ -354,7 +362,9 @@ void BM_ConclusaoAteNotaGravada(benchmark::State& state) {
   state.counters["sem_duplo_ms"] = Counter((totalNs - servicosNs) / 1e6, Counter::kAvgIterations);
   state.counters["paginas"] = Counter(paginas, Counter::kAvgIterations);
   state.counters["paginas_conclusao"] = Counter(paginasConclusao, Counter::kAvgIterations);
+  state.counters["piso_fisico_ms"] = Counter(pisoNs / 1e6, Counter::kAvgIterations);
   b.Contadores(state);
+  bench::MetaRazaoDosContadores(state, 2.0, "sem_duplo_ms", "piso_fisico_ms");
 }
 
 // The floor: the completion's bare rows (one ITENS insert per line, one CAIXA insert, the commit, as the floor of

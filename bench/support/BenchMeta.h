@@ -5,8 +5,17 @@
 // (a smoke run's sizes say nothing of the ratio and are only listed).
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 namespace morvela::bench {
 
 inline void MetaRazao(benchmark::State& state, double razao) { state.counters["meta_razao"] = razao; }
+
+// The same goal between two counters of the figure (a share of its time against a floor it measures itself):
+// the counter "meta_razao:<figura>/<piso>", checked by the summary on the medians of both counters.
+inline void MetaRazaoDosContadores(benchmark::State& state, double razao, const std::string& figura,
+                                   const std::string& piso) {
+  state.counters["meta_razao:" + figura + "/" + piso] = razao;
+}
 
 }  // namespace morvela::bench

@@ -14,6 +14,7 @@
 
 #include "fiscal/document/ModelTypes.h"
 #include "nfce/DadosEmissao.h"
+#include "nfce/LeituraVenda.h"
 #include "platform/db/Database.h"
 
 namespace morvela::nfce {
@@ -23,5 +24,9 @@ namespace morvela::nfce {
 // then, so their sums are checked too). Throws ErroNFCe when the note could not be built or would not add up.
 void ConfereVendaParaNota(db::Database& banco, std::int32_t numeroPedido, const ConfiguracaoEmissao& config,
                           fiscal::TDateTime agora);
+// The same check, handing back the sale it read and the notices of that read (the build's own notices are the
+// emission's to give when it builds the note).
+VendaJaLida ConfereELeVendaParaNota(db::Database& banco, std::int32_t numeroPedido, const ConfiguracaoEmissao& config,
+                                    fiscal::TDateTime agora);
 
 }  // namespace morvela::nfce

@@ -307,6 +307,12 @@ VendaLida LeitorVenda::Le(const DadosVenda& venda, const ConfiguracaoEmissao& co
   return v;
 }
 
+void LeitorVenda::LeClienteDaVenda(VendaLida& v, const DadosVenda& venda, Relator& relator) {
+  v.cliente.reset();
+  v.clientePorCNPJ = false;
+  LeCliente(clientes_, v, venda, relator);
+}
+
 VendaLida LeLinhasDoPedido(db::Database& db, std::int32_t numero, const std::string& codigoEmpresa) {
   struct Calado : Relator {
     void Mensagem(const std::string&) override {}

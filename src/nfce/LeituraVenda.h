@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "nfce/DadosEmissao.h"
 #include "nfce/Relator.h"
@@ -20,6 +21,18 @@
 
 namespace morvela::nfce {
 
+// A sale read once and handed on (the check before the commit to the emission after it): the sale without its
+// customer, whom the emission looks up from the document its DadosVenda carries, and the notices the read gave
+// (messages and log lines, in order), which the emission gives as its own read would.
+struct VendaJaLida {
+  struct Aviso {
+    bool mensagem = false;  // a message for the operator; otherwise a log line
+    std::string texto;
+  };
+  VendaLida venda;
+  std::vector<Aviso> avisos;
+};
+
 // Keeps its statements prepared from one sale to the next (the terminal's
 // connection lives for the whole run).
 class LeitorVenda {
@@ -27,6 +40,8 @@ class LeitorVenda {
   explicit LeitorVenda(db::Database& db);
   ~LeitorVenda();
   VendaLida Le(const DadosVenda& venda, const ConfiguracaoEmissao& config, Relator& relator);
+  // The registered customer of the sale's document, looked up again into `v` (none without a document).
+  void LeClienteDaVenda(VendaLida& v, const DadosVenda& venda, Relator& relator);
 
  private:
   db::tabelas::LeitorPedidos pedidos_;

@@ -42,6 +42,20 @@ ResultadoNFCe MontadorNFCe::Monta(const DadosVenda& dados, const ConfiguracaoEmi
   return r;
 }
 
+ResultadoNFCe MontadorNFCe::Monta(VendaJaLida lida, const DadosVenda& dados, const ConfiguracaoEmissao& config,
+                                  std::int64_t numero, TDateTime agora, TNFe& nfe, Relator& relator) {
+  for (const VendaJaLida::Aviso& a : lida.avisos) {
+    if (a.mensagem)
+      relator.Mensagem(a.texto);
+    else
+      relator.Log(a.texto);
+  }
+  leitor_->LeClienteDaVenda(lida.venda, dados, relator);
+  ResultadoNFCe r = PreencheNFCe(lida.venda, dados, config, numero, agora, nfe, relator);
+  ConfereTotais(nfe);
+  return r;
+}
+
 ResultadoNFCe MontaNFCe(db::Database& db, const DadosVenda& dados, const ConfiguracaoEmissao& config,
                         std::int64_t numero, TDateTime agora, TNFe& nfe, Relator& relator) {
   MontadorNFCe montador(db);

@@ -40,6 +40,7 @@ ResultadoNFCe PreencheNFCe(const VendaLida& venda, const DadosVenda& dados, cons
                            std::int64_t numero, fiscal::TDateTime agora, fiscal::TNFe& nfe, Relator& relator);
 
 class LeitorVenda;
+struct VendaJaLida;
 
 // The build of MontaNFCe with its statements kept prepared from one sale to
 // the next, for the terminal's run.
@@ -48,6 +49,10 @@ class MontadorNFCe {
   explicit MontadorNFCe(db::Database& db);
   ~MontadorNFCe();
   ResultadoNFCe Monta(const DadosVenda& dados, const ConfiguracaoEmissao& config, std::int64_t numero,
+                      fiscal::TDateTime agora, fiscal::TNFe& nfe, Relator& relator);
+  // The same from the sale as already read (the check before its commit): its notices given to `relator`, its
+  // customer looked up from `dados`, nothing else read again.
+  ResultadoNFCe Monta(VendaJaLida lida, const DadosVenda& dados, const ConfiguracaoEmissao& config, std::int64_t numero,
                       fiscal::TDateTime agora, fiscal::TNFe& nfe, Relator& relator);
 
  private:

@@ -14,6 +14,7 @@
 #include "nfce/emissao/PastasNFCe.h"
 #include "nfce/emissao/XmlDoJornal.h"
 #include "platform/db/Generators.h"
+#include "platform/db/UnitOfWork.h"
 #include "platform/dfe/XmlSupport.h"
 
 namespace morvela::nfce::test {
@@ -60,6 +61,44 @@ TEST_F(EmissaoContraODuplo, AutorizadaGravaOPedidoONfeProcEImprime) {
   EXPECT_EQ(reg->xml, xml);  // the journal gives back the very nfeProc the file holds
   EXPECT_TRUE(Emissor().RecuperaEmissoes().empty());
   EXPECT_EQ(ConfereNota(pedido), "");
+}
+
+// The note of a completed sale is built from what the check before its commit read, only while that read stands:
+// the same order, on the same connection, with nothing undone since. A check whose work was undone (here a product's
+// description changed in it) or a check of another order leaves the emission to read the sale as stored. In every
+// case the note is the stored order's (its items, vNF and payments less the change) and its recipient the
+// registered customer of the sale's document, looked up by the emission.
+TEST_F(EmissaoContraODuplo, ANoteIsBuiltFromItsChecksReadOnlyWhileThatReadStands) {
+  enum class Conferida { Nao, AMesma, Desfeita, OutroPedido };
+  for (const Conferida caso : {Conferida::Nao, Conferida::AMesma, Conferida::Desfeita, Conferida::OutroPedido}) {
+    SCOPED_TRACE(static_cast<int>(caso));
+    const int pedido = GravaVendaPaga(Db(), 3);
+    const int outro = GravaVendaPaga(Db(), 2);
+    if (caso == Conferida::AMesma) Emissor().ConfereVenda(Db(), pedido, "1");
+    if (caso == Conferida::OutroPedido) Emissor().ConfereVenda(Db(), outro, "1");
+    if (caso == Conferida::Desfeita)
+      EXPECT_THROW(db::RunInUnitOfWork(Db(),
+                                       [&] {
+                                         db::Query q(Db());
+                                         q.SQL.Add("update PRODUTOS set DESCRICAO = 'DESFEITO' where CODIGO = 5");
+                                         q.ExecSQL();
+                                         Emissor().ConfereVenda(Db(), pedido, "1");
+                                         throw std::runtime_error("a conclusão falhou depois da conferência");
+                                       }),
+                   std::runtime_error);
+    DadosVenda d = Venda(pedido);
+    d.cliente.documento = "529.982.247-25";
+    const ResultadoEmissao r = Emissor().EnviarNFCe(d);
+    ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
+    EXPECT_EQ(ConfereNota(pedido), "");
+    const auto arquivos = ft::ArquivosTerminadosEm(raiz / "NFe" / "NFCe", r.chave + "-nfe.xml");
+    ASSERT_EQ(arquivos.size(), 1u);
+    const std::string xml = Arquivo(arquivos[0]);
+    EXPECT_EQ(xml.find("DESFEITO"), std::string::npos);
+    EXPECT_NE(xml.find("<xLgr>RUA DA PRAIA</xLgr>"), std::string::npos) << xml;
+    EXPECT_EQ(Emissor().EnviarNFCe(Venda(outro)).desfecho, Desfecho::Autorizada);
+    EXPECT_EQ(ConfereNota(outro), "");
+  }
 }
 
 // The journal keeps its notes deflated; a row that holds the plain note (as rows written before did) reads

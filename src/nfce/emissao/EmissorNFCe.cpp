@@ -1,6 +1,7 @@
 #include "nfce/emissao/EmissorNFCe.h"
 
 #include <chrono>
+#include <utility>
 
 #include "config/IniValues.h"
 #include "fiscal/services/CodigosStatus.h"
@@ -165,11 +166,20 @@ void EmissorNFCe::Numera(RegistroEmissao& reg) {
 }
 
 void EmissorNFCe::ConfereVenda(db::Database& banco, std::int32_t pedido, const std::string& /*codigoEmpresa*/) {
+  conferida_.reset();
   const ConfiguracaoEmissao config = ambiente_.configuracao ? ambiente_.configuracao() : ConfiguracaoEmissao{};
-  ConfereVendaParaNota(banco, pedido, config, ambiente_.agora());
+  VendaJaLida lida = ConfereELeVendaParaNota(banco, pedido, config, ambiente_.agora());
+  if (&banco == &db_)
+    conferida_ =
+        LeituraDaConferencia{pedido, config.Codigo_Empresa, db_.Generation(), db_.UndoCount(), std::move(lida)};
 }
 
 ResultadoEmissao EmissorNFCe::EnviarNFCe(const DadosVenda& venda) {
+  // The check's read serves this emission only, and only while it still stands.
+  std::optional<LeituraDaConferencia> conferida = std::exchange(conferida_, std::nullopt);
+  if (conferida && (conferida->pedido != venda.numeroPedido || venda.Reimpressao ||
+                    conferida->geracao != db_.Generation() || conferida->desfeitas != db_.UndoCount()))
+    conferida.reset();
   const SoNotasProcessadas soProcessadas(pdk_);
   // An authorised note whose file a failed write left out is written first: no note is only in the journal.
   GravaArquivosQueFaltam();
@@ -192,10 +202,15 @@ ResultadoEmissao EmissorNFCe::EnviarNFCe(const DadosVenda& venda) {
     return Falha(reg, e.what(), EtapaEmissao::Numerada, false);
   }
   Passo("numerada");
-  return Emite(reg, config, 0);
+  std::optional<VendaJaLida> lida;
+  if (conferida && conferida->empresa == config.Codigo_Empresa && conferida->geracao == db_.Generation() &&
+      conferida->desfeitas == db_.UndoCount())
+    lida = std::move(conferida->lida);
+  return Emite(reg, config, 0, std::move(lida));
 }
 
-ResultadoEmissao EmissorNFCe::Emite(RegistroEmissao reg, const ConfiguracaoEmissao& configBase, int reemissoes) {
+ResultadoEmissao EmissorNFCe::Emite(RegistroEmissao reg, const ConfiguracaoEmissao& configBase, int reemissoes,
+                                    std::optional<VendaJaLida> lida) {
   ConfiguracaoEmissao config = configBase;
   // A numbered attempt resumed, or a sale renumbered: nothing is signed under its number, which is free again.
   if (auto recusa = RecusaPeloCertificado(reg, EtapaEmissao::Numerada, false)) return *recusa;
@@ -204,7 +219,10 @@ ResultadoEmissao EmissorNFCe::Emite(RegistroEmissao reg, const ConfiguracaoEmiss
   try {
     if (ambiente_.controles) AjustesDaEmissao(ambiente_.controles(), pdk_, relatorio_);
     nota = &pdk_.NotasFiscais().Add();
-    montador_.Monta(reg.dados, config, reg.numero, ambiente_.agora(), nota->NFe(), relator_);
+    if (lida)
+      montador_.Monta(std::move(*lida), reg.dados, config, reg.numero, ambiente_.agora(), nota->NFe(), relator_);
+    else
+      montador_.Monta(reg.dados, config, reg.numero, ambiente_.agora(), nota->NFe(), relator_);
   } catch (const std::exception& e) {
     return Falha(reg, e.what(), EtapaEmissao::Numerada, false);
   }

@@ -35,6 +35,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@
 #include "nfce/ConfiguracaoComponente.h"
 #include "nfce/DadosEmissao.h"
 #include "nfce/EmissaoNFCe.h"
+#include "nfce/LeituraVenda.h"
 #include "nfce/MontaNFCe.h"
 #include "nfce/NumeracaoNFCe.h"
 #include "nfce/Relator.h"
@@ -156,7 +158,9 @@ class EmissorNFCe : public EmissaoNFCe {
 
   // Takes the attempt's number and writes its journal row (reg.numero, reg.id); throws when it cannot.
   void Numera(RegistroEmissao& reg);
-  ResultadoEmissao Emite(RegistroEmissao reg, const ConfiguracaoEmissao& config, int reemissoes);
+  // `lida`: the sale as the check before its commit read it, built from instead of read again.
+  ResultadoEmissao Emite(RegistroEmissao reg, const ConfiguracaoEmissao& config, int reemissoes,
+                         std::optional<VendaJaLida> lida = std::nullopt);
   ResultadoEmissao Online(RegistroEmissao reg, fiscal::NotaFiscal& nota, const ConfiguracaoEmissao& config,
                           int reemissoes);
   ResultadoEmissao EnviaAssinada(RegistroEmissao reg, fiscal::NotaFiscal& nota, const ConfiguracaoEmissao& config,
@@ -222,6 +226,16 @@ class EmissorNFCe : public EmissaoNFCe {
   AmbienteEmissao ambiente_;
   JornalEmissao jornal_;
   MontadorNFCe montador_;
+  // The sale the last ConfereVenda read on this terminal's connection, in the completion's unit of work, with what
+  // tells whether it still stands: the next EnviarNFCe takes it, and builds that same order's note from it when the
+  // connection is the same and nothing was undone on it since (the commit went through); otherwise it reads again.
+  struct LeituraDaConferencia {
+    std::int32_t pedido = 0;
+    std::string empresa;
+    std::uint64_t geracao = 0, desfeitas = 0;
+    VendaJaLida lida;
+  };
+  std::optional<LeituraDaConferencia> conferida_;
   AjustesDANFCeRelatorio relatorio_;
   DesfechoNoPedido desfechoNoPedido_;
 };

@@ -178,6 +178,7 @@ void Database::Commit() {
 }
 
 void Database::Rollback() {
+  ++undone_;
   if (!transaction_) return;
   Status st;
   try {
@@ -188,7 +189,13 @@ void Database::Rollback() {
   }
 }
 
+void Database::RollbackToSavepoint(std::string_view name) {
+  ++undone_;
+  ExecuteImmediate("ROLLBACK TO SAVEPOINT " + std::string(name));
+}
+
 void Database::RollbackRetaining() {
+  ++undone_;
   if (!transaction_) return;
   Status st;
   try {

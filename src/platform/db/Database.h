@@ -68,6 +68,12 @@ class Database {
   void Commit();
   void Rollback();
   void RollbackRetaining();
+  // Undoes the default transaction's work back to the savepoint `name` (Savepoint.h).
+  void RollbackToSavepoint(std::string_view name);
+  // Grows each time work of this connection is undone (a rollback, retaining or not, or back to a savepoint), even
+  // when the undo itself fails: what a reader kept of the database still stands only while this and Generation()
+  // are what they were when it read.
+  std::uint64_t UndoCount() const noexcept { return undone_; }
 
   // Runs one statement without parameters and without result (DDL, SET GENERATOR ...)
   // in the default transaction. The caller commits.
@@ -89,6 +95,7 @@ class Database {
   friend class UnitOfWork;
   std::string location_;
   std::uint64_t generation_ = 0;
+  std::uint64_t undone_ = 0;
   Firebird::IAttachment* attachment_ = nullptr;
   Firebird::ITransaction* transaction_ = nullptr;
   std::shared_ptr<detail::StatementPool> pool_;

@@ -20,7 +20,7 @@ void Savepoint::Undo() noexcept {
   if (done_) return;
   done_ = true;
   try {
-    db_.ExecuteImmediate("ROLLBACK TO SAVEPOINT " + name_);
+    db_.RollbackToSavepoint(name_);
   } catch (const DatabaseError&) {}
 }
 
