@@ -368,8 +368,9 @@ int SeedMesas(db::Database& database) {
 
   Query mesa(database);
   mesa.SQL.Add("INSERT INTO MESA (ID_MESA, NUM_MESA, DATA_HORA, STATUS, VALOR_ANTECIPADO)");
-  mesa.SQL.Add("VALUES (:ID, :NUM, CURRENT_TIMESTAMP, 'A', :ANTECIPADO)");
+  mesa.SQL.Add("VALUES (:ID, :NUM, :ABERTA, 'A', :ANTECIPADO)");
   for (const auto& [id, numero, antecipadoCents] : {std::tuple{1, 12, 0}, std::tuple{2, 5, 2000}}) {
+    mesa.ParamByName("ABERTA").AsDateTime(db::AgoraLocal());
     mesa.ParamByName("ID").AsInteger(id);
     mesa.ParamByName("NUM").AsInteger(numero);
     mesa.ParamByName("ANTECIPADO").AsCurrency(Currency::FromCents(antecipadoCents));
@@ -439,11 +440,13 @@ void SeedOrcamentos(db::Database& database) {
     vendedor.ExecSQL();
   }
 
+  // Today in the shop's clock (the quote search lists the shop's day), not the engine's.
+  const db::DateTime agora = db::AgoraLocal();
   Query orcamento(database);
   orcamento.SQL.Add("INSERT INTO ORCAMENTO (ID_ORCAMENTO, COD_CLIENTE, CLIENTE, COD_VENDEDOR, DT_ORCAMENTO,");
   orcamento.SQL.Add("  DT_VALIDADE, HORA_ORCAMENTO, VL_TOTAL_PROD, VL_DESCONTO, VL_TOT_ORCAMENTO, ESPECIE_PAG,");
   orcamento.SQL.Add("  ENCOMENDA, VL_ENTRADA, VL_ACRESCIMO, ABERTO, FATURADO, NROPED, ORC_PET)");
-  orcamento.SQL.Add("VALUES (:ID, :CLI, :CLIENTE, 1, CURRENT_DATE, CURRENT_DATE + 10, CURRENT_TIME, :PROD, :DESC,");
+  orcamento.SQL.Add("VALUES (:ID, :CLI, :CLIENTE, 1, :HOJE, :VALIDADE, :HORA, :PROD, :DESC,");
   orcamento.SQL.Add("  :TOTAL, 1, 'N', :ENTRADA, 0, :ABERTO, :FATURADO, :NROPED, 'N')");
   struct DemoOrcamento {
     int id, cliente;
@@ -457,6 +460,10 @@ void SeedOrcamentos(db::Database& database) {
         DemoOrcamento{1002, 0, "BALCAO", 1740, 0, 0, "N", "N"},
         DemoOrcamento{1003, kClienteMaria, "MARIA DA SILVA DEMONSTRACAO", 2500, 0, 0, "N", "S"},
         DemoOrcamento{1004, 0, "BALCAO", 900, 0, 0, "S", "N"}}) {
+    orcamento.ParamByName("HOJE").AsDate(db::DatePart(agora));
+    orcamento.ParamByName("VALIDADE")
+        .AsDate(db::Date(std::chrono::sys_days(db::DatePart(agora)) + std::chrono::days(10)));
+    orcamento.ParamByName("HORA").AsTime(db::TimePart(agora));
     orcamento.ParamByName("ID").AsInteger(o.id);
     orcamento.ParamByName("CLI").AsInteger(o.cliente);
     orcamento.ParamByName("CLIENTE").AsString(o.nome);

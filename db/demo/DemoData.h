@@ -16,6 +16,8 @@ namespace morvela::demo {
 // a delivery region and an additional address).
 inline constexpr int kClienteConsumidor = 1;
 inline constexpr int kClienteMaria = 6;
+// The demo shop's state (its company and its PDV.ini's UF): its clock is that state's legal time.
+inline constexpr const char* kUFDaLoja = "RS";
 
 struct DemoSummary {
   int products = 0;

@@ -23,7 +23,9 @@
 #include "db/demo/DemoCartoes.h"
 #include "db/demo/DemoData.h"
 #include "db/demo/DemoRetaguarda.h"
+#include "fiscal/document/TimeZoneNow.h"
 #include "platform/db/Database.h"
+#include "platform/types/Clock.h"
 
 namespace {
 
@@ -97,6 +99,11 @@ int main(int argc, char** argv) {
     std::cout << "Banco de dados na versão " << morvela::schema::LatestTerminalVersion() << " (" << applied
               << " scripts aplicados)" << std::endl;
     if (command == "create-demo") {
+      // The demo's dates ("today's" quotes, titles due today) are the demo shop's day: the legal time of its state,
+      // as the demo home's PDV.ini sets it (UF=RS, TimeZone.Modo=1), not the machine's, which may already be on the
+      // next day.
+      morvela::clock::SetZone(morvela::fiscal::ZonaDaLoja(
+          morvela::fiscal::TTimeZoneConf{morvela::fiscal::TTimeZoneModoDeteccao::tzDF, {}}, morvela::demo::kUFDaLoja));
       const auto summary = morvela::demo::SeedDemoData(db);
       // The demo home previews every side printout: it needs no printer.
       morvela::demo::SeedDemoPrevias(db);
