@@ -327,6 +327,60 @@ bool CarregaNaTabelaVazia(const Etapa& e, db::Database& terminal, db::Database& 
   return true;
 }
 
+// A secondary index of a table: neither its key's nor a unique one, so a table may hold rows while it is
+// inactive and rebuilding it can refuse none of them.
+struct IndiceSecundario {
+  std::string nome;
+  bool inativo = false;
+};
+
+std::vector<IndiceSecundario> IndicesSecundarios(db::Database& terminal, const std::string& tabela) {
+  Query q(terminal);
+  q.SQL.Add("SELECT TRIM(I.RDB$INDEX_NAME) AS NOME, COALESCE(I.RDB$INDEX_INACTIVE, 0) AS INATIVO FROM RDB$INDICES I");
+  q.SQL.Add("WHERE I.RDB$RELATION_NAME = :TABELA AND COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0");
+  q.SQL.Add("  AND COALESCE(I.RDB$UNIQUE_FLAG, 0) = 0 AND I.RDB$FOREIGN_KEY IS NULL");
+  q.SQL.Add("  AND NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS C WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME)");
+  q.SQL.Add("ORDER BY I.RDB$INDEX_NAME");
+  q.ParamByName("TABELA").AsString(tabela);
+  std::vector<IndiceSecundario> indices;
+  for (q.OpenCursor(); !q.Eof(); q.FetchNext())
+    indices.push_back({db::Texto(q, "NOME"), q.FieldByName("INATIVO").AsInteger() != 0});
+  return indices;
+}
+
+std::string NomeCitado(const std::string& nome) {
+  std::string citado = "\"";
+  for (const char c : nome) citado += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return citado + "\"";
+}
+
+// Before a first load into an empty table: its secondary indexes made inactive in a commit of their own, so
+// the rows go in without a key inserted into each index row by row; the stage's own commit builds them again
+// from the loaded rows (ReativaIndices). A load killed in between leaves an empty table whose indexes the
+// next load builds at its commit, whichever way it loads. When the change is refused (another terminal holds
+// the table's definition), the load writes through the active indexes as before.
+void DesativaIndices(db::Database& terminal, const std::string& tabela) {
+  try {
+    db::UnitOfWork ddl(terminal);
+    bool algum = false;
+    for (const auto& i : IndicesSecundarios(terminal, tabela)) {
+      if (i.inativo) continue;
+      terminal.ExecuteImmediate("ALTER INDEX " + NomeCitado(i.nome) + " INACTIVE");
+      algum = true;
+    }
+    if (algum) ddl.Commit();
+  } catch (const DatabaseError& x) {
+    if (x.IsConnectionLost()) throw;
+  }
+}
+
+// Inside the stage's unit of work: every inactive secondary index of the table is built again when the stage
+// commits (a killed first load's, another terminal's): the stage's rows and the indexes stand or fall together.
+void ReativaIndices(db::Database& terminal, const std::string& tabela) {
+  for (const auto& i : IndicesSecundarios(terminal, tabela))
+    if (i.inativo) terminal.ExecuteImmediate("ALTER INDEX " + NomeCitado(i.nome) + " ACTIVE");
+}
+
 ResultadoEtapa ExecutaEtapa(const Etapa& e, db::Database& terminal, db::Database& retaguarda,
                             AcompanhamentoCarga& acompanhamento) {
   ResultadoEtapa r;
@@ -339,9 +393,11 @@ ResultadoEtapa ExecutaEtapa(const Etapa& e, db::Database& terminal, db::Database
     const std::int64_t total = conta.FieldByName("QTD").AsInt64();
     acompanhamento.InicioEtapa(e.rotulo, total);
 
+    if (TabelaVazia(terminal, e.tabela)) DesativaIndices(terminal, e.tabela);
     db::UnitOfWork trabalho(terminal);
     if (!TabelaVazia(terminal, e.tabela) || !CarregaNaTabelaVazia(e, terminal, retaguarda, total, acompanhamento, r))
       CarregaPelaCopia(e, terminal, retaguarda, total, acompanhamento, r);
+    ReativaIndices(terminal, e.tabela);
     trabalho.Commit();
   } catch (const std::exception& x) {
     r.falha = e.textoFalha + "\r\n" + x.what();
