@@ -1,4 +1,5 @@
 #include "backoffice/CargaTabelas.h"
+#include "backoffice/LeituraParalela.h"
 #include "platform/db/LeituraCampos.h"
 #include "platform/types/Clock.h"
 
@@ -224,26 +225,53 @@ class LinhasAtuais {
   std::vector<std::int64_t> ausentes_;
 };
 
-// Reads the stage's source rows one by one into `insere`; `grava` writes each row that was not skipped.
+// The insert of a staging table: one parameter per column, of the column's name.
+std::string InsercaoNaCarga(const Etapa& e) {
+  return "INSERT INTO " + e.carga + " (" + Junta(e.colunas, "", ",") + ") VALUES (" + Junta(e.colunas, ":", ",") + ")";
+}
+
+// Reads the stage's source rows on a thread of its own, over the back office's connection, each filled by the
+// stage into parameters of the insert's names; this thread takes them in order into `insere` and `grava`
+// writes each row that was not skipped, while the next rows are read.
 template <typename Grava>
 void PercorreOrigem(const Etapa& e, db::Database& retaguarda, Query& insere, std::int64_t total,
                     AcompanhamentoCarga& acompanhamento, ResultadoEtapa& r, Grava grava) {
-  Query origem(retaguarda);
-  for (const auto& linha : e.sqlOrigem) origem.SQL.Add(linha);
-  if (e.parametrosOrigem) e.parametrosOrigem(origem);
-  std::int64_t feitas = 0;
-  for (origem.OpenCursor(); !origem.Eof(); origem.FetchNext()) {
-    if (!e.preenche(origem, insere)) {
-      ++r.ignorados;  // blocked or inactive: not counted, the gauge stays
-      continue;
+  std::vector<db::Param*> destino;
+  for (const auto& c : e.colunas) destino.push_back(&insere.ParamByName(c));
+  std::int64_t ignorados = 0;
+  LeituraParalela leitura([&](const LeituraParalela::Entrega& entrega) {
+    Query origem(retaguarda);
+    for (const auto& linha : e.sqlOrigem) origem.SQL.Add(linha);
+    if (e.parametrosOrigem) e.parametrosOrigem(origem);
+    // Only its parameters are used: the stage fills them as it would the insert's.
+    Query valores(retaguarda);
+    valores.SQL.Add(InsercaoNaCarga(e));
+    std::vector<const db::Param*> lidos;
+    for (const auto& c : e.colunas) lidos.push_back(&valores.ParamByName(c));
+    for (origem.OpenCursor(); !origem.Eof(); origem.FetchNext()) {
+      if (!e.preenche(origem, valores)) {
+        ++ignorados;  // blocked or inactive: not counted, the gauge stays
+        continue;
+      }
+      LinhaLida linha;
+      linha.valores.reserve(lidos.size());
+      for (const db::Param* p : lidos) linha.valores.push_back(p->GetValue());
+      linha.chave = db::Texto(origem, e.campoChave.c_str());
+      if (!entrega(std::move(linha))) return;
     }
+  });
+  std::int64_t feitas = 0;
+  LinhaLida linha;
+  while (leitura.Proxima(linha)) {
+    for (std::size_t i = 0; i < destino.size(); ++i) Atribui(*destino[i], linha.valores[i]);
     acompanhamento.Linha(++feitas, total);
-    grava(origem);
+    grava(linha.chave);
   }
+  r.ignorados += ignorados;  // the reading has ended
 }
 
-std::string TextoLinhaRecusada(const Etapa& e, const Query& origem, const DatabaseError& x) {
-  return e.textoLinha + db::Texto(origem, e.campoChave.c_str()) + "\r\n" + x.Message() + "\r";
+std::string TextoLinhaRecusada(const Etapa& e, const std::string& chave, const DatabaseError& x) {
+  return e.textoLinha + chave + "\r\n" + x.Message() + "\r";
 }
 
 // The source rows are staged beside the terminal's current rows, then the table is brought to them.
@@ -251,12 +279,11 @@ void CarregaPelaCopia(const Etapa& e, db::Database& terminal, db::Database& reta
                       AcompanhamentoCarga& acompanhamento, ResultadoEtapa& r) {
   Executa(terminal, "DELETE FROM " + e.carga);
   Query insere(terminal);
-  insere.SQL.Add("INSERT INTO " + e.carga + " (" + Junta(e.colunas, "", ",") + ") VALUES (" +
-                 Junta(e.colunas, ":", ",") + ")");
+  insere.SQL.Add(InsercaoNaCarga(e));
   insere.Prepare();
   LinhasAtuais atuais(terminal, e, insere);
   const db::Param& chave = insere.ParamByName(e.chave);
-  PercorreOrigem(e, retaguarda, insere, total, acompanhamento, r, [&](const Query& origem) {
+  PercorreOrigem(e, retaguarda, insere, total, acompanhamento, r, [&](const std::string& chaveOrigem) {
     const auto* codigo = std::get_if<std::int64_t>(&chave.GetValue());
     if (codigo && atuais.Inalterada(*codigo)) {
       ++r.carregados;
@@ -267,7 +294,7 @@ void CarregaPelaCopia(const Etapa& e, db::Database& terminal, db::Database& reta
       ++r.carregados;
     } catch (const DatabaseError& x) {
       if (x.IsConnectionLost()) throw;
-      r.errosLinha.push_back(TextoLinhaRecusada(e, origem, x));
+      r.errosLinha.push_back(TextoLinhaRecusada(e, chaveOrigem, x));
       if (codigo) atuais.Ausente(*codigo);
     }
   });
@@ -305,14 +332,14 @@ bool CarregaNaTabelaVazia(const Etapa& e, db::Database& terminal, db::Database& 
                  Junta(ValoresGravados(e, ":"), "", ",") + ")");
   insere.Prepare();
   try {
-    PercorreOrigem(e, retaguarda, insere, total, acompanhamento, r, [&](const Query& origem) {
+    PercorreOrigem(e, retaguarda, insere, total, acompanhamento, r, [&](const std::string& chaveOrigem) {
       try {
         insere.ExecSQL();
         ++r.carregados;
       } catch (const DatabaseError& x) {
         if (x.IsConnectionLost()) throw;
         if (x.IsUniqueViolation() || x.IsLockConflict()) throw TabelaOcupada{};
-        r.errosLinha.push_back(TextoLinhaRecusada(e, origem, x));
+        r.errosLinha.push_back(TextoLinhaRecusada(e, chaveOrigem, x));
       }
     });
     if (LinhasDaTabela(terminal, e.tabela) != r.carregados) throw TabelaOcupada{};
