@@ -55,6 +55,8 @@ struct ResultadoCarga {
   bool Falhou() const;
 };
 
+// `terminal` and `retaguarda` are two connections (two objects): while a stage runs, each is used by one thread.
+// `acompanhamento` is told on the caller's thread.
 ResultadoCarga CarregaTabelas(db::Database& terminal, db::Database& retaguarda, const OpcoesCarga& opcoes,
                               AcompanhamentoCarga& acompanhamento);
 
