@@ -101,7 +101,11 @@ class Piso {
     Executa(terminal_->Db(), "CREATE TABLE BENCH_COPIA (CODIGO INTEGER, DESCRICAO VARCHAR(60), PRECO NUMERIC(15,2))");
   }
 
+  // The pages the floor's writes made the engine write to its database (each a synchronous write).
+  std::int64_t Paginas() { return bench::PageWrites(terminal_->Db().Attachment()) - paginasAntes_; }
+
   void Roda(db::Database& retaguarda) {
+    paginasAntes_ = bench::PageWrites(terminal_->Db().Attachment());
     int lidos = 0;
     for (const char* sql : {"SELECT * FROM PRODUTO", "SELECT * FROM ITENSLISTA", "SELECT * FROM SALDO_FILIAL",
                             "SELECT * FROM PROMOCAO_ITEM", "SELECT * FROM CLIENTE"}) {
@@ -120,6 +124,7 @@ class Piso {
 
  private:
   std::unique_ptr<dbtest::TestDatabase> terminal_;
+  std::int64_t paginasAntes_ = 0;
 };
 
 // The goal of a new terminal's first load: at most this many times the floor.
@@ -133,21 +138,25 @@ void BM_CargaPrimeira(benchmark::State& state) {
   auto retaguarda = Retaguarda();
   backoffice::AcompanhamentoCarga nada;
   double carga = 0, piso = 0;
+  std::int64_t paginas = 0, paginasPiso = 0;
   bool inteira = true;
   for (auto _ : state) {
     state.PauseTiming();
     auto terminal = dbtest::TestDatabase::Terminal();
     state.ResumeTiming();
+    const auto escritas = bench::PageWrites(terminal->Db().Attachment());
     const auto inicio = std::chrono::steady_clock::now();
     const auto r = backoffice::CarregaTabelas(terminal->Db(), retaguarda->Db(), Opcoes(), nada);
     carga += std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
     state.PauseTiming();
+    paginas += bench::PageWrites(terminal->Db().Attachment()) - escritas;
     inteira = inteira && CargaInteira(terminal->Db(), r);
     terminal.reset();
     Piso medida;
     const auto inicioPiso = std::chrono::steady_clock::now();
     medida.Roda(retaguarda->Db());
     piso += std::chrono::duration<double>(std::chrono::steady_clock::now() - inicioPiso).count();
+    paginasPiso += medida.Paginas();
     state.ResumeTiming();
   }
   const double razao = carga / piso;
@@ -155,12 +164,18 @@ void BM_CargaPrimeira(benchmark::State& state) {
   state.counters["clientes"] = Clientes();
   state.counters["piso_s"] = piso;
   state.counters["razao"] = razao;
+  // The pages each wrote to its terminal database: on a busy disk their synchronous writes weigh more than the CPU.
+  state.counters["paginas"] = static_cast<double>(paginas) / static_cast<double>(state.iterations());
+  state.counters["paginas_piso"] = static_cast<double>(paginasPiso) / static_cast<double>(state.iterations());
   if (!inteira) {
     state.SkipWithError("carga falhou");
   } else if (!morvela::bench::Smoke() && razao > kMetaPrimeiraCarga) {
-    char texto[160];
-    std::snprintf(texto, sizeof texto, "primeira carga %.2f s, %.1f vezes o piso de %.2f s (meta: %.0f)", carga, razao,
-                  piso, kMetaPrimeiraCarga);
+    char texto[224];
+    std::snprintf(texto, sizeof texto,
+                  "primeira carga %.2f s, %.1f vezes o piso de %.2f s (meta: %.0f); paginas escritas %lld, as do piso "
+                  "%lld",
+                  carga, razao, piso, kMetaPrimeiraCarga, static_cast<long long>(paginas),
+                  static_cast<long long>(paginasPiso));
     state.SkipWithError(texto);
   }
 }

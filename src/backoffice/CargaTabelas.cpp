@@ -1,4 +1,5 @@
 #include "backoffice/CargaTabelas.h"
+#include "backoffice/LeituraParalela.h"
 #include "platform/db/LeituraCampos.h"
 #include "platform/types/Clock.h"
 
@@ -224,26 +225,53 @@ class LinhasAtuais {
   std::vector<std::int64_t> ausentes_;
 };
 
-// Reads the stage's source rows one by one into `insere`; `grava` writes each row that was not skipped.
+// The insert of a staging table: one parameter per column, of the column's name.
+std::string InsercaoNaCarga(const Etapa& e) {
+  return "INSERT INTO " + e.carga + " (" + Junta(e.colunas, "", ",") + ") VALUES (" + Junta(e.colunas, ":", ",") + ")";
+}
+
+// Reads the stage's source rows on a thread of its own, over the back office's connection, each filled by the
+// stage into parameters of the insert's names; this thread takes them in order into `insere` and `grava`
+// writes each row that was not skipped, while the next rows are read.
 template <typename Grava>
 void PercorreOrigem(const Etapa& e, db::Database& retaguarda, Query& insere, std::int64_t total,
                     AcompanhamentoCarga& acompanhamento, ResultadoEtapa& r, Grava grava) {
-  Query origem(retaguarda);
-  for (const auto& linha : e.sqlOrigem) origem.SQL.Add(linha);
-  if (e.parametrosOrigem) e.parametrosOrigem(origem);
-  std::int64_t feitas = 0;
-  for (origem.OpenCursor(); !origem.Eof(); origem.FetchNext()) {
-    if (!e.preenche(origem, insere)) {
-      ++r.ignorados;  // blocked or inactive: not counted, the gauge stays
-      continue;
+  std::vector<db::Param*> destino;
+  for (const auto& c : e.colunas) destino.push_back(&insere.ParamByName(c));
+  std::int64_t ignorados = 0;
+  LeituraParalela leitura([&](const LeituraParalela::Entrega& entrega) {
+    Query origem(retaguarda);
+    for (const auto& linha : e.sqlOrigem) origem.SQL.Add(linha);
+    if (e.parametrosOrigem) e.parametrosOrigem(origem);
+    // Only its parameters are used: the stage fills them as it would the insert's.
+    Query valores(retaguarda);
+    valores.SQL.Add(InsercaoNaCarga(e));
+    std::vector<const db::Param*> lidos;
+    for (const auto& c : e.colunas) lidos.push_back(&valores.ParamByName(c));
+    for (origem.OpenCursor(); !origem.Eof(); origem.FetchNext()) {
+      if (!e.preenche(origem, valores)) {
+        ++ignorados;  // blocked or inactive: not counted, the gauge stays
+        continue;
+      }
+      LinhaLida linha;
+      linha.valores.reserve(lidos.size());
+      for (const db::Param* p : lidos) linha.valores.push_back(p->GetValue());
+      linha.chave = db::Texto(origem, e.campoChave.c_str());
+      if (!entrega(std::move(linha))) return;
     }
+  });
+  std::int64_t feitas = 0;
+  LinhaLida linha;
+  while (leitura.Proxima(linha)) {
+    for (std::size_t i = 0; i < destino.size(); ++i) Atribui(*destino[i], linha.valores[i]);
     acompanhamento.Linha(++feitas, total);
-    grava(origem);
+    grava(linha.chave);
   }
+  r.ignorados += ignorados;  // the reading has ended
 }
 
-std::string TextoLinhaRecusada(const Etapa& e, const Query& origem, const DatabaseError& x) {
-  return e.textoLinha + db::Texto(origem, e.campoChave.c_str()) + "\r\n" + x.Message() + "\r";
+std::string TextoLinhaRecusada(const Etapa& e, const std::string& chave, const DatabaseError& x) {
+  return e.textoLinha + chave + "\r\n" + x.Message() + "\r";
 }
 
 // The source rows are staged beside the terminal's current rows, then the table is brought to them.
@@ -251,12 +279,11 @@ void CarregaPelaCopia(const Etapa& e, db::Database& terminal, db::Database& reta
                       AcompanhamentoCarga& acompanhamento, ResultadoEtapa& r) {
   Executa(terminal, "DELETE FROM " + e.carga);
   Query insere(terminal);
-  insere.SQL.Add("INSERT INTO " + e.carga + " (" + Junta(e.colunas, "", ",") + ") VALUES (" +
-                 Junta(e.colunas, ":", ",") + ")");
+  insere.SQL.Add(InsercaoNaCarga(e));
   insere.Prepare();
   LinhasAtuais atuais(terminal, e, insere);
   const db::Param& chave = insere.ParamByName(e.chave);
-  PercorreOrigem(e, retaguarda, insere, total, acompanhamento, r, [&](const Query& origem) {
+  PercorreOrigem(e, retaguarda, insere, total, acompanhamento, r, [&](const std::string& chaveOrigem) {
     const auto* codigo = std::get_if<std::int64_t>(&chave.GetValue());
     if (codigo && atuais.Inalterada(*codigo)) {
       ++r.carregados;
@@ -267,7 +294,7 @@ void CarregaPelaCopia(const Etapa& e, db::Database& terminal, db::Database& reta
       ++r.carregados;
     } catch (const DatabaseError& x) {
       if (x.IsConnectionLost()) throw;
-      r.errosLinha.push_back(TextoLinhaRecusada(e, origem, x));
+      r.errosLinha.push_back(TextoLinhaRecusada(e, chaveOrigem, x));
       if (codigo) atuais.Ausente(*codigo);
     }
   });
@@ -305,14 +332,14 @@ bool CarregaNaTabelaVazia(const Etapa& e, db::Database& terminal, db::Database& 
                  Junta(ValoresGravados(e, ":"), "", ",") + ")");
   insere.Prepare();
   try {
-    PercorreOrigem(e, retaguarda, insere, total, acompanhamento, r, [&](const Query& origem) {
+    PercorreOrigem(e, retaguarda, insere, total, acompanhamento, r, [&](const std::string& chaveOrigem) {
       try {
         insere.ExecSQL();
         ++r.carregados;
       } catch (const DatabaseError& x) {
         if (x.IsConnectionLost()) throw;
         if (x.IsUniqueViolation() || x.IsLockConflict()) throw TabelaOcupada{};
-        r.errosLinha.push_back(TextoLinhaRecusada(e, origem, x));
+        r.errosLinha.push_back(TextoLinhaRecusada(e, chaveOrigem, x));
       }
     });
     if (LinhasDaTabela(terminal, e.tabela) != r.carregados) throw TabelaOcupada{};
@@ -327,6 +354,60 @@ bool CarregaNaTabelaVazia(const Etapa& e, db::Database& terminal, db::Database& 
   return true;
 }
 
+// A secondary index of a table: neither its key's nor a unique one, so a table may hold rows while it is
+// inactive and rebuilding it can refuse none of them.
+struct IndiceSecundario {
+  std::string nome;
+  bool inativo = false;
+};
+
+std::vector<IndiceSecundario> IndicesSecundarios(db::Database& terminal, const std::string& tabela) {
+  Query q(terminal);
+  q.SQL.Add("SELECT TRIM(I.RDB$INDEX_NAME) AS NOME, COALESCE(I.RDB$INDEX_INACTIVE, 0) AS INATIVO FROM RDB$INDICES I");
+  q.SQL.Add("WHERE I.RDB$RELATION_NAME = :TABELA AND COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0");
+  q.SQL.Add("  AND COALESCE(I.RDB$UNIQUE_FLAG, 0) = 0 AND I.RDB$FOREIGN_KEY IS NULL");
+  q.SQL.Add("  AND NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS C WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME)");
+  q.SQL.Add("ORDER BY I.RDB$INDEX_NAME");
+  q.ParamByName("TABELA").AsString(tabela);
+  std::vector<IndiceSecundario> indices;
+  for (q.OpenCursor(); !q.Eof(); q.FetchNext())
+    indices.push_back({db::Texto(q, "NOME"), q.FieldByName("INATIVO").AsInteger() != 0});
+  return indices;
+}
+
+std::string NomeCitado(const std::string& nome) {
+  std::string citado = "\"";
+  for (const char c : nome) citado += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return citado + "\"";
+}
+
+// Before a first load into an empty table: its secondary indexes made inactive in a commit of their own, so
+// the rows go in without a key inserted into each index row by row; the stage's own commit builds them again
+// from the loaded rows (ReativaIndices). A load killed in between leaves an empty table whose indexes the
+// next load builds at its commit, whichever way it loads. When the change is refused (another terminal holds
+// the table's definition), the load writes through the active indexes as before.
+void DesativaIndices(db::Database& terminal, const std::string& tabela) {
+  try {
+    db::UnitOfWork ddl(terminal);
+    bool algum = false;
+    for (const auto& i : IndicesSecundarios(terminal, tabela)) {
+      if (i.inativo) continue;
+      terminal.ExecuteImmediate("ALTER INDEX " + NomeCitado(i.nome) + " INACTIVE");
+      algum = true;
+    }
+    if (algum) ddl.Commit();
+  } catch (const DatabaseError& x) {
+    if (x.IsConnectionLost()) throw;
+  }
+}
+
+// Inside the stage's unit of work: every inactive secondary index of the table is built again when the stage
+// commits (a killed first load's, another terminal's): the stage's rows and the indexes stand or fall together.
+void ReativaIndices(db::Database& terminal, const std::string& tabela) {
+  for (const auto& i : IndicesSecundarios(terminal, tabela))
+    if (i.inativo) terminal.ExecuteImmediate("ALTER INDEX " + NomeCitado(i.nome) + " ACTIVE");
+}
+
 ResultadoEtapa ExecutaEtapa(const Etapa& e, db::Database& terminal, db::Database& retaguarda,
                             AcompanhamentoCarga& acompanhamento) {
   ResultadoEtapa r;
@@ -339,9 +420,11 @@ ResultadoEtapa ExecutaEtapa(const Etapa& e, db::Database& terminal, db::Database
     const std::int64_t total = conta.FieldByName("QTD").AsInt64();
     acompanhamento.InicioEtapa(e.rotulo, total);
 
+    if (TabelaVazia(terminal, e.tabela)) DesativaIndices(terminal, e.tabela);
     db::UnitOfWork trabalho(terminal);
     if (!TabelaVazia(terminal, e.tabela) || !CarregaNaTabelaVazia(e, terminal, retaguarda, total, acompanhamento, r))
       CarregaPelaCopia(e, terminal, retaguarda, total, acompanhamento, r);
+    ReativaIndices(terminal, e.tabela);
     trabalho.Commit();
   } catch (const std::exception& x) {
     r.falha = e.textoFalha + "\r\n" + x.what();

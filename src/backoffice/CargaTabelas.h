@@ -2,15 +2,16 @@
 // The master-data load from the back office: products, customers (when asked), salespersons,
 // groups and families replace the terminal's tables, stage by stage.
 //
-// Each stage reads the back office row by row into a private staging table of the terminal
+// Each stage reads the back office row by row (on a thread of its own, over the back office's connection,
+// while the terminal's connection writes the rows read before) into a private staging table of the terminal
 // database (its connection alone sees those rows), then, in the same commit, brings the terminal's
 // table to the staged rows: rows the back office no longer has go, the others get the loaded
 // columns (columns the back office does not give, such as a customer's cashback balance or a
 // product's kit mark, keep the terminal's values). A table found empty (a new terminal's first
 // load) takes the rows straight, with the same values, unless another terminal's rows come into it
-// meanwhile. A stage that fails at any point is rolled back whole: the terminal keeps its previous
-// rows and the result says which stage failed. A row the terminal refuses is left out and listed;
-// the stage goes on.
+// meanwhile; its secondary indexes are inactive while it does, and the stage's commit builds them. A stage that fails
+// at any point is rolled back whole: the terminal keeps its previous rows and the result says which stage failed. A row
+// the terminal refuses is left out and listed; the stage goes on.
 
 #include <cstdint>
 #include <optional>
@@ -54,6 +55,8 @@ struct ResultadoCarga {
   bool Falhou() const;
 };
 
+// `terminal` and `retaguarda` are two connections (two objects): while a stage runs, each is used by one thread.
+// `acompanhamento` is told on the caller's thread.
 ResultadoCarga CarregaTabelas(db::Database& terminal, db::Database& retaguarda, const OpcoesCarga& opcoes,
                               AcompanhamentoCarga& acompanhamento);
 

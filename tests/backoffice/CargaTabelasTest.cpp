@@ -411,6 +411,57 @@ TEST(CargaTabelas, ADroppedBackOfficeConnectionMidLoadLeavesTheOldCatalogueIntac
   EsperaOCorteTerminar(b.retaguarda->Params(), vitima);
 }
 
+// The loaded tables' lookups go through their indexes, and each index holds every loaded row.
+void EsperaIndicesCompletos(db::Database& t) {
+  EXPECT_EQ(Inteiro(t,
+                    "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$RELATION_NAME IN ('PRODUTOS', 'CLIENTES', 'VENDEDOR', "
+                    "'GRUPO', 'FAMILIA') AND RDB$INDEX_INACTIVE = 1"),
+            0);
+  db::Query q(t);
+  q.SQL.Add("SELECT CODIGO FROM PRODUTOS WHERE CODBARRAS = :B");
+  for (const auto& [barras, codigo] : {std::pair{"7891000000011", 1}, {"7891000000028", 2}, {"7891000000042", 4}}) {
+    q.ParamByName("B").AsString(barras);
+    q.Open();
+    ASSERT_FALSE(q.Eof()) << barras;
+    EXPECT_EQ(q.FieldByName("CODIGO").AsInteger(), codigo);
+  }
+  EXPECT_NE(q.Plan().find("IDX_PRODUTOS_CODBARRAS"), std::string::npos) << q.Plan();
+  EXPECT_EQ(Inteiro(t, "SELECT CODIGO FROM CLIENTES WHERE CPF = '52998224725'"), 11);
+}
+
+TEST(CargaTabelas, AFirstLoadLeavesEveryIndexBuiltOverTheLoadedRows) {
+  Bancos b;
+  AcompanhamentoCarga nada;
+  ASSERT_FALSE(backoffice::CarregaTabelas(b.T(), b.R(), Opcoes(), nada).Falhou());
+  EsperaIndicesCompletos(b.T());
+}
+
+// A new terminal's first load stops mid-way (the back office gone while the products are read): no product is
+// left in the terminal, and the next load gives the tables and indexes of a load that never stopped.
+TEST(CargaTabelas, AFirstLoadCutMidWayLeavesNoProductAndTheNextLoadEndsAsAFreshOne) {
+  Bancos b;
+  Executa(b.R(),
+          "EXECUTE BLOCK AS DECLARE I INTEGER = 1000; BEGIN WHILE (I < 4000) DO BEGIN "
+          "INSERT INTO PRODUTO VALUES (:I, NULL, NULL, 'N', 'PRODUTO ' || :I, 1, NULL, 'N', 'N', 1, 1, 1, '01', '01', "
+          "1, NULL); INSERT INTO ITENSLISTA VALUES (1, :I, 1.00); I = I + 1; END END");
+  const auto vitima = static_cast<std::int64_t>(Numero(b.R(), "SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+  CortaNaLinha corte(b.retaguarda->Params(), vitima);
+  const auto cortada = backoffice::CarregaTabelas(b.T(), b.R(), Opcoes(), corte);
+  ASSERT_TRUE(cortada.etapas[0].falha);
+  EXPECT_EQ(Inteiro(b.T(), "SELECT COUNT(*) FROM PRODUTOS"), 0);
+  b.R().Disconnect();
+  EsperaOCorteTerminar(b.retaguarda->Params(), vitima);
+
+  b.R().Connect(b.retaguarda->Params());
+  AcompanhamentoCarga nada;
+  ASSERT_FALSE(backoffice::CarregaTabelas(b.T(), b.R(), Opcoes(), nada).Falhou());
+  auto novo = Terminal();
+  ASSERT_FALSE(backoffice::CarregaTabelas(novo->Db(), b.R(), Opcoes(), nada).Falhou());
+  for (const auto& [tabela, chave] : kTabelasCarregadas)
+    EXPECT_EQ(Linhas(b.T(), tabela, chave), Linhas(novo->Db(), tabela, chave)) << tabela;
+  EsperaIndicesCompletos(b.T());
+}
+
 // Sold quantities still in the queue for the back office are not back in stock after a restart's
 // load: the balance is the back office's less the queue, as the push leaves it, and it stays so
 // once the queue has reached the back office.
