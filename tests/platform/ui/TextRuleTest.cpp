@@ -1,13 +1,12 @@
 // An edit held to a rule on its text refuses a refused character on every road in: a paste, an input method's
 // commit, a drop; an accepted text goes in.
+#include "ColaTexto.h"
 #include "QtTestApplication.h"
 
 #include "platform/ui/TextRule.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
-#include <QClipboard>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -16,25 +15,9 @@
 namespace {
 
 using namespace morvela::ui;
-
-enum class Estrada { Cola, Insere, MetodoDeEntrada };
-
-// Puts `texto` into `e` at its cursor the way `estrada` does.
-void Entra(QLineEdit& e, Estrada estrada, const QString& texto) {
-  switch (estrada) {
-    case Estrada::Cola:
-      QGuiApplication::clipboard()->setText(texto);
-      e.paste();
-      break;
-    case Estrada::Insere: e.insert(texto); break;
-    case Estrada::MetodoDeEntrada: {
-      QInputMethodEvent commit;
-      commit.setCommitString(texto);
-      QApplication::sendEvent(&e, &commit);
-      break;
-    }
-  }
-}
+using morvela::uitest::ColaTexto;
+using morvela::uitest::kEstradas;
+using morvela::uitest::NomeDaEstrada;
 
 TEST(TextRule, RefusedTextLeavesTheEditAsItWasOnEveryRoad) {
   struct Caso {
@@ -55,16 +38,16 @@ TEST(TextRule, RefusedTextLeavesTheEditAsItWasOnEveryRoad) {
       {"each character's rule", eachCharacter([](QChar c) { return c.isUpper(); }), "AB", "Cd", false},
   };
   for (const Caso& c : casos) {
-    for (Estrada estrada : {Estrada::Cola, Estrada::Insere, Estrada::MetodoDeEntrada}) {
+    for (const auto estrada : kEstradas) {
       QLineEdit e;
       holdTextTo(&e, c.regra);
       e.setText(QString::fromUtf8(c.antes));
       e.end(false);
       QSignalSpy editado(&e, &QLineEdit::textEdited);
-      Entra(e, estrada, QString::fromUtf8(c.entra));
+      ColaTexto(e, estrada, QString::fromUtf8(c.entra));
       const QString esperado = c.aceita ? QString::fromUtf8(c.antes) + QString::fromUtf8(c.entra) : c.antes;
-      EXPECT_EQ(e.text(), esperado) << c.nome << " (road " << static_cast<int>(estrada) << ")";
-      EXPECT_EQ(editado.count(), c.aceita ? 1 : 0) << c.nome << " (road " << static_cast<int>(estrada) << ")";
+      EXPECT_EQ(e.text(), esperado) << c.nome << " by " << NomeDaEstrada(estrada);
+      EXPECT_EQ(editado.count(), c.aceita ? 1 : 0) << c.nome << " by " << NomeDaEstrada(estrada);
     }
   }
 }
