@@ -607,6 +607,10 @@ TEST_F(Dialogos, PaginaDeOperacaoDoSetupTEF) {
     EXPECT_FALSE(f.btOperacao->isVisible());
     QTest::keyClicks(f.seValorInicialVenda, "4250");
     EXPECT_EQ(f.seValorInicialVenda->text(), "42,50");
+    for (const auto estrada : uitest::kEstradas) {  // a pasted letter is refused whole: the amount stays
+      uitest::ColaTexto(*f.seValorInicialVenda, estrada, "1x");
+      EXPECT_EQ(f.seValorInicialVenda->text(), "42,50") << uitest::NomeDaEstrada(estrada);
+    }
     EXPECT_EQ(f.pStatus->text(), "EM VENDA");
     EXPECT_TRUE(f.btEfetuarPagamento->isEnabled());
     script.onModal([](QDialog& d) {
