@@ -48,6 +48,13 @@ std::string TextoOpcao(char operacao) { return operacao == 'D' ? "Débito" : "Cr
 
 bool CaractereAceitoNoValor(char32_t c) { return (c >= U'0' && c <= U'9') || c == U',' || c == U'\b' || c == U'\r'; }
 
+bool TextoAceitoNoValor(std::u32string_view texto) {
+  // Backspace and Enter are keys of the field, never characters of its text.
+  for (const char32_t c : texto)
+    if (c < U' ' || !CaractereAceitoNoValor(c)) return false;
+  return true;
+}
+
 std::optional<Currency> ValorDigitado(std::string_view texto) {
   if (texto.empty()) return Currency{};
   // The field holds digits and one comma (no thousands dot); the amount itself is read by the one reading of

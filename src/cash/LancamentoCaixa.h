@@ -36,6 +36,8 @@ std::string TextoOpcao(char operacao);
 
 // The value field accepts the digits, the comma (the only decimal separator), Backspace and Enter.
 bool CaractereAceitoNoValor(char32_t c);
+// The text the value field takes however it comes in (typed, pasted, dropped): every character one of its keys types.
+bool TextoAceitoNoValor(std::u32string_view texto);
 // The typed value as money: digits with at most one comma and at most two decimals, up to the till's
 // ceiling (999.999,99, as the payment screen); nullopt otherwise. An empty text reads as zero.
 std::optional<Currency> ValorDigitado(std::string_view texto);

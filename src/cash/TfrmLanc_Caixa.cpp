@@ -15,6 +15,7 @@
 #include "platform/db/DateTypes.h"
 #include "platform/db/tabelas/Empresas.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/TextRule.h"
 #include "shell/startup/ShellLog.h"
 
 namespace morvela::cash {
@@ -56,6 +57,10 @@ TfrmLanc_Caixa::TfrmLanc_Caixa(db::Database& banco, const TipoLancamento& tipoLa
   negrito.setPointSize(negrito.pointSize() + 4);
   Edt_valor->setFont(negrito);
   Edt_valor->installEventFilter(this);
+  ui::holdTextTo(Edt_valor, [](const QString& t) {
+    const QList<uint> cs = t.toUcs4();
+    return TextoAceitoNoValor(std::u32string(cs.begin(), cs.end()));
+  });
   EDT_opcao = new QLineEdit(QString::fromStdString(TextoOpcao(operacao)).toUpper(), this);
   nomeia(EDT_opcao, "EDT_opcao");
   EDT_opcao->setEnabled(false);

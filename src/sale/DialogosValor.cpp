@@ -5,6 +5,7 @@
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
+#include "platform/ui/TextRule.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -56,6 +57,7 @@ DialogoValor::DialogoValor(QWidget* owner, const QString& titulo, const QString&
   fe.setBold(true);
   Edit1->setFont(fe);
   Edit1->installEventFilter(this);
+  ui::holdTextTo(Edit1, ui::valueFieldText);
   BtnConfirma = new QPushButton(confirma, this);
   BtnConfirma->setObjectName("BtnConfirma");
   BtnCancela = new QPushButton(cancela, this);

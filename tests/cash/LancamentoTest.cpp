@@ -22,6 +22,7 @@
 #include "platform/db/UnitOfWork.h"
 #include "platform/types/ValorDigitado.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "tests/platform/ui/ColaTexto.h"
 
 namespace morvela::cash::teste {
 namespace {
@@ -216,6 +217,22 @@ TEST_F(Lancamento, ZeroValueAndNonNumericKeysAreRefused) {
   script.answerConfirm(false);
   d->BtFinalizaClick();
   EXPECT_EQ(Linhas(), 0);
+}
+
+// The value field refuses a text holding a character its keys refuse however it comes in (a paste, a drop, an input
+// method's commit): the field keeps the value it had; digits and the comma go in.
+TEST_F(Lancamento, ARefusedTextOnAnyRoadLeavesTheValueAsItWas) {
+  auto d = Dialogo("Sangria", Contexto());
+  d->show();
+  for (const auto estrada : uitest::kEstradas) {
+    for (const auto& [entra, depois] : {std::pair{"a", "15"}, std::pair{"1.5", "15"}, std::pair{"-5", "15"},
+                                        std::pair{"\t5", "15"}, std::pair{" ", "15"}, std::pair{",5", "15,5"}}) {
+      d->Edt_valor->setText("15");
+      d->Edt_valor->end(false);
+      uitest::ColaTexto(*d->Edt_valor, estrada, QString::fromUtf8(entra));
+      EXPECT_EQ(d->Edt_valor->text(), QString::fromUtf8(depois)) << entra << " by " << uitest::NomeDaEstrada(estrada);
+    }
+  }
 }
 
 // A value the field holds but that is no amount (typed with a thousands comma, or pasted) is explained as

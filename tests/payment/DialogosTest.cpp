@@ -1,3 +1,4 @@
+#include "tests/platform/ui/ColaTexto.h"
 #include "tests/platform/ui/QtTestApplication.h"
 
 #include <QCheckBox>
@@ -205,6 +206,63 @@ TEST_F(Dialogos, NumeroDigitadoAoAbrirSubstituiOZero) {
     EXPECT_TRUE(vale.Aceito());
   }
   EXPECT_EQ(consultados, (std::vector<std::string>{"1001", "1001"}));
+}
+
+// The payment's small edits refuse a character their keys refuse however it comes in (a paste, a drop, an input
+// method's commit): the edit keeps its text; an accepted text goes in (the amounts shown as cents again).
+TEST_F(Dialogos, CamposRecusamOCaractereRecusadoPorQualquerEstrada) {
+  TFRM_Entra_Vale_Troca vale(false, 0, {}, {});
+  TFrm_Entra_Servico servico;
+  TFormObtemCampo_API numerico;
+  numerico.TipoCampo = TTipoCampo::tcoNumeric;
+  TFormObtemCampo_API curto;
+  curto.TipoCampo = TTipoCampo::tcoNumeric;
+  curto.TamanhoMaximo = 4;
+  TFormObtemCampo_API letras;
+  letras.TipoCampo = TTipoCampo::tcoAlfa;
+  TFormObtemCampo_API data;
+  data.TipoCampo = TTipoCampo::tcoNumeric;
+  data.setMascara("@@/@@/@@");
+  TFormObtemCampo_API moeda;
+  moeda.TipoCampo = TTipoCampo::tcoCurrency;
+  TFormIncluirPagamento_API incluir;
+  struct Caso {
+    const char* nome;
+    QLineEdit* campo;
+    const char* antes;
+    const char* entra;
+    const char* depois;  // nullptr: refused, the text stays as it was
+  } const casos[] = {
+      {"voucher: digits", vale.Edit1, "12", "34", "1234"},
+      {"voucher: a letter", vale.Edit1, "12", "3a", nullptr},
+      {"voucher: a space", vale.Edit1, "12", " 3", nullptr},
+      {"service: a comma", servico.Edt_Servico, "12", ",5", "12,5"},
+      {"service: a second comma", servico.Edt_Servico, "12,5", ",1", nullptr},
+      {"service: a point", servico.Edt_Servico, "12", ".5", nullptr},
+      {"service: a non-ASCII digit", servico.Edt_Servico, "1", "\u0663", nullptr},
+      {"numeric prompt: digits", numerico.edtResposta, "1", "23", "123"},
+      {"numeric prompt: a letter", numerico.edtResposta, "1", "2b", nullptr},
+      {"prompt's maximum length: reached", curto.edtResposta, "12", "34", "1234"},
+      {"prompt's maximum length: passed", curto.edtResposta, "12", "345", nullptr},
+      {"letters prompt: capitals", letras.edtResposta, "AB", "CD", "ABCD"},
+      {"letters prompt: a small letter", letras.edtResposta, "AB", "Cd", nullptr},
+      {"letters prompt: a digit", letras.edtResposta, "AB", "C1", nullptr},
+      {"masked prompt: digits", data.edtResposta, "15/1", "2", "15/12"},
+      {"masked prompt: a letter", data.edtResposta, "15/1", "x", nullptr},
+      {"amount prompt: a digit", moeda.edtResposta, "R$ 0,01", "2", "R$ 0,12"},
+      {"amount prompt: a letter", moeda.edtResposta, "R$ 0,01", "a", nullptr},
+      {"card amount: a digit", incluir.seValorPagar, "0,01", "2", "0,12"},
+      {"card amount: a minus", incluir.seValorPagar, "0,01", "-", nullptr},
+  };
+  for (const Caso& c : casos) {
+    for (const auto estrada : uitest::kEstradas) {
+      c.campo->setText(QString::fromUtf8(c.antes));
+      c.campo->end(false);
+      uitest::ColaTexto(*c.campo, estrada, QString::fromUtf8(c.entra));
+      EXPECT_EQ(c.campo->text(), QString::fromUtf8(c.depois ? c.depois : c.antes))
+          << c.nome << " by " << uitest::NomeDaEstrada(estrada);
+    }
+  }
 }
 
 TEST_F(Dialogos, ServicoCanceladoComEsc) {
@@ -549,6 +607,10 @@ TEST_F(Dialogos, PaginaDeOperacaoDoSetupTEF) {
     EXPECT_FALSE(f.btOperacao->isVisible());
     QTest::keyClicks(f.seValorInicialVenda, "4250");
     EXPECT_EQ(f.seValorInicialVenda->text(), "42,50");
+    for (const auto estrada : uitest::kEstradas) {  // a pasted letter is refused whole: the amount stays
+      uitest::ColaTexto(*f.seValorInicialVenda, estrada, "1x");
+      EXPECT_EQ(f.seValorInicialVenda->text(), "42,50") << uitest::NomeDaEstrada(estrada);
+    }
     EXPECT_EQ(f.pStatus->text(), "EM VENDA");
     EXPECT_TRUE(f.btEfetuarPagamento->isEnabled());
     script.onModal([](QDialog& d) {

@@ -304,6 +304,19 @@ TEST(Desconto, PainelCanceladoNaoRecalculaEPercentualVazioNaoAplica) {
   EXPECT_FALSE(t.m.Desconto_Percentual);
 }
 
+// A text holding a character the discount's keys refuse is not taken: the discount confirmed is the one typed before.
+TEST(Desconto, TextoComCaractereRecusadoNaoEntra) {
+  for (bool percentual : {true, false}) {
+    Tela t("50");
+    percentual ? t.m.AbreDescontoPercentual() : t.m.AbreDescontoValor();
+    t.m.DefineTextoDesconto(percentual ? "10" : "5,00");
+    for (const char* recusado : {"1O", "-5", "5.00", "5\b", " 5", "5%"}) t.m.DefineTextoDesconto(recusado);
+    EXPECT_EQ(percentual ? t.m.Edt_desconto() : t.m.Edt_desconto_real(), percentual ? "10" : "5,00") << percentual;
+    t.m.ConfirmaDesconto();
+    EXPECT_EQ(t.m.Vl_saldo, C("45")) << percentual;
+  }
+}
+
 // [F1] on an open discount panel cancels it as its cancel button does: the amount typed there is not taken off by the
 // next total calculation.
 TEST(Desconto, F1NoPainelAbertoCancelaComoOBotaoCancela) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include "PagamentoTeste.h"
 #include "ShellTestDatabase.h"
+#include "tests/platform/ui/ColaTexto.h"
 #include "tests/platform/ui/QtTestApplication.h"
 #include "tests/support/OlhaNaMensagem.h"
 #include "tests/support/VendaGravadaPelaConclusao.h"
@@ -545,6 +546,49 @@ TEST_F(TelaPagamento, F1FechaOPainelDeDescontoAntesDeSair) {
   EXPECT_TRUE(painelAberto);
   EXPECT_TRUE(aindaAberta);
   EXPECT_FALSE(tela->isVisible());
+}
+
+// The order discount's edits take only what their keys take, however the text comes in: a refused text leaves the
+// edit and the discount the screen holds as they were; an accepted one goes into both.
+TEST_F(TelaPagamento, DescontoRecusaOCaractereRecusadoPorQualquerEstrada) {
+  abre(vendaComItens({{1, "10"}}), "1");
+  struct Caso {
+    Qt::Key painel;
+    const char* antes;
+    const char* entra;
+    const char* depois;  // nullptr: refused
+  } const casos[] = {
+      {Qt::Key_F5, "1", "2", "12"},      {Qt::Key_F5, "1", "2a", nullptr}, {Qt::Key_F5, "1", ",5", nullptr},
+      {Qt::Key_F5, "1", "-", nullptr},   {Qt::Key_F6, "1,5", "0", "1,50"}, {Qt::Key_F6, "1", ",25", "1,25"},
+      {Qt::Key_F6, "1,5", "x", nullptr}, {Qt::Key_F6, "1", ".5", nullptr}, {Qt::Key_F6, "1", "5 ", nullptr},
+  };
+  std::vector<std::string> falhas;
+  bool percorrido = false;
+  script.onModal([&](QDialog&) {
+    for (const Caso& c : casos) {
+      const bool percentual = c.painel == Qt::Key_F5;
+      tecla(c.painel);
+      QLineEdit* e = percentual ? tela->Edt_desconto : tela->Edt_desconto_real;
+      auto doModelo = [&] {
+        return percentual ? tela->Pagamento().Edt_desconto() : tela->Pagamento().Edt_desconto_real();
+      };
+      for (const auto estrada : uitest::kEstradas) {
+        e->selectAll();
+        QTest::keyClicks(e, c.antes);
+        uitest::ColaTexto(*e, estrada, QString::fromUtf8(c.entra));
+        const std::string esperado = c.depois ? c.depois : c.antes;
+        if (e->text().toStdString() != esperado || doModelo() != esperado)
+          falhas.push_back(std::string(c.antes) + " + " + c.entra + " by " + uitest::NomeDaEstrada(estrada) +
+                           ": edit " + e->text().toStdString() + ", screen " + doModelo());
+      }
+      tecla(Qt::Key_F1);  // closes the panel
+    }
+    percorrido = true;
+    tecla(Qt::Key_F1);
+  });
+  tela->showModal();
+  EXPECT_TRUE(percorrido);
+  EXPECT_TRUE(falhas.empty()) << ::testing::PrintToString(falhas);
 }
 
 TEST_F(TelaPagamento, DescontoPedePermissaoOuSupervisor) {

@@ -132,6 +132,7 @@ void TfrmPainelConfiguracoes::montaAbas() {
     auto* e = new QLineEdit(nota);
     e->setObjectName("EDT_NOTA");
     e->installEventFilter(this);
+    SegueOFiltro(e);
     connect(e, &QLineEdit::textEdited, e, [&tab](const QString& v) { tab.EDT_NOTA = v.toStdString(); });
     renderizadores_.push_back([e, &tab] {
       if (e->text() != ui::toQString(tab.EDT_NOTA)) e->setText(ui::toQString(tab.EDT_NOTA));

@@ -70,6 +70,7 @@ QLineEdit* ConstrutorAbas::Texto(const char* nome, const QString& rotulo, std::s
   e->setObjectName(nome);
   if (segredo) e->setEchoMode(QLineEdit::Password);
   e->installEventFilter(&p_);
+  SegueOFiltro(e);
   QObject::connect(e, &QLineEdit::textEdited, e, [&campo](const QString& t) { campo = t.toStdString(); });
   p_.renderizadores_.push_back([e, &campo] {
     const QString t = ui::toQString(campo);
@@ -83,6 +84,7 @@ QLineEdit* ConstrutorAbas::Inteiro(const char* nome, const QString& rotulo, int&
   auto* e = new QLineEdit(Atual());
   e->setObjectName(nome);
   e->installEventFilter(&p_);
+  SegueOFiltro(e);
   QObject::connect(e, &QLineEdit::textEdited, e, [&campo](const QString& t) {
     bool ok = false;
     const int v = t.toInt(&ok);
@@ -192,6 +194,7 @@ QLineEdit* ConstrutorAbas::TextoComBotao(const char* nome, const QString& rotulo
   auto* e = new QLineEdit(linha);
   e->setObjectName(nome);
   e->installEventFilter(&p_);
+  SegueOFiltro(e);
   QObject::connect(e, &QLineEdit::textEdited, e, [&campo](const QString& t) { campo = t.toStdString(); });
   p_.renderizadores_.push_back([e, &campo] {
     const QString t = ui::toQString(campo);

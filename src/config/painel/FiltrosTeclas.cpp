@@ -39,6 +39,24 @@ bool TeclaAceita(std::string_view edit, Tecla tecla) {
   return !f || std::find(f->aceitas.begin(), f->aceitas.end(), tecla) != f->aceitas.end();
 }
 
+Tecla TeclaDoCaractere(char32_t c) {
+  if (c >= U'0' && c <= U'9') return Tecla::Digito;
+  if (c == U',') return Tecla::Virgula;
+  if (c == U'/') return Tecla::Barra;
+  return Tecla::Outra;
+}
+
+bool TextoAceito(std::string_view edit, std::u32string_view texto) {
+  const FiltroTeclas* f = FiltroDe(edit);
+  if (!f) return true;
+  const bool valor = f->enter == AcaoEnter::FormataValor || f->enter == AcaoEnter::FormataSemPontos;
+  for (const char32_t c : texto) {
+    if (valor && (c == U',' || c == U'.')) continue;
+    if (!TeclaAceita(edit, TeclaDoCaractere(c))) return false;
+  }
+  return true;
+}
+
 AcaoEnter AcaoDoEnter(std::string_view edit) {
   const FiltroTeclas* f = FiltroDe(edit);
   return f ? f->enter : AcaoEnter::Nenhuma;

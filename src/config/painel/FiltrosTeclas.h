@@ -32,6 +32,11 @@ const std::vector<FiltroTeclas>& TabelaFiltros();
 const FiltroTeclas* FiltroDe(std::string_view edit);
 // Whether `edit` takes the key; an edit without a filter takes every key.
 bool TeclaAceita(std::string_view edit, Tecla tecla);
+// The key that types the character `c`, as the filters know it (a digit is 0 to 9).
+Tecla TeclaDoCaractere(char32_t c);
+// Whether `edit` holds `texto` however it comes in (typed, pasted, dropped): every character one its keys type, or
+// one its Enter's format writes (an amount's comma and thousands points); an edit without a filter holds any text.
+bool TextoAceito(std::string_view edit, std::u32string_view texto);
 AcaoEnter AcaoDoEnter(std::string_view edit);
 
 // The terminal number and series: one digit gets "00" in front, two digits "0"; then empty or "000"

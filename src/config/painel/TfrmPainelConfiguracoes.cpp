@@ -21,6 +21,7 @@
 #include "platform/ui/EditHelpers.h"
 #include "platform/ui/KeyHandlers.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/TextRule.h"
 #include "shell/login/ServicePassword.h"
 #include "shell/login/SupervisorAuthorisation.h"
 #include "shell/login/TFRMAUTORIZA2.h"
@@ -38,10 +39,7 @@ Tecla TeclaDe(const QKeyEvent& e) {
   }
   const QString t = e.text();
   if (t.size() != 1) return Tecla::Outra;
-  if (t[0].isDigit()) return Tecla::Digito;
-  if (t[0] == ',') return Tecla::Virgula;
-  if (t[0] == '/') return Tecla::Barra;
-  return Tecla::Outra;
+  return TeclaDoCaractere(t[0].unicode());
 }
 
 // A key that types nothing and is not one the filters know (arrows, Tab, Delete), and a shortcut with
@@ -55,7 +53,17 @@ bool TeclaDeNavegacao(const QKeyEvent& e) {
 
 }  // namespace
 
+void SegueOFiltro(QLineEdit* edit) {
+  const std::string nome = edit->objectName().toStdString();
+  if (!FiltroDe(nome)) return;
+  ui::holdTextTo(edit, [nome](const QString& t) {
+    const QList<uint> cs = t.toUcs4();
+    return TextoAceito(nome, std::u32string(cs.begin(), cs.end()));
+  });
+}
+
 void FiltraTeclas(QLineEdit* edit, std::function<void()> enter) {
+  SegueOFiltro(edit);
   ui::onKeyPress(edit, [edit, enter](QKeyEvent& e) {
     const std::string nome = edit->objectName().toStdString();
     if (TeclaDeNavegacao(e)) return false;

@@ -140,6 +140,9 @@ class TfrmPainelConfiguracoes : public ui::Form, public VistaPainel {
 // The key filter of the table for an edit outside the panel (the sale screen's Edit3): keys the table does
 // not accept are dropped, Enter runs `enter`.
 void FiltraTeclas(QLineEdit* edit, std::function<void()> enter);
+// Holds `edit` (by its object name) to its filter's text however the text comes in (pasted, dropped, an input
+// method's commit); an edit without a filter is left as it is.
+void SegueOFiltro(QLineEdit* edit);
 
 // The eleven tabs' captions, in the panel's order.
 const std::vector<QString>& TitulosAbas();

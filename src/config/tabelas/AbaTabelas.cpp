@@ -22,6 +22,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/TextRule.h"
 #include "shell/util/log/DailyLog.h"
 
 namespace morvela::config::tabelas {
@@ -162,7 +163,10 @@ AbaTabelas::AbaTabelas(db::Database& banco, Opcoes opcoes, QWidget* parent)
   P_Troca_ICMS = PainelDeTroca({"P_Troca_ICMS", "ICMS Antigo", "EdtCurr_ICMS_Ant", "ICMS Novo", "EdtCurr_ICMS_Novo",
                                 "Img_Aplicar", "Img_Cancelar"},
                                EdtCurr_ICMS_Ant, EdtCurr_ICMS_Novo, Img_Aplicar, Img_Cancelar);
-  for (QLineEdit* e : {EdtCurr_ICMS_Ant, EdtCurr_ICMS_Novo}) e->setAlignment(Qt::AlignRight);
+  for (QLineEdit* e : {EdtCurr_ICMS_Ant, EdtCurr_ICMS_Novo}) {
+    e->setAlignment(Qt::AlignRight);
+    ui::holdTextTo(e, ui::valueFieldText);
+  }
   connect(Img_Aplicar, &QToolButton::clicked, this, &AbaTabelas::Img_AplicarClick);
   connect(Img_Cancelar, &QToolButton::clicked, this, &AbaTabelas::Img_CancelarClick);
   raiz->addWidget(P_Troca_ICMS);

@@ -1,6 +1,7 @@
 #include "nfce/cancelamento/ApresentadorLocalizaNFCe.h"
 
 #include <QString>
+#include <algorithm>
 #include <stdexcept>
 
 #include "fiscal/document/AccessKey.h"
@@ -140,6 +141,7 @@ const LinhaNFCe* ApresentadorLocalizaNFCe::Corrente() const {
 void ApresentadorLocalizaNFCe::Muda(EventoLocaliza e) { estado_ = Proximo(estado_, e); }
 
 void ApresentadorLocalizaNFCe::CupomMudou(const std::string& texto) {
+  if (!TextoAceitoNoCupom(texto)) return;
   cupom_ = texto;
   const int i = LocalizaNota(linhas_, texto);
   if (i >= 0) atual_ = i;
@@ -147,6 +149,10 @@ void ApresentadorLocalizaNFCe::CupomMudou(const std::string& texto) {
 
 bool ApresentadorLocalizaNFCe::TeclaAceitaNoCupom(char c) {
   return (c >= '0' && c <= '9') || c == ',' || c == '\b' || c == '\r' || c == '\n';
+}
+
+bool ApresentadorLocalizaNFCe::TextoAceitoNoCupom(const std::string& texto) {
+  return std::all_of(texto.begin(), texto.end(), [](char c) { return c >= ' ' && TeclaAceitaNoCupom(c); });
 }
 
 void ApresentadorLocalizaNFCe::CupomEnter() {

@@ -79,8 +79,10 @@ class ApresentadorLocalizaNFCe {
 
   // EdtCupom: its text, each change moving the list to the note typed.
   const std::string& Cupom() const { return cupom_; }
-  void CupomMudou(const std::string& texto);
-  static bool TeclaAceitaNoCupom(char c);  // digits, ',', Backspace, Enter
+  void CupomMudou(const std::string& texto);  // a text the box does not take (TextoAceitoNoCupom) is ignored
+  static bool TeclaAceitaNoCupom(char c);     // digits, ',', Backspace, Enter
+  // The text the order box takes however it comes in: every character one of its keys, none a control character.
+  static bool TextoAceitoNoCupom(const std::string& texto);
   void CupomEnter();
   void DuploClique();  // the current row's NUMERO into EdtCupom
 

@@ -1,6 +1,7 @@
 #include "nfce/cancelamento/TfrmLocalizaNFCe.h"
 #include "platform/ui/DatasQt.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/TextRule.h"
 #include "platform/ui/WidgetHelpers.h"
 
 #include <QApplication>
@@ -104,6 +105,8 @@ TfrmLocalizaNFCe::TfrmLocalizaNFCe(AmbienteLocaliza ambiente, QWidget* parent)
   btnSair->setObjectName("btnSair");
 
   EdtCupom->installEventFilter(this);
+  ui::holdTextTo(EdtCupom,
+                 [](const QString& t) { return ApresentadorLocalizaNFCe::TextoAceitoNoCupom(t.toStdString()); });
   connect(EdtCupom, &QLineEdit::textEdited, this, [this](const QString& t) {
     apresentador_.CupomMudou(t.toUpper().toStdString());
     Renderiza();
@@ -216,8 +219,7 @@ bool TfrmLocalizaNFCe::eventFilter(QObject* watched, QEvent* event) {
       if (apresentador_.PainelVisivel()) MemEve->setFocus();
       return true;
     }
-    const QString t = k->text();
-    if (!t.isEmpty() && t[0].isPrint() && !ApresentadorLocalizaNFCe::TeclaAceitaNoCupom(t[0].toLatin1())) {
+    if (ui::refusesKey(*EdtCupom, *k)) {
       QApplication::beep();
       return true;
     }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <Qt>
+#include <algorithm>
 
 #include "fiscal/document/NFe.h"
 #include "nfce/emissao/DANFCeImpresso.h"
@@ -99,7 +100,12 @@ void ApresentadorReimpressao::DefineFiltro(FiltroPedidos f) {
   AtualizaLista();
 }
 
+bool ApresentadorReimpressao::TextoAceitoNoCupom(const std::string& texto) {
+  return std::all_of(texto.begin(), texto.end(), TeclaAceitaNoCupom);
+}
+
 void ApresentadorReimpressao::DefineTextoCupom(const std::string& texto) {
+  if (!TextoAceitoNoCupom(texto)) return;
   cupom_ = texto;
   if (const auto i = LocalizaPedido(linhas_, texto)) atual_ = i;
   Muda();

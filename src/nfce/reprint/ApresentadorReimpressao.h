@@ -77,9 +77,12 @@ class ApresentadorReimpressao {
   // ---- input
   void DefineDatas(db::Date inicio, db::Date fim) { parametros_.dataInicial = inicio, parametros_.dataFinal = fim; }
   void DefineFiltro(FiltroPedidos f);  // the radio group: the list runs again
-  // The order box: digits and the comma only; moves the list to the first match.
+  // The order box: digits and the comma only (a text holding anything else is not taken); moves the list to the
+  // first match.
   void DefineTextoCupom(const std::string& texto);
   static bool TeclaAceitaNoCupom(char c) { return (c >= '0' && c <= '9') || c == ','; }
+  // The text the order box takes however it comes in: every character one of its keys.
+  static bool TextoAceitoNoCupom(const std::string& texto);
   void ConfirmaCupom();                // Enter in the order box
   void SelecionaLinha(std::size_t i);  // click on a row
   void Habilita(AcaoReimpressao a, bool sim);

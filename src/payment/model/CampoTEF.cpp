@@ -48,6 +48,20 @@ bool AceitaCaractereCampo(TTipoCampo tipo, char32_t& c) {
   return true;
 }
 
+bool AceitaCaracteresCampo(TTipoCampo tipo, std::u32string_view caracteres) {
+  for (const char32_t c : caracteres) {
+    char32_t tecla = c;
+    if (!AceitaCaractereCampo(tipo, tecla) || tecla != c) return false;
+  }
+  return true;
+}
+
+bool AceitaTextoCentavos(std::u32string_view texto, std::u32string_view prefixo) {
+  for (const char32_t c : texto)
+    if (!Digito(c) && c != U'.' && c != U',' && prefixo.find(c) == std::u32string_view::npos) return false;
+  return true;
+}
+
 std::string NormalizaMascara(std::string_view mascara) {
   std::string m(mascara);
   for (char& c : m)

@@ -20,6 +20,14 @@ TTipoCampo TipoCampoTEF(std::string_view mascara, int tipoEntrada, bool& somente
 // Whether a character typed may enter a field of that kind; `c` may come back upper-cased.
 bool AceitaCaractereCampo(TTipoCampo tipo, char32_t& c);
 
+// Whether a field of that kind takes `caracteres` (its answer's characters, the mask's literals left out) however
+// they come in: each one a character its keys take as it stands (a letter the keys upper-case comes in upper case).
+bool AceitaCaracteresCampo(TTipoCampo tipo, std::u32string_view caracteres);
+
+// Whether an amount typed as cents takes `texto` however it comes in: its digits, the marks TextoCentavos writes
+// ("." and ",") and the characters of its `prefixo`.
+bool AceitaTextoCentavos(std::u32string_view texto, std::u32string_view prefixo = {});
+
 // A capture mask as the prompt stores it: every "@" becomes "*" (a position for one character).
 std::string NormalizaMascara(std::string_view mascara);
 // The typed characters: the text without the mask's literals (a character equal to the mask's

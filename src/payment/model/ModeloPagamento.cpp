@@ -1,5 +1,6 @@
 #include "payment/model/ModeloPagamento.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -521,14 +522,22 @@ bool ModeloPagamento::AbreDescontoValor() {
 }
 
 void ModeloPagamento::DefineTextoDesconto(const std::string& texto) {
-  if (painel_ == PainelDesconto::Percentual)
+  if (painel_ == PainelDesconto::Percentual && AceitaTextoPercentual(texto))
     edtDesconto_ = texto.substr(0, 3);
-  else if (painel_ == PainelDesconto::Valor)
+  else if (painel_ == PainelDesconto::Valor && AceitaTextoValor(texto))
     edtDescontoReal_ = texto;
 }
 
 bool ModeloPagamento::AceitaTeclaPercentual(char c) const { return Digito(c) || c == '\b'; }
 bool ModeloPagamento::AceitaTeclaValor(char c) const { return Digito(c) || c == ',' || c == '\b'; }
+
+// The edits hold no control character: Backspace is a key of the edit, never a character of its text.
+bool ModeloPagamento::AceitaTextoPercentual(const std::string& texto) const {
+  return std::all_of(texto.begin(), texto.end(), [this](char c) { return c != '\b' && AceitaTeclaPercentual(c); });
+}
+bool ModeloPagamento::AceitaTextoValor(const std::string& texto) const {
+  return std::all_of(texto.begin(), texto.end(), [this](char c) { return c != '\b' && AceitaTeclaValor(c); });
+}
 
 void ModeloPagamento::SaiEdicaoPercentual() {
   if (edtDesconto_.empty()) edtDesconto_ = "0";

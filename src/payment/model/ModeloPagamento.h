@@ -180,12 +180,15 @@ class ModeloPagamento {
   // False (nothing opened) when the sale may not take an order discount.
   bool AbreDescontoPercentual();
   bool AbreDescontoValor();
-  // The operator's text in the open panel's edit.
+  // The operator's text in the open panel's edit; a text its edit refuses (see AceitaTexto*) is not taken.
   void DefineTextoDesconto(const std::string& texto);
   const std::string& Edt_desconto() const noexcept { return edtDesconto_; }
   const std::string& Edt_desconto_real() const noexcept { return edtDescontoReal_; }
   bool AceitaTeclaPercentual(char c) const;
   bool AceitaTeclaValor(char c) const;
+  // Whether the percent (the value) edit takes `texto` however it comes in: every character one its keys take.
+  bool AceitaTextoPercentual(const std::string& texto) const;
+  bool AceitaTextoValor(const std::string& texto) const;
   void SaiEdicaoPercentual();  // an empty edit becomes "0"
   void SaiEdicaoValor();       // rewritten as ###,##0.00
   // Enter (the edit as typed) or the confirm button (an empty edit becomes zero first): the

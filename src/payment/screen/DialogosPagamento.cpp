@@ -3,6 +3,7 @@
 #include "platform/types/ValorDigitado.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
+#include "platform/ui/TextRule.h"
 #include "platform/ui/WidgetHelpers.h"
 #include "shell/util/funx/Funx.h"
 
@@ -95,17 +96,13 @@ TFrm_Entra_Servico::TFrm_Entra_Servico(QWidget* parent) : ui::Form(parent, ui::F
   connect(Btn_Cancela, &QPushButton::clicked, this, [this] { Btn_CancelaClick(); });
   for (QRadioButton* rb : {Rb_Percentual, Rb_Valor})
     connect(rb, &QRadioButton::toggled, this, [this](bool on) { Rdg_TipoClick(on); });
+  ui::holdTextTo(Edt_Servico, ui::valueFieldText);
   ui::onKeyPress(Edt_Servico, [this](QKeyEvent& e) {
     if (ui::isEnter(e)) {
       Btn_Confirma->click();
       return true;
     }
-    const QString t = e.text();
-    if (e.key() == Qt::Key_Backspace || t.isEmpty()) return false;
-    const QChar c = t.at(0);
-    if (c.isDigit()) return false;
-    if (c == ',' && !Edt_Servico->text().contains(',')) return false;
-    return true;  // anything else is dropped
+    return ui::refusesKey(*Edt_Servico, e);  // a refused character is dropped
   });
 }
 

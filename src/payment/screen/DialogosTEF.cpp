@@ -3,6 +3,7 @@
 #include "payment/record/VendaClass.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/TextRule.h"
 #include "platform/ui/WidgetHelpers.h"
 #include "shell/util/log/DailyLog.h"
 
@@ -245,6 +246,7 @@ TFormObtemCampo_API::TFormObtemCampo_API(QWidget* parent) : ui::Form(parent) {
   setKeyPreview(true);
   functionKeys().bind(Qt::Key_Escape, [this] { btCancelar->click(); });
   connect(edtResposta, &QLineEdit::textChanged, this, [this] { reformata(); });
+  ui::holdTextTo(edtResposta, [this](const QString& t) { return aceitaTexto(t); });
   ui::onKeyPress(edtResposta, [this](QKeyEvent& e) {
     if (ui::isEnter(e)) {
       if (tamanhoResposta() >= TamanhoMinimo) btOk->click();
@@ -255,7 +257,7 @@ TFormObtemCampo_API::TFormObtemCampo_API(QWidget* parent) : ui::Form(parent) {
     if (cs.size() != 1) return true;
     char32_t c = cs.front();
     if (!AceitaCaractereCampo(TipoCampo, c)) return true;
-    if (TamanhoMaximo > 0 && tamanhoResposta() >= TamanhoMaximo) return true;
+    if (!ui::editTakes(*edtResposta, QString::fromUcs4(&c, 1))) return true;  // past the maximum length
     if (c != cs.front()) {
       edtResposta->insert(QString::fromUcs4(&c, 1));
       return true;
@@ -321,11 +323,20 @@ QString TFormObtemCampo_API::Resposta() const {
   return deU32(SemLiteraisMascara(u32(mascara_), u32(t)));
 }
 
-int TFormObtemCampo_API::tamanhoResposta() const {
+int TFormObtemCampo_API::tamanhoResposta() const { return tamanhoDe(edtResposta->text()); }
+
+int TFormObtemCampo_API::tamanhoDe(const QString& texto) const {
   // With a mask the limits count what the answer keeps: with or without the literals.
   if (!centavos() && !mascara_.isEmpty() && !NaoRemoverMascaraResposta)
-    return static_cast<int>(SemLiteraisMascara(u32(mascara_), u32(edtResposta->text())).size());
-  return static_cast<int>(edtResposta->text().size());
+    return static_cast<int>(SemLiteraisMascara(u32(mascara_), u32(texto)).size());
+  return static_cast<int>(texto.size());
+}
+
+bool TFormObtemCampo_API::aceitaTexto(const QString& texto) const {
+  if (TamanhoMaximo > 0 && tamanhoDe(texto) > TamanhoMaximo) return false;
+  if (centavos()) return AceitaTextoCentavos(u32(texto), TipoCampo == TTipoCampo::tcoCurrency ? U"R$ " : U"");
+  if (mascara_.isEmpty()) return AceitaCaracteresCampo(TipoCampo, u32(texto));
+  return AceitaCaracteresCampo(TipoCampo, SemLiteraisMascara(u32(mascara_), u32(texto)));
 }
 
 void TFormObtemCampo_API::btOkClick() {
@@ -384,6 +395,8 @@ TFormIncluirPagamento_API::TFormIncluirPagamento_API(QWidget* parent) : ui::Form
     formatando_ = false;
     atualizaConfirmar();
   });
+  // The keys type digits; the edit shows them as cents, with the marks of the amount.
+  ui::holdTextTo(seValorPagar, [](const QString& t) { return AceitaTextoCentavos(u32(t)); });
   ui::onKeyPress(seValorPagar, [](QKeyEvent& e) {
     if (ui::isEnter(e) || ui::isEscape(e) || e.key() == Qt::Key_Backspace || e.text().isEmpty()) return false;
     return !(e.text().size() == 1 && e.text().at(0).isDigit());

@@ -111,6 +111,9 @@ class TFormObtemCampo_API : public ui::Form {
   void reformata();
   bool centavos() const;
   int tamanhoResposta() const;
+  int tamanhoDe(const QString& texto) const;
+  // Whether the answer's edit takes `texto`: the field's characters, within its maximum length.
+  bool aceitaTexto(const QString& texto) const;
 
   QString mascara_;
   bool formatando_ = false;

@@ -1,6 +1,7 @@
 #include "payment/screen/TFRM_Entra_Vale_Troca.h"
 
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/TextRule.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -50,14 +51,13 @@ TFRM_Entra_Vale_Troca::TFRM_Entra_Vale_Troca(bool presente, int tipoTEF, Confere
   // Esc is the key of "&Cancela - Esc", wherever the focus is.
   setKeyPreview(true);
   functionKeys().bind(Qt::Key_Escape, [this] { BTN_cancela->click(); });
+  ui::holdTextTo(Edit1, ui::digitsText);  // the voucher's number
   ui::onKeyPress(Edit1, [this](QKeyEvent& e) {
     if (ui::isEnter(e)) {
       BTN_confirma->click();
       return true;
     }
-    if (e.key() == Qt::Key_Backspace || e.key() == Qt::Key_Tab || e.key() == Qt::Key_Backtab) return false;
-    const QString t = e.text();
-    return !(t.size() == 1 && t.at(0) >= '0' && t.at(0) <= '9');
+    return ui::refusesKey(*Edit1, e);
   });
 }
 

@@ -32,6 +32,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/TextRule.h"
 #include "platform/ui/WidgetHelpers.h"
 #include "shell/util/log/DailyLog.h"
 
@@ -68,6 +69,11 @@ QLineEdit* EditValor(QWidget* pai, const char* nome, bool somenteLeitura) {
   e->setObjectName(nome);
   e->setAlignment(Qt::AlignRight);
   e->setReadOnly(somenteLeitura);
+  // A pasted or dropped amount holds the cents' digits and marks only (the form shows it as cents again).
+  ui::holdTextTo(e, [](const QString& t) {
+    const QList<uint> cs = t.toUcs4();
+    return AceitaTextoCentavos(std::u32string(cs.begin(), cs.end()));
+  });
   if (!somenteLeitura)
     // Typing works on the cents wherever the caret is: a digit goes to the end, Backspace
     // takes the last one off; anything else but Enter and Esc is refused.

@@ -11,6 +11,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/TextRule.h"
 #include "shell/login/Permissoes.h"
 #include "shell/util/log/DailyLog.h"
 
@@ -183,17 +184,17 @@ void TFrmFormaPagamento_API::criaControles() {
     const bool percentual = e == Edt_desconto;
     connect(e, &QLineEdit::textEdited, this,
             [this](const QString& t) { modelo_.DefineTextoDesconto(t.toStdString()); });
-    ui::onKeyPress(e, [this, percentual](QKeyEvent& k) {
+    ui::holdTextTo(e, [this, percentual](const QString& t) {
+      return percentual ? modelo_.AceitaTextoPercentual(t.toStdString()) : modelo_.AceitaTextoValor(t.toStdString());
+    });
+    ui::onKeyPress(e, [this, e](QKeyEvent& k) {
       if (ui::isEnter(k)) {
         clica(AcaoDesconto::Enter);
         return true;
       }
-      const QString t = k.text();
-      if (t.size() != 1 || k.key() == Qt::Key_Backspace) return false;
-      const char c = t.at(0).toLatin1();
-      const bool aceita = percentual ? modelo_.AceitaTeclaPercentual(c) : modelo_.AceitaTeclaValor(c);
-      if (!aceita) QApplication::beep();
-      return !aceita;
+      if (!ui::refusesKey(*e, k)) return false;
+      QApplication::beep();
+      return true;
     });
   }
   for (auto [b, acao] :

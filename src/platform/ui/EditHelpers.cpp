@@ -1,5 +1,7 @@
 #include "platform/ui/EditHelpers.h"
 
+#include "platform/ui/TextRule.h"
+
 #include <QLineEdit>
 #include <QProxyStyle>
 
@@ -54,12 +56,8 @@ void focusNextControl(QWidget* from) {
 bool valueFieldAccepts(const QString& text, int selectionStart, int selectionLength, const QString& typed) {
   if (typed.isEmpty()) return true;
   if (typed.size() != 1) return false;
-  const QChar c = typed.front();
-  if (c.unicode() < 128 && c.isDigit()) return true;
-  if (c != ',') return false;
-  QString kept = text;
-  if (selectionStart >= 0 && selectionLength > 0) kept.remove(selectionStart, selectionLength);
-  return !kept.contains(',');
+  const int end = static_cast<int>(text.size());
+  return valueFieldText(textAfterTyping(text, selectionStart, selectionLength, end, typed));
 }
 
 bool valueFieldAccepts(const QLineEdit& edit, const QString& typed) {

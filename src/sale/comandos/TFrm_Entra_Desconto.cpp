@@ -3,6 +3,7 @@
 #include "platform/types/ValorDigitado.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
+#include "platform/ui/TextRule.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -37,6 +38,7 @@ TFrm_Entra_Desconto::TFrm_Entra_Desconto(QWidget* owner)
   fe.setBold(true);
   Edt_Desconto->setFont(fe);
   Edt_Desconto->installEventFilter(this);
+  ui::holdTextTo(Edt_Desconto, ui::valueFieldText);
 
   auto* tipo = new QGroupBox("Tipo Desconto", this);
   tipo->setObjectName("Rdg_Tipo_Desconto");

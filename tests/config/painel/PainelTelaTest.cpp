@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "ShellTestDatabase.h"
+#include "tests/platform/ui/ColaTexto.h"
 #include "tests/platform/ui/QtTestApplication.h"
 
 #include "config/painel/FiltrosTeclas.h"
@@ -109,6 +110,40 @@ TEST_F(PainelTela, ElevenTabsInOrderAndTheFirstIsSelected) {
   EXPECT_TRUE(Painel().BitBtn2->isHidden());
   EXPECT_EQ(Painel().btnSalvarConfig->text(), QString::fromUtf8("&Gravar Configuração"));
   EXPECT_EQ(Controle<QLineEdit>("EDT_NOTA")->text(), "10");
+}
+
+// The filtered edits hold what their keys type however the text comes in (a paste, a drop, an input method's commit):
+// a refused text leaves the edit and the setting as they were; an amount takes its comma as its Enter writes it.
+TEST_F(PainelTela, FilteredEditsRefuseARefusedTextOnEveryRoad) {
+  const struct {
+    const char* edit;
+    std::string* campo;
+    const char* antes;
+    const char* entra;
+    const char* depois;  // nullptr: refused
+  } casos[] = {
+      {"EdtSerie_Cupom", &s_.pdvIni.EdtSerie_Cupom, "8", "9", "89"},
+      {"EdtSerie_Cupom", &s_.pdvIni.EdtSerie_Cupom, "8", "a", nullptr},
+      {"EdtSerie_Cupom", &s_.pdvIni.EdtSerie_Cupom, "8", "-1", nullptr},
+      {"EdtSerie_Cupom", &s_.pdvIni.EdtSerie_Cupom, "8", "\u0663", nullptr},
+      {"EDT_MAXPROD", &s_.tabela.EDT_MAXPROD, "150", ",00", "150,00"},
+      {"EDT_MAXPROD", &s_.tabela.EDT_MAXPROD, "150", "x", nullptr},
+      {"EDT_MAXPROD", &s_.tabela.EDT_MAXPROD, "150", " ", nullptr},
+  };
+  for (const auto& c : casos) {
+    auto* e = Controle<QLineEdit>(c.edit);
+    for (const auto estrada : uitest::kEstradas) {
+      e->setFocus();
+      e->selectAll();
+      QTest::keyClicks(e, c.antes);
+      ASSERT_EQ(*c.campo, c.antes) << c.edit;
+      uitest::ColaTexto(*e, estrada, QString::fromUtf8(c.entra));
+      const std::string esperado = c.depois ? c.depois : c.antes;
+      EXPECT_EQ(e->text().toStdString(), esperado)
+          << c.edit << " + " << c.entra << " by " << uitest::NomeDaEstrada(estrada);
+      EXPECT_EQ(*c.campo, esperado) << c.edit << " + " << c.entra << " by " << uitest::NomeDaEstrada(estrada);
+    }
+  }
 }
 
 TEST_F(PainelTela, KeyFiltersThroughTheEdits) {

@@ -17,6 +17,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/db/support/TestDatabase.h"
+#include "tests/platform/ui/ColaTexto.h"
 #include "tests/platform/ui/QtTestApplication.h"
 
 namespace morvela::config::tabelas::test {
@@ -268,6 +269,47 @@ TEST(AbaTabelasTela, PaineisDeTroca) {
   EXPECT_EQ(Linhas(t.banco->Db(), "select ICMS, PERC_ICMS_EFETIVA from PRODUTOS"),
             (std::vector<std::string>{"18.00|18.00"}));
   EXPECT_EQ(t.dialogos.messages().last(), QString::fromUtf8("Atualização Encerrada"));
+}
+
+// The NCM and ICMS edits of the exchange panels take what their keys take however the text comes in: a refused text
+// leaves the edit as it was, and the rates applied are the ones the edits held.
+TEST(AbaTabelasTela, PaineisDeTrocaRecusamOTextoRecusadoPorQualquerEstrada) {
+  AbaDeTeste t;
+  {
+    db::Query q(t.banco->Db());
+    q.SQL.Add("insert into PRODUTOS (CODIGO, DESCRICAO, NCM, ICMS) values (1, 'P', '22021000', 17)");
+    q.ExecSQL();
+    t.banco->Db().CommitRetaining();
+  }
+  t.aba->Rxbtn_Altera_ICMS->click();
+  ASSERT_TRUE(t.aba->P_Troca_ICMS->isVisible());
+  const struct {
+    QLineEdit* campo;
+    const char* antes;
+    const char* entra;
+    const char* depois;  // nullptr: refused
+  } casos[] = {
+      {t.aba->Edt_NCM_Antigo, "2202", "1000", "22021000"}, {t.aba->Edt_NCM_Antigo, "2202", "10a0", nullptr},
+      {t.aba->EdtCurr_ICMS_Ant, "17", ",00", "17,00"},     {t.aba->EdtCurr_ICMS_Ant, "17", "%", nullptr},
+      {t.aba->EdtCurr_ICMS_Ant, "17,0", ",0", nullptr},    {t.aba->EdtCurr_ICMS_Novo, "1", "8.5", nullptr},
+      {t.aba->EdtCurr_ICMS_Novo, "1", "-8", nullptr},
+  };
+  for (const auto& c : casos) {
+    for (const auto estrada : uitest::kEstradas) {
+      c.campo->setText(c.antes);
+      c.campo->end(false);
+      uitest::ColaTexto(*c.campo, estrada, c.entra);
+      EXPECT_EQ(c.campo->text(), QString::fromUtf8(c.depois ? c.depois : c.antes))
+          << c.antes << " + " << c.entra << " by " << uitest::NomeDaEstrada(estrada);
+    }
+  }
+  t.aba->EdtCurr_ICMS_Ant->setText("17");
+  t.aba->EdtCurr_ICMS_Novo->setText("1");
+  t.aba->EdtCurr_ICMS_Novo->end(false);
+  uitest::ColaTexto(*t.aba->EdtCurr_ICMS_Novo, uitest::Estrada::Cola, "8x");  // refused: the edit keeps "1"
+  uitest::ColaTexto(*t.aba->EdtCurr_ICMS_Novo, uitest::Estrada::Cola, "8");
+  t.aba->Img_Aplicar->click();
+  EXPECT_EQ(Linhas(t.banco->Db(), "select ICMS from PRODUTOS"), (std::vector<std::string>{"18.00"}));
 }
 
 }  // namespace

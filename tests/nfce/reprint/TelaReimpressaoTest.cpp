@@ -15,6 +15,7 @@
 #include "nfce/reprint/ApresentadorReimpressao.h"
 #include "nfce/reprint/form/TFrmReimpressaoCupom.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "tests/platform/ui/ColaTexto.h"
 
 namespace morvela::nfce::test {
 namespace {
@@ -105,6 +106,25 @@ TEST_F(TelaReimpressao, AbreFiltraLocalizaETeclaDesabilitadaNaoAge) {
   QTest::keyClick(tela->EdtCupom, Qt::Key_F11);
   EXPECT_EQ(cupons, std::vector<int>{pedidos[0]});
   EXPECT_TRUE(dialogos.messages().empty());
+}
+
+// The order box takes digits and the comma however they come in: a refused text pasted, dropped or committed by an
+// input method leaves the box, the order the screen looks for and the list's row as they were; a number goes in.
+TEST_F(TelaReimpressao, OrderBoxRefusesARefusedCharacterOnEveryRoad) {
+  const std::string ultimo = std::to_string(pedidos[0]);
+  for (const auto estrada : uitest::kEstradas) {
+    for (const char* recusado : {"x", "-", " ", ".", "\n"}) {
+      tela->EdtCupom->clear();
+      uitest::ColaTexto(*tela->EdtCupom, estrada, QString::fromStdString(ultimo));
+      ASSERT_EQ(LinhaAtual(), 2) << uitest::NomeDaEstrada(estrada);
+      uitest::ColaTexto(*tela->EdtCupom, estrada, recusado);
+      EXPECT_EQ(tela->EdtCupom->text().toStdString(), ultimo) << recusado << " by " << uitest::NomeDaEstrada(estrada);
+      EXPECT_EQ(apresentador->TextoCupom(), ultimo) << recusado << " by " << uitest::NomeDaEstrada(estrada);
+      EXPECT_EQ(LinhaAtual(), 2) << recusado << " by " << uitest::NomeDaEstrada(estrada);
+    }
+  }
+  apresentador->DefineTextoCupom("1a");
+  EXPECT_EQ(apresentador->TextoCupom(), ultimo);
 }
 
 // Worked by keys only: Tab from the order box the screen opens in (past the dates, the filter and the list, none of

@@ -1,4 +1,5 @@
 // The price and quantity dialogs and the refusal notice, driven by keys offscreen.
+#include "tests/platform/ui/ColaTexto.h"
 #include "tests/platform/ui/DigitaTexto.h"
 #include "tests/platform/ui/QtTestApplication.h"
 
@@ -229,6 +230,45 @@ TEST(ValueDialogs, ADiscountInValueWithMoreThanTwoDecimalsIsRefusedAPercentageIs
     }
     EXPECT_EQ(d.Valor(), c.valor);
   }
+}
+
+// The price, quantity and discount edits refuse a text their keys refuse however it comes in (a paste, a drop, an
+// input method's commit): the edit keeps what it had and Enter takes that; an accepted text is taken as typed.
+TEST(ValueDialogs, ARefusedTextOnAnyRoadLeavesTheAmountAsItWas) {
+  const struct {
+    const char* antes;
+    const char* entra;
+    Currency valor;  // what Enter takes afterwards
+  } casos[] = {
+      {"1", "2,5", Currency::FromCents(1250)}, {"1", "-5", Currency::FromUnits(1)},
+      {"1", ".234", Currency::FromUnits(1)},   {"1", "5a", Currency::FromUnits(1)},
+      {"1,2", ",5", Currency::FromCents(120)}, {"1", "\u0665", Currency::FromUnits(1)},
+      {"1", " 5", Currency::FromUnits(1)},
+  };
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  for (const auto& c : casos) {
+    for (const auto estrada : uitest::kEstradas) {
+      SCOPED_TRACE(std::string(c.antes) + " + " + c.entra + " by " + uitest::NomeDaEstrada(estrada));
+      const auto confereUm = [&](QDialog& d, QLineEdit* e, const std::function<std::optional<Currency>()>& valor) {
+        d.show();
+        e->clear();
+        QTest::keyClicks(e, c.antes);
+        uitest::ColaTexto(*e, estrada, QString::fromUtf8(c.entra));
+        QTest::keyClick(e, Qt::Key_Return);
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(valor(), c.valor);
+      };
+      TFRM_entravalor preco(nullptr);
+      confereUm(preco, preco.Edit1, [&] { return preco.Valor(); });
+      TFRM_entraqtd quantidade(nullptr);
+      confereUm(quantidade, quantidade.Edit1, [&] { return quantidade.Valor(); });
+      TFrm_Entra_Desconto desconto(nullptr);
+      desconto.Rdg_Tipo_Desconto->button(1)->setChecked(true);
+      confereUm(desconto, desconto.Edt_Desconto, [&] { return std::optional<Currency>(desconto.Valor()); });
+    }
+  }
+  EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
 }
 
 TEST(ValueDialogs, EscCancelsWithTheZeroText) {

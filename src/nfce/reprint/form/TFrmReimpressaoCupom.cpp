@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "platform/types/Currency.h"
+#include "platform/ui/TextRule.h"
 #include "platform/ui/WidgetHelpers.h"
 
 namespace morvela::nfce::reprint {
@@ -135,6 +136,8 @@ TFrmReimpressaoCupom::TFrmReimpressaoCupom(ApresentadorReimpressao& apresentador
   btn_adicionar_CPF->setToolTip(QString::fromUtf8("Tecla [F7]"));
   raiz->addLayout(botoes);
 
+  ui::holdTextTo(EdtCupom,
+                 [](const QString& t) { return ApresentadorReimpressao::TextoAceitoNoCupom(t.toStdString()); });
   connect(EdtCupom, &QLineEdit::textEdited, this, [this](const QString& t) { a_.DefineTextoCupom(t.toStdString()); });
   connect(EdtCupom, &QLineEdit::returnPressed, this, [this] { a_.ConfirmaCupom(); });
   connect(filtro_, &QButtonGroup::idClicked, this, [this](int id) {
@@ -171,16 +174,12 @@ bool TFrmReimpressaoCupom::previewKey(QKeyEvent& e) {
     DBGrid1->setCurrentCell(std::clamp(atual + (e.key() == Qt::Key_Down ? 1 : -1), 0, DBGrid1->rowCount() - 1), 0);
     return true;
   }
-  // Only digits, the comma and the editing keys in the order box; Tab and Shift+Tab are no characters of it and go on
-  // to the next control, so the buttons are reached from the box the screen opens in.
-  const bool navega = e.key() == Qt::Key_Tab || e.key() == Qt::Key_Backtab;
-  if (EdtCupom->hasFocus() && !e.text().isEmpty() && !navega && e.key() != Qt::Key_Backspace &&
-      e.key() != Qt::Key_Return && e.key() != Qt::Key_Enter && e.key() != Qt::Key_Escape) {
-    const QByteArray t = e.text().toUtf8();
-    if (t.size() != 1 || !ApresentadorReimpressao::TeclaAceitaNoCupom(t[0])) {
-      QApplication::beep();
-      return true;
-    }
+  // Only digits, the comma and the editing keys in the order box (its rule refuses the rest however it comes in);
+  // Tab and Shift+Tab are no characters of it and go on to the next control, so the buttons are reached from the box
+  // the screen opens in.
+  if (EdtCupom->hasFocus() && ui::refusesKey(*EdtCupom, e)) {
+    QApplication::beep();
+    return true;
   }
   LeDatas();
   return a_.Tecla(e.key());
