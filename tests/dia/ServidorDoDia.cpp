@@ -51,6 +51,8 @@ void Espera(int fd, int como) {
 
 }  // namespace
 
+bool Ativa() { return Processo().fd >= 0; }
+
 void Terminal(int pdv) {
   auto& p = Processo();
   if (p.fd < 0 || p.venda >= 0) return;

@@ -20,6 +20,8 @@ namespace morvela::dia {
 // nest: the lock is taken at the first and let go at the last.
 namespace trava {
 constexpr const char* kVariavel = "MORVELA_DUAS_CAIXAS_TRAVA_DO_SERVIDOR";
+// Whether the supervisor named a lock file: the server may be killed in this day.
+bool Ativa();
 // The terminal this process plays (its number): while it lets the server go it holds the lock file of its sale
 // instead (the file's name and ".pdv" and the number), by which the supervisor tells it stands inside a sale.
 void Terminal(int pdv);

@@ -167,22 +167,24 @@ void Vive(const testsupport::CasaDemo& casa, Partida& pt, Conferente& conferente
     return pedido > 0 && casa.Consulta("select count(*) from CAIXA where TIPO = 'C' and COD_PEDIDO = " +
                                        std::to_string(pedido)) != "0";
   };
-  // The program's notice of a lost connection: [Reconectar] once the server is up again (the supervisor holds it
-  // down meanwhile), a few times should the reconnection not take; a terminal that cannot reconnect is closed by
-  // the notice's own [Fechar sistema], a violation.
-  roteador.Sempre("TFormAvisoPerdaConexao", [&](QDialog& f) {
-    auto& aviso = dynamic_cast<sale::TFormAvisoPerdaConexao&>(f);
-    jogador.ConexaoPerdida();
-    for (int tentativa = 0; tentativa < 5 && f.result() != QDialog::Accepted; ++tentativa) {
-      trava::ComOServidor noAr;
-      aviso.BtnReconectar->click();
-      QApplication::processEvents();
-    }
-    if (f.result() == QDialog::Accepted) return;
-    r.violacoes.push_back({0, "the terminal reconnected from the notice of a lost connection once the server was up",
-                           "reconnected", "5 tries of [Reconectar] failed"});
-    aviso.BtnFechar->click();
-  });
+  // With the server killed now and then, the program's notice of a lost connection: [Reconectar] once the server is
+  // up again (the supervisor holds it down meanwhile), a few times should the reconnection not take; a terminal that
+  // cannot reconnect is closed by the notice's own [Fechar sistema], a violation. In any other day the notice is a
+  // form no rule expects.
+  if (trava::Ativa())
+    roteador.Sempre("TFormAvisoPerdaConexao", [&](QDialog& f) {
+      auto& aviso = dynamic_cast<sale::TFormAvisoPerdaConexao&>(f);
+      jogador.ConexaoPerdida();
+      for (int tentativa = 0; tentativa < 5 && f.result() != QDialog::Accepted; ++tentativa) {
+        trava::ComOServidor noAr;
+        aviso.BtnReconectar->click();
+        QApplication::processEvents();
+      }
+      if (f.result() == QDialog::Accepted) return;
+      r.violacoes.push_back({0, "the terminal reconnected from the notice of a lost connection once the server was up",
+                             "reconnected", "5 tries of [Reconectar] failed"});
+      aviso.BtnFechar->click();
+    });
   int logins = 0;
   roteador.Sempre("TFRM_acesso", [&](QDialog& f) {
     if (logins++ == 0)
