@@ -194,6 +194,8 @@ void Jogador::Joga(sale::TfrmPDV& pdv, const Plano& plano, const std::function<v
 
 void Jogador::DepoisDaConexaoPerdida(sale::TfrmPDV& pdv, VendaJogada& v, std::size_t desvios) {
   conexaoPerdida_ = false;
+  // What went otherwise in that action, and the forms it expected that never came, are the lost connection's.
+  for (auto& s : r_.Sobras()) v.desvios.push_back(s);
   for (std::size_t d = desvios; d < v.desvios.size(); ++d)
     v.mensagens.push_back("after the lost connection: " + v.desvios[d]);
   v.desvios.resize(desvios);
