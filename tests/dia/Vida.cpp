@@ -161,10 +161,10 @@ void Vive(const testsupport::CasaDemo& casa, Partida& pt, Conferente& conferente
       trava::ComOServidor lendo;
       renova(pt.loja);
     };
-  // Whether the order's completion was stored (its cash rows are there), read once the server is up.
+  // Whether the order's completion was stored (the order marked paid), read once the server is up.
   jogador.VendaGravada = [&](int pedido) {
     trava::ComOServidor lendo;
-    return pedido > 0 && casa.Consulta("select count(*) from CAIXA where TIPO = 'C' and COD_PEDIDO = " +
+    return pedido > 0 && casa.Consulta("select count(*) from PEDIDOS where FATURADO = 'S' and NUMERO = " +
                                        std::to_string(pedido)) != "0";
   };
   // With the server killed now and then, the program's notice of a lost connection: [Reconectar] once the server is
