@@ -210,6 +210,9 @@ void Jogador::DepoisDaConexaoPerdida(sale::TfrmPDV& pdv, VendaJogada& v, std::si
     v.mensagens.push_back("the connection to the server was lost and taken again, the sale stored: " + resto);
     v.concluida = true;
     i_ = venda_->size();
+    // Stored, but the reply lost with the connection: the form still holds it, and the program asks to be closed and
+    // opened again to issue its note. So it is: killed and started again.
+    if (pdv.QuantidadeItens() > 0 && pdv.Venda.NumeroPedido() == v.pedido) Mata(v);
     return;
   }
   v.mensagens.push_back("the connection to the server was lost and taken again, the sale cancelled: " + resto);
