@@ -9,6 +9,7 @@
 #include "fiscal/services/ValidadeCertificado.h"
 #include "nfce/ImpostoSomado.h"
 #include "payment/model/PagamentoDb.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/DateTypes.h"
 #include "platform/types/Digits.h"
 #include "platform/ui/Dialogs.h"
@@ -29,6 +30,12 @@ namespace {
 db::DateTime Agora() { return db::AgoraLocal(); }
 
 QString Hora() { return QString::fromStdString(db::HoraBR(db::TimePart(db::AgoraLocal()))); }
+
+// A lost connection is no failure of the step that met it: it goes on to the sale form, whose notice reconnects
+// (the step's own message would show the engine's text and leave the dead connection in use).
+void RepassaPerdaDeConexao(const std::exception& e) {
+  if (const auto* d = dynamic_cast<const db::DatabaseError*>(&e); d && d->IsConnectionLost()) throw *d;
+}
 
 class Ligacao final : public ConclusaoDoFormulario {
  public:
@@ -67,6 +74,7 @@ void Ligacao::PreparaItens(VendaNaTela& form) {
     preparado_ = v.numeroPedido;
   } catch (const std::exception& e) {
     form.Venda.Marcas.Promocao_OK = false;
+    RepassaPerdaDeConexao(e);
     mostra(QString::fromUtf8(e.what()));
     return;
   }
@@ -177,6 +185,7 @@ void Ligacao::Chama_FormaPagamento_API(VendaNaTela& form) {
   try {
     config = configuracao(form);
   } catch (const std::exception& e) {
+    RepassaPerdaDeConexao(e);
     mostra("Erro PDV 20121 - Falha ao ler as configurações da finalização da venda: " + QString::fromUtf8(e.what()));
     return;
   }
@@ -185,6 +194,7 @@ void Ligacao::Chama_FormaPagamento_API(VendaNaTela& form) {
   try {
     payment::ApagaLancamentosDoPedido(banco_, numero);
   } catch (const std::exception& e) {
+    RepassaPerdaDeConexao(e);
     mostra(QString::fromUtf8("Erro PDV 20122 - Ocorreu um erro ao deletar os lançamentos anteriores do pedido "
                              "(caixa, títulos e baixas)! ") +
            QString::fromUtf8(e.what()));

@@ -444,6 +444,72 @@ TEST(ProgramaConclusao, ALostConnectionOnThePaymentScreenReachesTheNoticeAndTheS
   }
 }
 
+// The connection cut just before [F10] (the sale without a note): the items' preparation meets it first and hands it
+// to the sale form's notice, with no message of the engine's text; once reconnected, [F10] again stores the sale
+// once.
+TEST(ProgramaConclusao, ALostConnectionAtF10ReachesTheNoticeAndTheSaleIsStoredOnce) {
+  ui::resetTermination();
+  shelltest::TempHome home;
+  QTemporaryDir locks;
+  auto demo = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
+  const QString codigos[] = {Barras(demo->db(), 1), Barras(demo->db(), 2)};
+  demo->db().Disconnect();
+  home.writeProgramHome(*demo);
+
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  testsupport::EntraComoCaixa(script);
+  int pedido = 0, depois = 0, itensDepois = 0, avisos = 0;
+  script.onModal([&](QDialog& f) {
+    auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+    pedido = pdv.Venda.NumeroPedido();
+    testsupport::Escaneia(pdv, codigos);
+    db::Database admin;
+    admin.Connect(demo->params());
+    admin.ExecuteImmediate(
+        "delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION and MON$SYSTEM_FLAG = 0");
+    admin.Commit();
+    admin.Disconnect();
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F10);  // meets the cut, the notice reconnects
+    depois = pdv.Venda.NumeroPedido();
+    itensDepois = pdv.QuantidadeItens();
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F10);  // paid this time
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+  });
+  script.onModal([&](QDialog& f) {
+    ++avisos;
+    EXPECT_STREQ(f.metaObject()->className(), "morvela::sale::TFormAvisoPerdaConexao");
+    if (auto* b = f.findChild<QPushButton*>("BtnReconectar")) b->click();
+  });
+  script.onModal([&](QDialog& f) {
+    auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
+    testsupport::DigitaDinheiro(tela, "100");
+    QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
+  });
+  script.answerConfirm(true);  // close the register
+
+  EXPECT_EQ(RodaPrograma(home, locks), 0);
+  EXPECT_TRUE(script.scriptUsed()) << script.messages().join("|").toStdString();
+  EXPECT_EQ(avisos, 1);
+  for (const QString& m : script.messages()) EXPECT_FALSE(m.contains("connection")) << m.toStdString();
+  EXPECT_EQ(depois, pedido) << "the sale stayed on screen through the reconnection";
+  EXPECT_EQ(itensDepois, 2);
+
+  db::Database banco;
+  banco.Connect(demo->params());
+  db::Query c(banco);
+  c.SQL.Add("select count(*) as N, sum(VALOR) - sum(coalesce(TROCO, 0)) as V from CAIXA where COD_PEDIDO = :N");
+  c.ParamByName("N").AsInteger(pedido);
+  c.Open();
+  EXPECT_EQ(c.FieldByName("N").AsInteger(), 1);
+  db::Query t(banco);
+  t.SQL.Add("select sum(VALOR_TOTAL) as T from ITENS where NROPED = :N");
+  t.ParamByName("N").AsInteger(pedido);
+  t.Open();
+  EXPECT_EQ(c.FieldByName("V").AsCurrency(), t.FieldByName("T").AsCurrency()) << "the cash row is the sale's total";
+  ui::resetTermination();
+}
+
 namespace {
 
 // The script's answers, and the caption of the product line as it stood when each message was shown.

@@ -417,8 +417,11 @@ void Conferente::ConfereNaoConcluida(const VendaJogada& v) {
   if (!v.titulos.empty()) {
     std::string lista;
     for (int t : v.titulos) lista += (lista.empty() ? "" : ",") + std::to_string(t);
+    // With another terminal on the database the titles are free for it once this sale was cancelled: none of them
+    // settled by this sale, then.
     const std::string baixados =
-        casa_.Consulta("select count(*) from TITULOS where COD_CONTROLE in (" + lista + ") and STATUS_PAG <> '0'");
+        casa_.Consulta("select count(*) from TITULOS where COD_CONTROLE in (" + lista + ") and STATUS_PAG <> '0'" +
+                       (pdv_ ? " and NROPED = " + p : std::string()));
     if (baixados != "0")
       Viola(n, "the titles of the cancelled interrupted sale still open", "all " + std::to_string(v.titulos.size()),
             baixados + " settled");

@@ -2,6 +2,7 @@
 
 #include "platform/ini/IniFile.h"
 #include "tef-double/TefDouble.h"
+#include "tests/dia/ServidorDoDia.h"
 #include "tests/dia/SmartTEFDoDia.h"
 #include "tests/dia/Vida.h"
 #include "tests/support/AutoridadeDaCasa.h"
@@ -228,7 +229,8 @@ ResultadoDoDia JogaODia(const Plano& plano, const OpcoesDoDia& opcoes) {
   // read again from the database.
   const std::function<void(Loja&)> renova =
       compartilhado ? std::function<void(Loja&)>([&casa](Loja& loja) { RenovaDaCasa(loja, casa); }) : nullptr;
-  if (TemKill(plano)) {
+  // In lives also when the server may be killed: a sale a lost connection left stored but open is closed by a kill.
+  if (TemKill(plano) || trava::Ativa()) {
     JogaAsVidas(casa, pt, conferente, provedor, troca, autoridade, opcoes, smart.get());
   } else {
     Duplos duplos;

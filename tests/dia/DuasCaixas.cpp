@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -393,7 +395,8 @@ std::vector<Caixa> AsDuasCaixas(const Plano& primeiro, const Plano& segundo) {
 }
 
 ResultadoDasDuasCaixas JogaDuasCaixas(const std::vector<Caixa>& caixas, const std::string& servidor,
-                                      const std::string& senha, const std::string& filtroDoFilho, bool umAposOOutro) {
+                                      const std::string& senha, const std::string& filtroDoFilho, bool umAposOOutro,
+                                      const QuedasDoDia* quedas) {
   ResultadoDasDuasCaixas res;
   static int rodada = 0;
   res.pasta = fs::temp_directory_path() /
@@ -453,6 +456,9 @@ ResultadoDasDuasCaixas JogaDuasCaixas(const std::vector<Caixa>& caixas, const st
   banco.banco = params;
 
   const fs::path vai = res.pasta / "vai";
+  // The server's kills wait for both terminals inside a sale: the lock both hold elsewhere.
+  std::optional<QuedasDoServidor> derruba;
+  if (quedas && quedas->servidor) derruba.emplace(res.pasta / "servidor.trava");
   std::vector<pid_t> filhos;
   std::vector<int> estados(caixas.size(), 0);
   std::vector<bool> terminados(caixas.size(), false);
@@ -467,7 +473,8 @@ ResultadoDasDuasCaixas JogaDuasCaixas(const std::vector<Caixa>& caixas, const st
     if (i > 0 && umAposOOutro) pronto(i - 1);
     const std::string n = NomeDoTerminal(caixas, i);
     filhos.push_back(
-        testsupport::IniciaFilho(filtroDoFilho, {{kHome, homes[i].string()},
+        testsupport::IniciaFilho(filtroDoFilho, {{trava::kVariavel, derruba ? derruba->Arquivo().string() : ""},
+                                                 {kHome, homes[i].string()},
                                                  {kBanco, params.location},
                                                  {kSenhaBanco, senha},
                                                  {kLogin, caixas[i].login},
@@ -483,13 +490,50 @@ ResultadoDasDuasCaixas JogaDuasCaixas(const std::vector<Caixa>& caixas, const st
   for (std::size_t i = umAposOOutro ? caixas.size() - 1 : 0; i < caixas.size(); ++i) pronto(i);
   const Inicio inicio = LeInicio(banco);
   testsupport::AvisaPronto(vai.string(), "vai");
+  const auto largada = std::chrono::steady_clock::now();
+  // Both played to their ends; meanwhile, with `quedas`, the server killed and started again now and then.
+  std::vector<bool> esperou(caixas.size(), false);
+  for (std::size_t i = 0; i < caixas.size(); ++i) esperou[i] = filhos[i] > 0 && terminados[i];
+  std::mt19937 sorte(quedas ? quedas->semente : 0);
+  const auto pausa = [&] {
+    return std::chrono::milliseconds(std::uniform_int_distribution<int>(quedas->minimoMs, quedas->maximoMs)(sorte));
+  };
+  auto proxima = std::chrono::steady_clock::now() + (derruba ? pausa() : std::chrono::milliseconds(0));
+  for (;;) {
+    bool todos = true;
+    for (std::size_t i = 0; i < caixas.size(); ++i) {
+      if (filhos[i] <= 0 || esperou[i]) continue;
+      if (waitpid(filhos[i], &estados[i], derruba ? WNOHANG : 0) == filhos[i])
+        esperou[i] = true;
+      else
+        todos = false;
+    }
+    if (todos) break;
+    const bool mais = quedas && (quedas->maximo < 0 || res.killsDoServidor < quedas->maximo);
+    if (derruba && mais && std::chrono::steady_clock::now() >= proxima) {
+      std::string erro;
+      std::vector<int> pdvs;
+      for (const auto& c : caixas) pdvs.push_back(c.pdv);
+      if (derruba->TentaDerrubar(*quedas->servidor, pdvs, erro)) {
+        ++res.killsDoServidor;
+        res.quedas.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - largada).count());
+        proxima = std::chrono::steady_clock::now() + pausa();
+      } else if (!erro.empty()) {
+        viola("the server killed and started again", "done", erro);
+        derruba.reset();
+      }
+    }
+    if (derruba) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (quedas && res.killsDoServidor < quedas->peloMenos)
+    viola("the server killed while the terminals sold", "at least " + std::to_string(quedas->peloMenos) + " times",
+          std::to_string(res.killsDoServidor));
   for (std::size_t i = 0; i < caixas.size(); ++i) {
-    int estado = estados[i];
-    const bool esperou = filhos[i] > 0 && (terminados[i] || waitpid(filhos[i], &estado, 0) == filhos[i]);
+    const int estado = estados[i];
     const fs::path arquivo = res.pasta / ("resultado-" + NomeDoTerminal(caixas, i) + ".txt");
     if (!LeResultado(arquivo, res.caixas[i]))
       viola("the day of PDV " + Pdv(caixas[i].pdv), "played to its end",
-            !esperou              ? std::string("the child was not started")
+            !esperou[i]           ? std::string("the child was not started")
             : WIFSIGNALED(estado) ? "the child died by signal " + std::to_string(WTERMSIG(estado))
                                   : "no result; the child's exit status " + std::to_string(WEXITSTATUS(estado)));
   }

@@ -3,14 +3,18 @@
 // supervisor checking across both at the end (order and note numbers, stock, cash rows, titles, table lines,
 // vouchers and cashback each taken once). Either terminal's plan holds kills as the day of one terminal's does (a
 // SIGKILL at an action boundary, or with a card at the provider or a note at the authority), that terminal then
-// started again on its own home with the sale it lost answered either way. It needs the server: it runs in the server
-// pass of `make test` (MORVELA_TEST_DB_SERVER and MORVELA_TEST_DB_PASSWORD), and is skipped without it.
+// started again on its own home with the sale it lost answered either way. In a long run the Firebird server itself is
+// killed too (SIGKILL) while both terminals stand inside a sale, and started again on the same folder and port: the
+// program's notice of a lost connection reconnects them, the sale it met taken as stored or cancelled. It needs the
+// server: it runs in the server pass of `make test` (MORVELA_TEST_DB_SERVER and MORVELA_TEST_DB_PASSWORD), and is
+// skipped without it; the day then plays on a server of its own, which it may kill (the pass's is the other tests'), or
+// on the run's own that MORVELA_TEST_DB_SERVER_DIR names (scripts/dia-duas-caixas.sh).
 //
 // A start-up case comes first: a second terminal with the number of one that runs is refused at its start, naming
 // the number, and the running one sells untouched. `make test` then plays two short rounds: a day of 4 sales each
 // ending with both closing reports, and a day where both terminals first receive MARIA's titles at the same moment (one
 // receipt refused whole, or the titles no longer listed) and then sell 2 sales each. A long run, its own server started
-// and stopped:
+// and stopped, killed every 15 to 45 s (seeded):
 //   scripts/dia-duas-caixas.sh 10m    (rounds for ten minutes)      scripts/dia-duas-caixas.sh 200   (200 sales each)
 // MORVELA_DUAS_CAIXAS_VENDAS=N sales per terminal and round, MORVELA_DUAS_CAIXAS_MINUTOS=M rounds until M minutes
 // passed (else the two rounds), MORVELA_DUAS_CAIXAS_SEMENTE=S the first round's seed (the terminals' seeds are S and
@@ -28,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -95,11 +100,26 @@ TEST(DuasCaixas, UmSegundoTerminalComONumeroDeOutroQueRodaEhRecusadoNaPartida) {
 }
 
 TEST(DuasCaixas, DoisTerminaisNoMesmoServidorSeguemAsRegrasDoDinheiro) {
-  const std::string servidor = Variavel("MORVELA_TEST_DB_SERVER", "");
+  std::string servidor = Variavel("MORVELA_TEST_DB_SERVER", "");
   if (servidor.empty())
     GTEST_SKIP() << "two terminals share one database through a Firebird server, and MORVELA_TEST_DB_SERVER is "
                     "unset: the server pass of scripts/run-tests.sh sets it, scripts/dia-duas-caixas.sh starts one";
-  const std::string senha = Variavel("MORVELA_TEST_DB_PASSWORD", "");
+  std::string senha = Variavel("MORVELA_TEST_DB_PASSWORD", "");
+  // The server the day kills now and then: the run's own (scripts/dia-duas-caixas.sh names its folder), or, on the
+  // server pass, whose server the other tests share, one of this test's own.
+  std::unique_ptr<ServidorDeTeste> doDia;
+  const std::string pastaDoServidor = Variavel("MORVELA_TEST_DB_SERVER_DIR", "");
+  if (!pastaDoServidor.empty()) {
+    const auto barra = servidor.find('/');
+    doDia = std::make_unique<ServidorDeTeste>(
+        pastaDoServidor, barra == std::string::npos ? 3050 : std::stoi(servidor.substr(barra + 1)), senha);
+  } else {
+    std::string erro;
+    doDia = ServidorDeTeste::Proprio(erro);
+    ASSERT_TRUE(doDia) << "a Firebird server of the day's own: " << erro;
+    servidor = doDia->Endereco();
+    senha = doDia->Senha();
+  }
   const auto produtos = ProdutosDaDemo();
   ASSERT_FALSE(produtos.empty()) << "no products read from the demo home";
   const auto orcamentos = OrcamentosDaDemo();
@@ -121,7 +141,7 @@ TEST(DuasCaixas, DoisTerminaisNoMesmoServidorSeguemAsRegrasDoDinheiro) {
   const auto fim = inicio + std::chrono::minutes(minutos);
   int somaVendas[2] = {0, 0}, somaAcoes[2] = {0, 0}, somaKills[2] = {0, 0}, somaViolacoes[2] = {0, 0},
       somaRecusas[2] = {0, 0};
-  int doSupervisor = 0;
+  int doSupervisor = 0, killsDoServidor = 0;
   for (int rodada = 0;; ++rodada) {
     if (minutos > 0 ? std::chrono::steady_clock::now() >= fim : rodada >= 2) break;
     // Rounds 1, 3, 5 ... end with both closing reports; rounds 2, 4 ... start with the titles' race and close no
@@ -143,8 +163,16 @@ TEST(DuasCaixas, DoisTerminaisNoMesmoServidorSeguemAsRegrasDoDinheiro) {
       planos.push_back(p);
     }
     const auto caixas = AsDuasCaixas(planos[0], planos[1]);
+    // The server killed while both terminals sell, now and then in every round of a long run. Not in the short form:
+    // where a kill meets a program is where a pause fell, and some of those places still fail (a line stored while
+    // its reply was lost, a payment screen with a payment entered), so its result would be the moment's.
+    QuedasDoDia quedas;
+    quedas.servidor = doDia.get();
+    quedas.semente = s;
+    if (minutos == 0) quedas.maximo = 0;
     const auto r = JogaDuasCaixas(caixas, servidor, senha, "DuasCaixasTerminal.Joga",
-                                  Variavel("MORVELA_DUAS_CAIXAS_UM_APOS_O_OUTRO", "") == "1");
+                                  Variavel("MORVELA_DUAS_CAIXAS_UM_APOS_O_OUTRO", "") == "1",
+                                  quedas.maximo == 0 ? nullptr : &quedas);
     for (std::size_t i = 0; i < 2; ++i) {
       const auto& c = r.caixas[i];
       somaVendas[i] += c.vendas;
@@ -164,16 +192,21 @@ TEST(DuasCaixas, DoisTerminaisNoMesmoServidorSeguemAsRegrasDoDinheiro) {
                                        << TextoDoRegistro(c);
     }
     doSupervisor += static_cast<int>(r.violacoes.size());
+    killsDoServidor += r.killsDoServidor;
     // Flushed: a long run shows each round as it ends.
-    std::cout << "duas caixas, rodada " << rodada + 1 << ", across both: " << r.violacoes.size() << " violações"
-              << std::endl;
+    std::cout << "duas caixas, rodada " << rodada + 1 << ", across both: " << r.violacoes.size() << " violações, "
+              << r.killsDoServidor << " kills do servidor";
+    for (std::size_t k = 0; k < r.quedas.size(); ++k)
+      std::cout << (k == 0 ? " (" : ", ") << static_cast<int>(r.quedas[k]) << " s";
+    std::cout << (r.quedas.empty() ? "" : " after the start)") << std::endl;
     EXPECT_TRUE(r.violacoes.empty()) << "round " << rodada + 1 << " (" << r.pasta.string() << "), across both:\n"
                                      << TextoDe(r.violacoes);
   }
   for (int i = 0; i < 2; ++i)
     std::cout << "duas caixas, PDV 00" << i + 1 << ": " << somaVendas[i] << " vendas, " << somaAcoes[i] << " ações, "
               << somaKills[i] << " kills, " << somaViolacoes[i] << " violações, " << somaRecusas[i] << " recusas\n";
-  std::cout << "duas caixas: " << doSupervisor << " violações across both in "
+  std::cout << "duas caixas: " << doSupervisor << " violações across both, " << killsDoServidor
+            << " kills do servidor, in "
             << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - inicio).count()
             << " s\n";
 }

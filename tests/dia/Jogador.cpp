@@ -24,6 +24,7 @@
 #include "sefaz-double/SefazDouble.h"
 #include "smarttef-double/SmartTEFDouble.h"
 #include "tef-double/TefDouble.h"
+#include "tests/dia/ServidorDoDia.h"
 #include "tests/support/Teclado.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
+#include <optional>
 
 namespace morvela::dia {
 
@@ -128,8 +130,11 @@ void Jogador::Joga(sale::TfrmPDV& pdv, const Plano& plano, const std::function<v
       while (i_ < acoes.size()) {
         const Acao& a = acoes[i_++];
         ++acoes_;
+        conexaoPerdida_ = false;
         EntreVendas(pdv, a, v);
         QApplication::processEvents();
+        if (conexaoPerdida_)
+          v.mensagens.push_back("the connection to the server was lost and taken again at " + a.Texto());
       }
       Recolhe(v);
       depois(v);
@@ -152,15 +157,31 @@ void Jogador::Joga(sale::TfrmPDV& pdv, const Plano& plano, const std::function<v
         continue;
       }
       ++acoes_;
-      AcaoNaVenda(pdv, a, v);
-      QApplication::processEvents();
+      conexaoPerdida_ = false;
+      const std::size_t desvios = v.desvios.size();
+      {
+        // A server kill may come while the sale's actions are played, all but its last: that one is played with the
+        // server up, so a connection a kill broke is met inside the sale.
+        std::optional<trava::SemOServidor> livre;
+        if (i_ < acoes.size()) livre.emplace();
+        AcaoNaVenda(pdv, a, v);
+        QApplication::processEvents();
+      }
+      if (conexaoPerdida_) DepoisDaConexaoPerdida(pdv, v, desvios);
     }
     Recolhe(v);
     if (!v.cancelada && !v.concluida) {
       // The program kept the sale open: it is cancelled so the day goes on.
       v.desvios.push_back("the sale was still open after its last action");
+      conexaoPerdida_ = false;
       r_.Script().answerConfirm(true);
       QTest::keyClick(Teclado(pdv), Qt::Key_F5);
+      if (conexaoPerdida_ && pdv.QuantidadeItens() > 0) {
+        // The cancellation met a lost connection: once more, reconnected.
+        conexaoPerdida_ = false;
+        r_.Script().answerConfirm(true);
+        QTest::keyClick(Teclado(pdv), Qt::Key_F5);
+      }
       Recolhe(v);
     }
     ultimoPedido_ = v.pedido;
@@ -169,6 +190,45 @@ void Jogador::Joga(sale::TfrmPDV& pdv, const Plano& plano, const std::function<v
   }
   venda_ = nullptr;
   pdv_ = nullptr;
+}
+
+void Jogador::DepoisDaConexaoPerdida(sale::TfrmPDV& pdv, VendaJogada& v, std::size_t desvios) {
+  conexaoPerdida_ = false;
+  // What went otherwise in that action, and the forms it expected that never came, are the lost connection's.
+  for (auto& s : r_.Sobras()) v.desvios.push_back(s);
+  for (std::size_t d = desvios; d < v.desvios.size(); ++d)
+    v.mensagens.push_back("after the lost connection: " + v.desvios[d]);
+  v.desvios.resize(desvios);
+  const std::string resto = std::to_string(venda_->size() - i_) + " of its actions not played";
+  if (v.concluida || v.cancelada) {
+    v.mensagens.push_back("the connection to the server was lost and taken again, the sale ended: " + resto);
+    i_ = venda_->size();
+    return;
+  }
+  if (VendaGravada && VendaGravada(v.pedido)) {
+    // Its completion went through before the connection went: finished, as its payment screen had it.
+    v.mensagens.push_back("the connection to the server was lost and taken again, the sale stored: " + resto);
+    v.concluida = true;
+    i_ = venda_->size();
+    // Stored, but the reply lost with the connection: the form still holds it, and the program asks to be closed and
+    // opened again to issue its note. So it is: killed and started again.
+    if (pdv.QuantidadeItens() > 0 && pdv.Venda.NumeroPedido() == v.pedido) Mata(v);
+    return;
+  }
+  v.mensagens.push_back("the connection to the server was lost and taken again, the sale cancelled: " + resto);
+  if (pdv.QuantidadeItens() > 0) {
+    r_.Script().answerConfirm(true);
+    QTest::keyClick(Teclado(pdv), Qt::Key_F5);
+    if (pdv.QuantidadeItens() > 0)
+      v.desvios.push_back("[F5] after the reconnection left " + std::to_string(pdv.QuantidadeItens()) +
+                          " lines on the sale form");
+  } else {
+    v.pedido = 0;  // nothing rung: the next sale takes the same order
+  }
+  v.cancelada = true;
+  v.valesUsados.clear();
+  v.cashbackUsado = false;
+  i_ = venda_->size();
 }
 
 void Jogador::Mata(VendaJogada& v, const std::string& onde) {

@@ -135,6 +135,11 @@ class Jogador {
   // shown) or just before (a quote, the table), so the driver counts what the program found; a sale whose quote or
   // table or titles the other terminal took is given up (cancelled, the rest of its actions skipped).
   std::function<void()> RenovaLoja;
+  // A day whose server may be killed: whether an order's completion is stored in the database.
+  std::function<bool(int pedido)> VendaGravada;
+  // The program showed its notice of a lost connection (the notice's rule calls it): the sale then is taken as the
+  // program left it once reconnected, its other actions not played.
+  void ConexaoPerdida() { conexaoPerdida_ = true; }
 
  private:
   void AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v);
@@ -153,6 +158,10 @@ class Jogador {
   void Recupera(sale::TfrmPDV& pdv, VendaJogada& v);
   // The sale given up because the other terminal took what it was to ring.
   void Desiste(sale::TfrmPDV& pdv, VendaJogada& v, const std::string& motivo);
+  // The sale in which the program lost its connection and reconnected: finished if its completion was stored, else
+  // cancelled on the sale form; `desvios` the deviations the sale had before the action that met it (the ones the
+  // action added are the lost connection's, kept as messages).
+  void DepoisDaConexaoPerdida(sale::TfrmPDV& pdv, VendaJogada& v, std::size_t desvios);
 
   Roteador& r_;
   Loja& loja_;
@@ -161,7 +170,9 @@ class Jogador {
   std::size_t i_ = 0;  // the next action of the sale being played
   const Plano* venda_ = nullptr;
   sale::TfrmPDV* pdv_ = nullptr;
-  bool notaArmada_ = false;  // a FINISH ... KILLED waits for the kill while the sale's note is out
+  bool notaArmada_ = false;
+  bool conexaoPerdida_ = false;  // the notice of a lost connection shown since the last action began  // a FINISH ...
+                                 // KILLED waits for the kill while the sale's note is out
   std::size_t bloco_ = 0;
   int ultimoPedido_ = 0, acoes_ = 0;
   bool ultimaConcluida_ = false;

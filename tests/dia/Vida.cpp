@@ -1,17 +1,20 @@
 #include "tests/dia/Vida.h"
 
+#include "tests/dia/ServidorDoDia.h"
 #include "tests/dia/SmartTEFDoDia.h"
 
 #include "backoffice/TFRM_Carga_tabelas.h"
 #include "platform/print/report/SaidaRelatorios.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
+#include "sale/TFormAvisoPerdaConexao.h"
 #include "sale/TfrmPDV.h"
 #include "tef-double/TefDouble.h"
 #include "tests/support/Teclado.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <cstdlib>
@@ -120,6 +123,9 @@ void Vive(const testsupport::CasaDemo& casa, Partida& pt, Conferente& conferente
           const AoMatar& aoMatar, const std::filesystem::path& instancia, const OpcoesDoDia& opcoes,
           const std::function<void(Loja&)>& renova) {
   ResultadoDoDia& r = pt.r;
+  // The server held up from the start on; the player lets go inside a sale.
+  trava::Terminal(opcoes.pdv);
+  trava::ComOServidor servidor;
   setenv("MORVELA_HOME", casa.home.c_str(), 1);
   ui::resetTermination();
   auto papel = std::make_shared<SemPapel>();
@@ -150,7 +156,35 @@ void Vive(const testsupport::CasaDemo& casa, Partida& pt, Conferente& conferente
   jogador.NumeroDaNota = [&](int pedido) {
     return casa.Consulta("select coalesce(NRONOTA, '') from PEDIDOS where NUMERO = " + std::to_string(pedido));
   };
-  if (renova) jogador.RenovaLoja = [&] { renova(pt.loja); };
+  if (renova)
+    jogador.RenovaLoja = [&] {
+      trava::ComOServidor lendo;
+      renova(pt.loja);
+    };
+  // Whether the order's completion was stored (the order marked paid), read once the server is up.
+  jogador.VendaGravada = [&](int pedido) {
+    trava::ComOServidor lendo;
+    return pedido > 0 && casa.Consulta("select count(*) from PEDIDOS where FATURADO = 'S' and NUMERO = " +
+                                       std::to_string(pedido)) != "0";
+  };
+  // With the server killed now and then, the program's notice of a lost connection: [Reconectar] once the server is
+  // up again (the supervisor holds it down meanwhile), a few times should the reconnection not take; a terminal that
+  // cannot reconnect is closed by the notice's own [Fechar sistema], a violation. In any other day the notice is a
+  // form no rule expects.
+  if (trava::Ativa())
+    roteador.Sempre("TFormAvisoPerdaConexao", [&](QDialog& f) {
+      auto& aviso = dynamic_cast<sale::TFormAvisoPerdaConexao&>(f);
+      jogador.ConexaoPerdida();
+      for (int tentativa = 0; tentativa < 5 && f.result() != QDialog::Accepted; ++tentativa) {
+        trava::ComOServidor noAr;
+        aviso.BtnReconectar->click();
+        QApplication::processEvents();
+      }
+      if (f.result() == QDialog::Accepted) return;
+      r.violacoes.push_back({0, "the terminal reconnected from the notice of a lost connection once the server was up",
+                             "reconnected", "5 tries of [Reconectar] failed"});
+      aviso.BtnFechar->click();
+    });
   int logins = 0;
   roteador.Sempre("TFRM_acesso", [&](QDialog& f) {
     if (logins++ == 0)

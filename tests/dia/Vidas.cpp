@@ -6,6 +6,7 @@
 
 #include "tef-double/TefDouble.h"
 #include "tests/dia/Canal.h"
+#include "tests/dia/ServidorDoDia.h"
 #include "tests/dia/SmartTEFDoDia.h"
 #include "tests/dia/Vida.h"
 #include "tests/support/AutoridadeDaCasa.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -275,6 +277,8 @@ bool VidaDoFilho() {
   if (!arquivo || !*arquivo) return false;
   const int vida = std::atoi(std::getenv("MORVELA_DIA_VIDA_N"));
   Canal canal(std::atoi(std::getenv("MORVELA_DIA_CANAL")));
+  // The server held up while the checker is made (it reads the database); the life holds it on from its start.
+  std::optional<trava::ComOServidor> servidor(std::in_place);
   auto fita = Fita::Le(arquivo);
   if (!fita) return true;  // no state: the supervisor sees the life end without one
   Estado e;
@@ -314,6 +318,7 @@ bool VidaDoFilho() {
   const std::function<void(Loja&)> renova =
       opcoes.pdv > 0 ? std::function<void(Loja&)>([&casa](Loja& loja) { RenovaDaCasa(loja, casa); }) : nullptr;
   const auto instancia = DaVida(casa, "instancia-" + std::to_string(vida));
+  servidor.reset();
   Vive(
       casa, pt, conferente, duplos,
       [&](Partida& p, Conferente& c, const std::string& onde) {

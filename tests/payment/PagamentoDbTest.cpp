@@ -200,6 +200,18 @@ TEST_F(LancamentosDoPedido, SairApagaCaixaTitulosEBaixasDoPedido) {
   EXPECT_EQ(doPedido(11), 4);
 }
 
+// An order whose completion reached the database (the reply of its commit lost with the connection, the sale still
+// open on the form): leaving its payment screen or its next [F4] deletes none of its money.
+TEST_F(LancamentosDoPedido, UmPedidoJaPagoGuardaSeusLancamentos) {
+  exec("INSERT INTO PEDIDOS (NUMERO, FATURADO) VALUES (10, 'S')");
+  exec("INSERT INTO PEDIDOS (NUMERO, FATURADO) VALUES (11, 'N')");
+  db().CommitRetaining();
+  ApagaLancamentosDoPedido(db(), 10);
+  ApagaLancamentosDoPedido(db(), 11);
+  EXPECT_EQ(doPedido(10), 4);
+  EXPECT_EQ(doPedido(11), 0);
+}
+
 TEST_F(LancamentosDoPedido, FalhaNoMeioNaoApagaNada) {
   db().ExecuteImmediate("CREATE EXCEPTION TITULO_PRESO 'titulo preso'");
   db().CommitRetaining();

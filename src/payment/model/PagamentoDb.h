@@ -75,7 +75,8 @@ std::optional<ClienteCashback> LeClienteCashback(db::Database& banco, const std:
 
 // --- leaving without paying ----------------------------------------------------------------
 // Deletes the order's CAIXA rows, its TITULOS rows and the BAIXAS of those receivables, all in
-// one commit. Throws db::DatabaseError (nothing deleted).
+// one commit; nothing of an order already paid (FATURADO = 'S'). Throws db::DatabaseError
+// (nothing deleted).
 void ApagaLancamentosDoPedido(db::Database& banco, int numeroPedido);
 
 // Whether the order's stored cash rows hold a card's NSU: its sale was stored with that card.

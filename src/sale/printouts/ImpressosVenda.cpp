@@ -229,6 +229,8 @@ void ImpressosVenda::verifica_data_senha() {
   try {
     VerificaDataSenha(banco_, db::DatePart(Agora()));
   } catch (const db::DatabaseError& e) {
+    // Asked before the payment: a lost connection goes on to the sale form's notice, which reconnects.
+    if (e.IsConnectionLost()) throw;
     Falha("Erro PDV 17 -Ocorreu um erro ao atualizar a data da senha!",
           "Erro PDV 17 - Procedure verifica_data_senha - Atualização data senha ", e);
   }
@@ -238,6 +240,7 @@ void ImpressosVenda::gera_senha(std::string& Seq_Senha) {
   try {
     Seq_Senha = std::to_string(GeraSenha(banco_));
   } catch (const db::DatabaseError& e) {
+    if (e.IsConnectionLost()) throw;
     Falha("Erro PDV 18 - Ocorreu um erro ao gerar a Senha!", "Erro PDV 18 - Procedure gera_senha - Seleção Gen_Senha",
           e);
   }

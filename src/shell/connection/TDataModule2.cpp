@@ -146,6 +146,18 @@ void TDataModule2::reconectar() {
   if (segundaEmUso) SQLConnection1.Connect(parametrosTerminal());
   IBDatabase1.Disconnect();
   IBDatabase1.Connect(parametrosTerminal());
+  // The back office's connection was lost with the same server or network: taken again where it was, when it was in
+  // use. The terminal sells without it, so a back office not reached now fails no reconnection: it is left
+  // disconnected (its pushes wait, their rows pending, for its next connection) instead of kept dead.
+  if (IBDatabase_VOXA.Connected()) {
+    const QString local = QString::fromStdString(IBDatabase_VOXA.Location());
+    IBDatabase_VOXA.Disconnect();
+    try {
+      IBDatabase_VOXA.Connect(parametrosPara(local));
+    } catch (const db::DatabaseError&) {
+      IBDatabase_VOXA.Disconnect();
+    }
+  }
 }
 
 }  // namespace morvela::shell

@@ -56,8 +56,9 @@ class TDataModule2 {
 
   // Connects SQLConnection1 to the terminal database when it is not connected.
   void conectarSQLConnection1();
-  // Disconnects and connects again SQLConnection1 (when it was in use) and IBDatabase1.
-  // Throws db::DatabaseError.
+  // Disconnects and connects again SQLConnection1 (when it was in use) and IBDatabase1, then the
+  // back office's IBDatabase_VOXA where it was (when it was in use; left disconnected when it cannot
+  // be reached). Throws db::DatabaseError when the terminal database cannot be reached.
   void reconectar();
 
   const std::filesystem::path& arquivoConfig() const { return configIni_; }

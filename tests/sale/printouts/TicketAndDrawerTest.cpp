@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "PrintoutsFixture.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/Generators.h"
 #include "platform/db/Query.h"
 #include "sale/printouts/Senha.h"
@@ -85,6 +87,30 @@ TEST_F(Ticket, FailureIsShownAndTheTicketKeepsItsValue) {
   ASSERT_EQ(avisos.mensagens.size(), 1u);
   EXPECT_EQ(avisos.mensagens[0].rfind("Erro PDV 18 - Ocorreu um erro ao gerar a Senha!", 0), 0u);
   EXPECT_EQ(avisos.logs[0].rfind("Erro PDV 18 - Procedure gera_senha - Seleção Gen_Senha", 0), 0u);
+}
+
+// The connection cut by another connection before the payment's ticket: no message of the engine's text, the lost
+// connection handed on (to the sale form's notice) and the ticket as it was.
+TEST_F(Ticket, ALostConnectionIsHandedOnWithNoMessage) {
+  {
+    db::Database outro;
+    outro.Connect(banco->Params());
+    outro.ExecuteImmediate(
+        "delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION and MON$SYSTEM_FLAG = 0");
+    outro.Commit();
+  }
+  std::string senha = "9";
+  for (const auto& passo : {std::function<void()>([&] { Impressos().verifica_data_senha(); }),
+                            std::function<void()>([&] { Impressos().gera_senha(senha); })}) {
+    try {
+      passo();
+      ADD_FAILURE() << "the lost connection was not handed on";
+    } catch (const db::DatabaseError& e) {
+      EXPECT_TRUE(e.IsConnectionLost()) << e.what();
+    }
+  }
+  EXPECT_EQ(senha, "9");
+  EXPECT_TRUE(avisos.mensagens.empty());
 }
 
 struct CasoGaveta {
