@@ -24,7 +24,8 @@
 // card the provider holds charged in a finished sale (the interrupted sale's undone); the day's checks still hold at
 // its end.
 //
-// `make test` plays a short day (seeds 1-3 of 8 sales, at least one kill in each; CI=true seeds 1-5). A long day
+// `make test` plays a short day (seeds 1-3 of 8 sales, at least one kill in each; CI=true seeds 1-5), each seed a case
+// of its own (DiaAleatorio.VendasSemeadasSeguemAsRegrasDoDinheiro/semente_N). A long day
 // with any seed and size, one line per seed with its sales, actions, kills (the program's lives a SIGKILL ended) and
 // violations:
 //   scripts/dia-aleatorio.sh 1-10 200
