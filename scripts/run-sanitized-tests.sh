@@ -3,6 +3,11 @@
 # sanitizers (MORVELA_SANITIZE) in its own build folder and runs every test
 # there on the embedded engine. Optimised lightly (-O1) and with line tables
 # only (-g1), without the benchmarks: most of the cost of this run is compiling.
+# Left out of this build and pass, as they catch no memory error the rest does
+# not: the random shop day and its kept plans (tests/dia: they drive the screens
+# and flows the road tests of tests/app drive, which stay in, and cost several
+# times as much; they run in the normal passes), and the docs checks (label
+# docs: Python over the tree's texts, the same in any build).
 set -euo pipefail
 BUILD=${1:-build-asan}
 JOBS=${JOBS:-$(nproc)}
@@ -19,8 +24,11 @@ echo "== tests built with the address and undefined-behaviour sanitizers"
 # passed, again on a second run, so ctest runs with the address and undefined-behaviour checks
 # and without the leak check. The NFC-e note unit is run on its own, outside ctest, where the
 # same run is checked for leaks as usual.
+# Three units per two cores, as the normal passes: the units wait on disk writes and child processes here too.
+SANITIZED_TEST_JOBS=${SANITIZED_TEST_JOBS:-$(( JOBS * 3 / 2 ))}
+[ "$SANITIZED_TEST_JOBS" -ge 1 ] || SANITIZED_TEST_JOBS=1
 ASAN_OPTIONS=${ASAN_OPTIONS_CTEST:-detect_leaks=0:abort_on_error=0:detect_stack_use_after_return=0} \
-  ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 900 -E '^test_nfce_nota$'
+  ctest --test-dir "$BUILD" --output-on-failure -j "$SANITIZED_TEST_JOBS" --timeout 900 -E '^test_nfce_nota$' -LE '^docs$'
 echo "== test_nfce_nota, started directly"
 (cd "$BUILD/tests/nfce" && ../tests_nfce --morvela_unit=test_nfce_nota)
 # The demo home built by the sanitizer build's own tools (morvela-dbtool, make-test-pki), with the

@@ -24,7 +24,8 @@
 // card the provider holds charged in a finished sale (the interrupted sale's undone); the day's checks still hold at
 // its end.
 //
-// `make test` plays a short day (seeds 1-3 of 8 sales, at least one kill in each; CI=true seeds 1-5). A long day
+// `make test` plays a short day (seeds 1-3 of 8 sales, at least one kill in each; CI=true seeds 1-5), each seed a case
+// of its own (DiaAleatorio.VendasSemeadasSeguemAsRegrasDoDinheiro/semente_N). A long day
 // with any seed and size, one line per seed with its sales, actions, kills (the program's lives a SIGKILL ended) and
 // violations:
 //   scripts/dia-aleatorio.sh 1-10 200
@@ -139,56 +140,129 @@ std::string Estradas(const Plano& p) {
 // them; tests/dia/planos/conhecidas/ holds a plan of each).
 constexpr const char* kExcluidasDoDiaCurto = "";
 
-}  // namespace
+// One day of the run: a seed's plan, or a written plan (MORVELA_DIA_PLANO).
+struct DiaDoTeste {
+  std::string nome;  // "semente N", or the plan's file
+  std::uint32_t semente = 0;
+  std::string arquivo;
+};
 
-TEST(DiaAleatorio, VendasSemeadasSeguemAsRegrasDoDinheiro) {
-  const auto produtos = ProdutosDaDemo();
-  ASSERT_FALSE(produtos.empty()) << "no products read from the demo home";
-  const auto orcamentos = OrcamentosDaDemo();
-  const auto mesa = MesaDaDemo();
-  const auto comanda = ComandaDaDemo();
-  const long long taxaEntrega = TaxaDeEntregaDaDemo();
-  const bool ci = Env("CI", "") == "true";
-  const int vendas = std::stoi(Env("MORVELA_DIA_VENDAS", "8"));
-  std::set<std::string> excluidas;
-  const char* excluir = std::getenv("MORVELA_DIA_EXCLUIR");  // set and empty: every kind is played
-  for (const auto& k : Lista(excluir ? excluir : kExcluidasDoDiaCurto)) excluidas.insert(k);
+// The days of this run, from the environment as the process starts: each becomes a case of its own, so ctest can
+// run the seeds of one unit side by side (morvela_add_test's parts).
+std::vector<DiaDoTeste> DiasDoTeste() {
+  if (const std::string arquivo = Env("MORVELA_DIA_PLANO", ""); !arquivo.empty()) return {{arquivo, 0, arquivo}};
+  std::vector<DiaDoTeste> dias;
+  for (std::uint32_t s : Sementes(Env("MORVELA_DIA_SEMENTES", Env("CI", "") == "true" ? "1-5" : "1-3")))
+    dias.push_back({"semente " + std::to_string(s), s, ""});
+  return dias;
+}
 
-  std::vector<std::pair<std::string, Plano>> dias;
-  if (const std::string arquivo = Env("MORVELA_DIA_PLANO", ""); !arquivo.empty()) {
-    dias.emplace_back(arquivo, LePlano(arquivo));
+// What the days of this process added up to, printed once they have all run when there was more than one.
+struct SomaDosDias {
+  int dias = 0, vendas = 0, acoes = 0, kills = 0, violacoes = 0;
+  std::chrono::steady_clock::duration tempo{};
+};
+
+SomaDosDias& Soma() {
+  static SomaDosDias soma;
+  return soma;
+}
+
+class ImprimeASomaDosDias : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    const SomaDosDias& s = Soma();
+    if (s.dias < 2) return;
+    std::cout << "dia aleatório: " << s.vendas << " vendas, " << s.acoes << " ações, " << s.kills << " kills, "
+              << s.violacoes << " violações em " << std::chrono::duration_cast<std::chrono::seconds>(s.tempo).count()
+              << " s\n";
+  }
+};
+
+class DiaSemeado : public ::testing::Test {
+ public:
+  explicit DiaSemeado(DiaDoTeste dia) : dia_(std::move(dia)) {}
+  void TestBody() override;
+
+ private:
+  DiaDoTeste dia_;
+};
+
+void DiaSemeado::TestBody() {
+  Plano plano;
+  if (!dia_.arquivo.empty()) {
+    plano = LePlano(dia_.arquivo);
   } else {
+    const auto produtos = ProdutosDaDemo();
+    ASSERT_FALSE(produtos.empty()) << "no products read from the demo home";
+    std::set<std::string> excluidas;
+    const char* excluir = std::getenv("MORVELA_DIA_EXCLUIR");  // set and empty: every kind is played
+    for (const auto& k : Lista(excluir ? excluir : kExcluidasDoDiaCurto)) excluidas.insert(k);
     // The short day (the seeds not named) holds a kill in each seed.
     const bool curto = Env("MORVELA_DIA_SEMENTES", "").empty();
-    for (std::uint32_t s : Sementes(Env("MORVELA_DIA_SEMENTES", ci ? "1-5" : "1-3"))) {
-      OpcoesPlano o{s, vendas, produtos, orcamentos, mesa, excluidas, taxaEntrega, curto};
-      o.killsPorCento = std::stoi(Env("MORVELA_DIA_KILLS", std::to_string(o.killsPorCento)));
-      o.comanda = comanda;
-      dias.emplace_back("semente " + std::to_string(s), GeraPlano(o));
-    }
+    OpcoesPlano o{dia_.semente,
+                  std::stoi(Env("MORVELA_DIA_VENDAS", "8")),
+                  produtos,
+                  OrcamentosDaDemo(),
+                  MesaDaDemo(),
+                  excluidas,
+                  TaxaDeEntregaDaDemo(),
+                  curto};
+    o.killsPorCento = std::stoi(Env("MORVELA_DIA_KILLS", std::to_string(o.killsPorCento)));
+    o.comanda = ComandaDaDemo();
+    plano = GeraPlano(o);
   }
   const auto inicio = std::chrono::steady_clock::now();
-  int somaVendas = 0, somaAcoes = 0, somaKills = 0, somaViolacoes = 0;
-  for (std::size_t i = 0; i < dias.size(); ++i) {
-    const auto& [nome, plano] = dias[i];
-    const fs::path arquivo = PastaDosPlanos() / ("plano-" + std::to_string(i + 1) + ".txt");
-    GravaPlano(plano, arquivo);
-    const ResultadoDoDia r = JogaODia(plano);
-    somaVendas += r.vendas;
-    somaAcoes += r.acoes;
-    somaKills += r.kills;
-    somaViolacoes += static_cast<int>(r.violacoes.size());
-    std::cout << "dia aleatório, " << nome << ": " << r.vendas << " vendas, " << r.acoes << " ações, " << r.kills
-              << " kills, " << r.violacoes.size() << " violações; " << Estradas(plano) << " (plan " << arquivo.string()
-              << ")\n";
-    EXPECT_TRUE(r.violacoes.empty()) << nome << ", plan " << arquivo.string() << ":\n"
-                                     << Violacoes(r) << "what the player saw:\n"
-                                     << Registro(r);
-    if (Env("MORVELA_DIA_REGISTRO", "") == "1") std::cout << Registro(r);
-    if (!r.violacoes.empty()) EncolheEMostra(plano, r.violacoes.front(), arquivo);
-  }
-  std::cout << "dia aleatório: " << somaVendas << " vendas, " << somaAcoes << " ações, " << somaKills << " kills, "
-            << somaViolacoes << " violações em "
-            << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - inicio).count()
-            << " s\n";
+  const fs::path arquivo = PastaDosPlanos() / ("plano-" + std::to_string(++Soma().dias) + ".txt");
+  GravaPlano(plano, arquivo);
+  const ResultadoDoDia r = JogaODia(plano);
+  Soma().vendas += r.vendas;
+  Soma().acoes += r.acoes;
+  Soma().kills += r.kills;
+  Soma().violacoes += static_cast<int>(r.violacoes.size());
+  Soma().tempo += std::chrono::steady_clock::now() - inicio;
+  std::cout << "dia aleatório, " << dia_.nome << ": " << r.vendas << " vendas, " << r.acoes << " ações, " << r.kills
+            << " kills, " << r.violacoes.size() << " violações; " << Estradas(plano) << " (plan " << arquivo.string()
+            << ")\n";
+  EXPECT_TRUE(r.violacoes.empty()) << dia_.nome << ", plan " << arquivo.string() << ":\n"
+                                   << Violacoes(r) << "what the player saw:\n"
+                                   << Registro(r);
+  if (Env("MORVELA_DIA_REGISTRO", "") == "1") std::cout << Registro(r);
+  if (!r.violacoes.empty()) EncolheEMostra(plano, r.violacoes.front(), arquivo);
 }
+
+// A list of seeds that does not read as one: a case that fails saying so (the other units of the program still run).
+class SementesIlegiveis : public ::testing::Test {
+ public:
+  explicit SementesIlegiveis(std::string erro) : erro_(std::move(erro)) {}
+  void TestBody() override {
+    FAIL() << "MORVELA_DIA_SEMENTES is not a list of seeds (\"1,2,3\" or \"1-20\"): " << erro_;
+  }
+
+ private:
+  std::string erro_;
+};
+
+// Each day a case DiaAleatorio.VendasSemeadasSeguemAsRegrasDoDinheiro/semente_N (a written plan: the name alone).
+const bool kDiasRegistrados = [] {
+  constexpr const char* kCaso = "VendasSemeadasSeguemAsRegrasDoDinheiro";
+  ::testing::AddGlobalTestEnvironment(new ImprimeASomaDosDias);
+  std::vector<DiaDoTeste> dias;
+  try {
+    dias = DiasDoTeste();
+  } catch (const std::exception& e) {
+    const std::string erro = e.what();
+    ::testing::RegisterTest("DiaAleatorio", kCaso, nullptr, nullptr, __FILE__, __LINE__,
+                            [erro]() -> ::testing::Test* { return new SementesIlegiveis(erro); });
+    return true;
+  }
+  for (const auto& dia : dias) {
+    const std::string nome =
+        dia.arquivo.empty() ? std::string(kCaso) + "/semente_" + std::to_string(dia.semente) : std::string(kCaso);
+    ::testing::RegisterTest("DiaAleatorio", nome.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                            [dia]() -> ::testing::Test* { return new DiaSemeado(dia); });
+  }
+  return true;
+}();
+
+}  // namespace

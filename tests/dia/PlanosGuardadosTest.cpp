@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,7 +46,6 @@ std::string OQueMostra(const fs::path& arquivo) {
 }
 
 void Joga(const fs::path& arquivo) {
-  SCOPED_TRACE(arquivo.filename().string());
   const ResultadoDoDia r = JogaODia(LePlano(arquivo));
   std::cout << "plano guardado " << arquivo.filename().string() << ": " << r.vendas << " vendas, " << r.acoes
             << " ações, " << r.kills << " kills, " << r.violacoes.size() << " violações\n";
@@ -54,21 +54,57 @@ void Joga(const fs::path& arquivo) {
                                    << TextoDoRegistro(r);
 }
 
+fs::path PastaDosPlanosGuardados() { return fs::path(testsupport::PastaFontes()) / "tests" / "dia" / "planos"; }
+
+bool JogaAsConhecidas() {
+  const char* joga = std::getenv("MORVELA_DIA_CONHECIDAS");
+  return joga && std::string(joga) == "1";
+}
+
+// The case's name for a plan's file: its stem with '_' for what a test filter reads otherwise ('-' starts the
+// patterns a filter leaves out).
+std::string NomeDoCaso(const fs::path& arquivo) {
+  std::string nome = arquivo.stem().string();
+  for (char& c : nome)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return nome;
+}
+
+class PlanoGuardado : public ::testing::Test {
+ public:
+  explicit PlanoGuardado(fs::path arquivo) : arquivo_(std::move(arquivo)) {}
+  void TestBody() override { Joga(arquivo_); }
+
+ private:
+  fs::path arquivo_;
+};
+
+// One case per kept plan, DiaAleatorio.PlanosGuardadosSeguemAsRegrasDoDinheiro/<file> (a known fault's
+// .../conhecida_<file>, with MORVELA_DIA_CONHECIDAS=1), so ctest can run the plans of the unit side by side
+// (morvela_add_test's parts).
+const bool kPlanosRegistrados = [] {
+  std::vector<std::pair<std::string, fs::path>> casos;
+  for (const auto& arquivo : PlanosDe(PastaDosPlanosGuardados())) casos.emplace_back(NomeDoCaso(arquivo), arquivo);
+  if (JogaAsConhecidas())
+    for (const auto& arquivo : PlanosDe(PastaDosPlanosGuardados() / "conhecidas"))
+      casos.emplace_back("conhecida_" + NomeDoCaso(arquivo), arquivo);
+  for (const auto& [nome, arquivo] : casos) {
+    const std::string caso = "PlanosGuardadosSeguemAsRegrasDoDinheiro/" + nome;
+    ::testing::RegisterTest("DiaAleatorio", caso.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                            [arquivo]() -> ::testing::Test* { return new PlanoGuardado(arquivo); });
+  }
+  return true;
+}();
+
 }  // namespace
 
+// The folder holds the plans, and every run names the known faults of the program still open.
 TEST(DiaAleatorio, PlanosGuardadosSeguemAsRegrasDoDinheiro) {
-  const fs::path planos = fs::path(testsupport::PastaFontes()) / "tests" / "dia" / "planos";
-  const auto guardados = PlanosDe(planos);
-  ASSERT_FALSE(guardados.empty()) << "no plans in " << planos.string();
-  for (const auto& arquivo : guardados) Joga(arquivo);
-
+  const fs::path planos = PastaDosPlanosGuardados();
+  ASSERT_FALSE(PlanosDe(planos).empty()) << "no plans in " << planos.string();
   const auto conhecidas = PlanosDe(planos / "conhecidas");
-  const char* joga = std::getenv("MORVELA_DIA_CONHECIDAS");
-  const bool jogaConhecidas = joga && std::string(joga) == "1";
   std::cout << "faltas conhecidas do programa (" << conhecidas.size() << ", "
-            << (jogaConhecidas ? "played" : "not played: MORVELA_DIA_CONHECIDAS=1 plays them") << "):\n";
+            << (JogaAsConhecidas() ? "played" : "not played: MORVELA_DIA_CONHECIDAS=1 plays them") << "):\n";
   for (const auto& arquivo : conhecidas)
     std::cout << "  " << arquivo.filename().string() << ": " << OQueMostra(arquivo) << "\n";
-  if (jogaConhecidas)
-    for (const auto& arquivo : conhecidas) Joga(arquivo);
 }

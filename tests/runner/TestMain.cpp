@@ -198,6 +198,13 @@ int main(int argc, char** argv) {
       filter += (filter.empty() ? "" : ":") + name;
     }
   }
+  // A part past the unit's last case (a unit of fewer cases than parts, as the random day with fewer seeds) has
+  // nothing to run; the unit's cases all run in the other parts.
+  if (filter.empty() && parts > 1 && index > 0) {
+    std::printf("%s: part %d/%d of unit %s has no test case (the unit has %d)\n", argv[0], part, parts,
+                unitName.c_str(), index);
+    return 0;
+  }
   if (filter.empty()) {
     std::fprintf(stderr, "%s: unit %s has no test case%s\n", argv[0], unitName.c_str(),
                  userFilter == "*" ? "" : " matching the filter");

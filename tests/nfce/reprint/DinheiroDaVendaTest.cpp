@@ -33,6 +33,7 @@
 #include "platform/print/PosPrinter.h"
 #include "platform/print/report/SaidaRelatorios.h"
 #include "platform/types/Numeros.h"
+#include "platform/ui/ScriptedDialogs.h"
 #include "printer-double/EscPosDecoder.h"
 #include "printer-double/PrinterDouble.h"
 #include "sale/lifecycle/PartesDaMesa.h"
@@ -432,10 +433,23 @@ class ContaNaNota : public EmissaoContraODuplo {
       for (std::string l; std::getline(arquivo, l);) linhas.push_back(l);
       total = ValorImpresso(linhas, "|VALOR TOTAL      R$");
     };
+    // The screen lists the orders of its day: the order's own, so a sale made just before midnight is still listed
+    // when the screen opens after it.
+    s.hoje = [&] {
+      db::Query q(Db());
+      q.SQL.Add("select DATAPED from PEDIDOS where NUMERO = :N");
+      q.ParamByName("N").AsInteger(pedido);
+      q.Open();
+      return q.FieldByName("DATAPED").AsDate();
+    };
+    // A message the screen shows is recorded (and fails the case below) instead of waiting for an answer.
+    ui::ScriptedDialogs dialogos;
+    ui::ScopedDialogs escopo(dialogos);
     ApresentadorReimpressao tela(Db(), *pdk, *retransmissao, relator, {}, s);
     tela.Abre();
     tela.DefineTextoCupom(std::to_string(pedido));
     tela.Executa(AcaoReimpressao::Reimpressao);
+    EXPECT_TRUE(dialogos.messages().isEmpty()) << dialogos.messages().join(" | ").toStdString();
     EXPECT_TRUE(total) << "nothing was reprinted";
     return total.value_or(Currency());
   }
