@@ -356,6 +356,15 @@ TEST(CargaTabelas, AFailingSourceKeepsTheOldRowsAndSaysWhichStageFailed) {
 
 // The back office's connection is cut while the products are read: the terminal keeps its whole
 // previous catalogue.
+// Far more products than the load reads ahead of its writing (its batches, and a server's fetches under them), so
+// a cut at the load's second row is met while the products are still being read.
+void MaisProdutosQueALeituraAdiante(db::Database& retaguarda) {
+  Executa(retaguarda,
+          "EXECUTE BLOCK AS DECLARE I INTEGER = 1000; BEGIN WHILE (I < 25000) DO BEGIN "
+          "INSERT INTO PRODUTO VALUES (:I, NULL, NULL, 'N', 'PRODUTO ' || :I, 1, NULL, 'N', 'N', 1, 1, 1, '01', '01', "
+          "1, NULL); INSERT INTO ITENSLISTA VALUES (1, :I, 1.00); I = I + 1; END END");
+}
+
 class CortaNaLinha : public AcompanhamentoCarga {
  public:
   CortaNaLinha(const db::ConnectionParams& retaguarda, std::int64_t vitima) : params_(retaguarda), vitima_(vitima) {}
@@ -392,11 +401,7 @@ void EsperaOCorteTerminar(const db::ConnectionParams& params, std::int64_t vitim
 
 TEST(CargaTabelas, ADroppedBackOfficeConnectionMidLoadLeavesTheOldCatalogueIntact) {
   Bancos b;
-  // More products than one fetch from a server brings, so the cut is met while the products are read.
-  Executa(b.R(),
-          "EXECUTE BLOCK AS DECLARE I INTEGER = 1000; BEGIN WHILE (I < 4000) DO BEGIN "
-          "INSERT INTO PRODUTO VALUES (:I, NULL, NULL, 'N', 'PRODUTO ' || :I, 1, NULL, 'N', 'N', 1, 1, 1, '01', '01', "
-          "1, NULL); INSERT INTO ITENSLISTA VALUES (1, :I, 1.00); I = I + 1; END END");
+  MaisProdutosQueALeituraAdiante(b.R());
   for (int c = 101; c <= 103; ++c)
     Executa(b.T(), "INSERT INTO PRODUTOS (CODIGO, DESCRICAO) VALUES (" + std::to_string(c) + ", 'ANTIGO')");
   const auto vitima = static_cast<std::int64_t>(Numero(b.R(), "SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
@@ -440,10 +445,7 @@ TEST(CargaTabelas, AFirstLoadLeavesEveryIndexBuiltOverTheLoadedRows) {
 // left in the terminal, and the next load gives the tables and indexes of a load that never stopped.
 TEST(CargaTabelas, AFirstLoadCutMidWayLeavesNoProductAndTheNextLoadEndsAsAFreshOne) {
   Bancos b;
-  Executa(b.R(),
-          "EXECUTE BLOCK AS DECLARE I INTEGER = 1000; BEGIN WHILE (I < 4000) DO BEGIN "
-          "INSERT INTO PRODUTO VALUES (:I, NULL, NULL, 'N', 'PRODUTO ' || :I, 1, NULL, 'N', 'N', 1, 1, 1, '01', '01', "
-          "1, NULL); INSERT INTO ITENSLISTA VALUES (1, :I, 1.00); I = I + 1; END END");
+  MaisProdutosQueALeituraAdiante(b.R());
   const auto vitima = static_cast<std::int64_t>(Numero(b.R(), "SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
   CortaNaLinha corte(b.retaguarda->Params(), vitima);
   const auto cortada = backoffice::CarregaTabelas(b.T(), b.R(), Opcoes(), corte);
