@@ -18,6 +18,7 @@
 #include "platform/db/Query.h"
 #include "platform/print/report/SaidaRelatorios.h"
 #include "tests/db/support/TestDatabase.h"
+#include "tests/support/AplicacaoQt.h"
 
 namespace morvela::cash::teste {
 
@@ -32,14 +33,7 @@ inline void Executa(db::Database& d, const std::string& sql) {
   q.ExecSQL();
 }
 
-inline void GaranteAplicacao() {
-  if (!QCoreApplication::instance()) {
-    static int argc = 1;
-    static char nome[] = "tests_cash";
-    static char* argv[] = {nome, nullptr};
-    new QApplication(argc, argv);
-  }
-}
+inline void GaranteAplicacao() { morvela::testsupport::GaranteAplicacaoQt(); }
 
 // ESPECIE and TEMPRESA rows every cash test uses.
 void CadastrosBasicos(db::Database& d);

@@ -7,6 +7,7 @@
 #include "CancelamentoTeste.h"
 #include "nfce/cancelamento/TfrmLocalizaNFCe.h"
 #include "tests/platform/ui/ColaTexto.h"
+#include "tests/support/AplicacaoQt.h"
 
 namespace morvela::nfce::test {
 namespace {
@@ -16,12 +17,7 @@ using cancelamento::TfrmLocalizaNFCe;
 class TelaLocalizaNFCe : public CancelamentoContraODuplo {
  protected:
   void SetUp() override {
-    if (!QCoreApplication::instance()) {
-      static int argc = 1;
-      static char nome[] = "tests_nfce";
-      static char* argv[] = {nome, nullptr};
-      new QApplication(argc, argv);
-    }
+    morvela::testsupport::GaranteAplicacaoQt();
     CancelamentoContraODuplo::SetUp();
   }
 };

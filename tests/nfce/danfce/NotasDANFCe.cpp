@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "fiscal/document/XmlElementRules.h"
+#include "tests/support/AplicacaoQt.h"
 #include "tests/support/caminhos/Caminhos.h"
 
 namespace morvela::nfce::danfce::test {
@@ -137,13 +138,7 @@ void ConfereGolden(const std::string& nome, const std::vector<std::string>& linh
   ConfereGoldenTexto(nome, texto);
 }
 
-void GarantirAplicacaoQt() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char nome[] = "tests_danfce";
-  static char* argv[] = {nome, nullptr};
-  new QApplication(argc, argv);
-}
+void GarantirAplicacaoQt() { morvela::testsupport::GaranteAplicacaoQt(); }
 
 std::string Executar(const std::string& comando) {
   std::string out;

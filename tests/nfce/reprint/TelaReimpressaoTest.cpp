@@ -16,6 +16,7 @@
 #include "nfce/reprint/form/TFrmReimpressaoCupom.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/platform/ui/ColaTexto.h"
+#include "tests/support/AplicacaoQt.h"
 
 namespace morvela::nfce::test {
 namespace {
@@ -25,12 +26,7 @@ using namespace reprint;
 class TelaReimpressao : public EmissaoContraODuplo {
  protected:
   void SetUp() override {
-    if (!QCoreApplication::instance()) {
-      static int argc = 1;
-      static char nome[] = "tests_nfce";
-      static char* argv[] = {nome, nullptr};
-      new QApplication(argc, argv);
-    }
+    morvela::testsupport::GaranteAplicacaoQt();
     EmissaoContraODuplo::SetUp();
     // Three orders of the day: an order without a note, an unsent sale and a sent one.
     for (const char* status : {"PEDIDO", "NÃO ENVIADA", "ENVIADA"}) {

@@ -16,6 +16,7 @@
 
 #include "platform/print/report/Relatorio.h"
 #include "platform/print/report/Renderizador.h"
+#include "tests/support/AplicacaoQt.h"
 
 using namespace morvela::print::report;
 
@@ -23,14 +24,7 @@ namespace {
 
 class Report : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!QCoreApplication::instance()) {
-      static int argc = 1;
-      static char nome[] = "test_platform_report";
-      static char* argv[] = {nome, nullptr};
-      new QApplication(argc, argv);
-    }
-  }
+  static void SetUpTestSuite() { morvela::testsupport::GaranteAplicacaoQt(); }
   void SetUp() override {
     pasta = std::filesystem::temp_directory_path() / ("morvela_report_" + std::to_string(::getpid()));
     std::filesystem::create_directories(pasta);

@@ -16,6 +16,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/print/report/Renderizador.h"
+#include "tests/support/AplicacaoQt.h"
 #include "tests/support/LivroDoCliente.h"
 #include "tests/support/NotaNoPedido.h"
 #include "tests/support/VendaGravadaPelaConclusao.h"
@@ -232,12 +233,7 @@ db::DateTime Em(int dia, int hora, int minuto, int segundo) {
 
 void PrintoutsTest::SetUp() {
   // Reports measure and paint text: a Qt application for the fonts, kept for the whole run.
-  if (!QCoreApplication::instance()) {
-    static int argc = 1;
-    static char nome[] = "test_sale_printouts";
-    static char* argv[] = {nome, nullptr};
-    new QApplication(argc, argv);
-  }
+  morvela::testsupport::GaranteAplicacaoQt();
   banco = dbtest::TestDatabase::FromTemplate("printouts-fixture-v4", [](db::Database& d) {
     schema::UpgradeTerminalDatabase(d);
     for (const auto& [nome, ddl] : kTabelas)
