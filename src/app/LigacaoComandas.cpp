@@ -5,6 +5,7 @@
 #include "customers/tabs/AdiantamentoComanda.h"
 #include "customers/tabs/TFRM_entravalor_Comandas.h"
 #include "customers/tabs/TFrm_Pesquisa_Comandas.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/DateTypes.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/print/report/SaidaRelatorios.h"
@@ -30,6 +31,12 @@ using customers::tabs::EntregaComanda;
 void Mostra(const std::string& texto) {
   ui::dialogs().message(QString::fromStdString(texto));
   shell::GeraLog(texto);
+}
+
+// A lost connection is no failure of the table's load: it goes on to the sale form, whose notice reconnects (the
+// load's own message would show the engine's text and leave the dead connection in use).
+void RepassaPerdaDeConexao(const std::exception& e) {
+  if (const auto* d = dynamic_cast<const db::DatabaseError*>(&e); d && d->IsConnectionLost()) throw *d;
 }
 
 customers::tabs::InteracaoComandas Interacao(sale::VendaNaTela& form, db::Database& banco) {
@@ -76,6 +83,7 @@ bool MesaEmPartes(db::Database& banco, const EntregaComanda& e) {
   try {
     restantes = numMesa > 0 ? sale::PartesRestantes(banco, numMesa) : 0;
   } catch (const std::exception& ex) {
+    RepassaPerdaDeConexao(ex);
     Mostra(std::string("Erro PDV 23145 - Falha ao ler as partes do pagamento da mesa/comanda: ") + ex.what());
     return true;
   }
@@ -149,6 +157,7 @@ void Spd_CardapioClick(sale::VendaNaTela& form, db::Database& banco) {
   try {
     config = customers::tabs::LeConfigComandas(banco);
   } catch (const std::exception& e) {
+    RepassaPerdaDeConexao(e);
     Mostra(std::string("Erro PDV 1320 - Ocorreu um erro ao selecionar a tabela mesa_itens!") + e.what());
     return;
   }
@@ -175,6 +184,7 @@ void Spd_CardapioClick(sale::VendaNaTela& form, db::Database& banco) {
     tela.showModal();
     entrega = tela.Entrega();
   } catch (const std::exception& e) {
+    RepassaPerdaDeConexao(e);
     Mostra(std::string("Erro PDV 1320 - Ocorreu um erro ao selecionar a tabela mesa_itens!") + e.what());
     return;
   }

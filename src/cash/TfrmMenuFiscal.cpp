@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMetaObject>
 #include <QPushButton>
 
 #include "cash/FechamentoOperador.h"
@@ -131,6 +132,11 @@ void TfrmMenuFiscal::showEvent(QShowEvent* e) {
   try {
     btn_configuracao_TEF->setEnabled(config::LerChavesMenu(banco_).USA_TEF != "N");
   } catch (const std::exception& ex) {
+    // Met as the menu opens, before its loop runs: it closes as soon as the loop starts.
+    if (RetemConexaoPerdida(ex)) {
+      QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+      return;
+    }
     MostraELoga("Erro PDV 20840 - Menu Fiscal - Falha ao ler a Tabela de Configurações: " +
                 QString::fromUtf8(ex.what()));
   }
@@ -143,14 +149,19 @@ db::DateTime TfrmMenuFiscal::Agora() const {
   return contexto_.Relogio ? contexto_.Relogio() : std::chrono::floor<std::chrono::seconds>(db::AgoraLocal());
 }
 
-bool TfrmMenuFiscal::EntregaConexaoPerdida(const std::exception& e) {
+bool TfrmMenuFiscal::RetemConexaoPerdida(const std::exception& e) {
   const auto* d = dynamic_cast<const db::DatabaseError*>(&e);
   if (!d || !d->IsConnectionLost()) return false;
-  // Never out of the button's click and no box of its own: the menu closes and its opener throws it
-  // on to the sale form's connection-lost notice.
   conexaoPerdida_ = *d;
   Log(QString::fromUtf8("Erro PDV 20845 - Menu Fiscal - conexão com o banco de dados perdida: ") +
       QString::fromUtf8(e.what()));
+  return true;
+}
+
+bool TfrmMenuFiscal::EntregaConexaoPerdida(const std::exception& e) {
+  // Never out of the button's click and no box of its own: the menu closes and its opener throws it
+  // on to the sale form's connection-lost notice.
+  if (!RetemConexaoPerdida(e)) return false;
   reject();
   return true;
 }

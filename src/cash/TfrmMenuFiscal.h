@@ -141,6 +141,8 @@ class TfrmMenuFiscal : public ui::Form {
   GanchosMenuFiscal ganchos_;
   // True (the menu closing, the error kept for LevantaConexaoPerdida) when `e` is a lost connection.
   bool EntregaConexaoPerdida(const std::exception& e);
+  // True, the error kept for LevantaConexaoPerdida and logged, when `e` is a lost connection; the menu left open.
+  bool RetemConexaoPerdida(const std::exception& e);
   std::optional<db::DatabaseError> conexaoPerdida_;
   std::map<AcaoMenu, QPushButton*> botoesDasAcoes_;
 };

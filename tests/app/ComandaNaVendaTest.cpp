@@ -58,6 +58,77 @@ void QuantidadeInteira(ui::ScriptedDialogs& script, const char* quantidade) {
   });
 }
 
+// The connection cut before "Mesas/Comandas" (the tables' settings read first meet it) or once table 12 is chosen
+// whole (the read of its parts paid meets it): no "Erro PDV 1320" or "Erro PDV 23145" of the engine's text, the
+// loss reaches the sale form's notice, and once reconnected the tables open again.
+TEST(ComandaNaVenda, ALostConnectionWhenLoadingATableReachesTheSaleFormsNotice) {
+  for (const bool escolhida : {false, true}) {
+    SCOPED_TRACE(escolhida ? "the table chosen" : "before the tables open");
+    ui::resetTermination();
+    shelltest::TempHome home;
+    QTemporaryDir locks;
+    auto demo = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
+    demo->db().Disconnect();
+    home.writeProgramHome(*demo);
+    auto corta = [&] {
+      db::Database admin;
+      admin.Connect(demo->params());
+      admin.ExecuteImmediate(
+          "delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION and MON$SYSTEM_FLAG = 0");
+      admin.Commit();
+      admin.Disconnect();
+    };
+
+    ui::ScriptedDialogs script;
+    ui::ScopedDialogs scope{script};
+    testsupport::EntraComoCaixa(script);
+    int itens = -1;
+    script.onModal([&](QDialog& f) {
+      auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
+      if (!escolhida) corta();
+      pdv.Spd_Cardapio->click();  // meets the cut, the notice reconnects
+      itens = pdv.QuantidadeItens();
+      pdv.Spd_Cardapio->click();  // the tables open
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+    });
+    if (escolhida)
+      script.onModal([&](QDialog& f) {
+        auto& tela = dynamic_cast<customers::tabs::TFrm_Pesquisa_Comandas&>(f);
+        tela.MesaClick(1);  // table 12, whole
+        corta();
+        QTest::keyClick(&tela, Qt::Key_F4);
+      });
+    int avisos = 0;
+    script.onModal([&](QDialog& f) {
+      ++avisos;
+      EXPECT_STREQ(f.metaObject()->className(), "morvela::sale::TFormAvisoPerdaConexao");
+      if (auto* b = f.findChild<QPushButton*>("BtnReconectar")) b->click();
+    });
+    std::size_t mesas = 0;
+    script.onModal(
+        [&](QDialog& f) { mesas = dynamic_cast<customers::tabs::TFrm_Pesquisa_Comandas&>(f).Modelo().Mesas().size(); });
+    script.answerConfirm(true);  // close the register
+
+    testsupport::ConclusaoDeTeste conclusao;
+    EXPECT_EQ(
+        testsupport::RodaProgramaDeTeste(
+            home, locks, [&conclusao](db::Database& b) { return conclusao.Servicos(b, app::ServicosDasComandas(b)); },
+            [&conclusao](sale::TfrmPDV& form, db::Database& banco) {
+              conclusao.Liga(form);
+              app::LigaComandas(form, banco);
+            }),
+        0);
+    EXPECT_TRUE(script.scriptUsed()) << script.modalForms().join("|").toStdString();
+    EXPECT_EQ(avisos, 1);
+    EXPECT_EQ(itens, 0) << "nothing of the table was rung";
+    EXPECT_GT(mesas, 0u) << "the tables read again after the reconnection";
+    for (const QString& m : script.messages())
+      EXPECT_FALSE(m.startsWith("Erro PDV 1320") || m.startsWith("Erro PDV 23145")) << m.toStdString();
+  }
+  ui::resetTermination();
+}
+
 TEST(ComandaNaVenda, ATableThatCannotBeRungWholeStaysOutOfTheSaleAndOpen) {
   ui::resetTermination();
   shelltest::TempHome home;

@@ -7,6 +7,7 @@
 
 #include "app/LigacaoConclusao.h"
 #include "db/TerminalSchema.h"
+#include "payment/screen/DialogosTEF.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -14,9 +15,11 @@
 #include "sale/TfrmPDV.h"
 #include "sale/lifecycle/DiarioVenda.h"
 #include "shell/startup/Programa.h"
+#include "tef-double/TefDouble.h"
 #include "tests/support/RoteiroVenda.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -442,6 +445,113 @@ TEST(ProgramaConclusao, ALostConnectionOnThePaymentScreenReachesTheNoticeAndTheS
     banco.Disconnect();
     ui::resetTermination();
   }
+}
+
+// On a shop with card payments, a payment of the kind "Outros" included through [F2] (no card asked of the provider,
+// kept by the screen alone) and the rest typed in cash; the connection is then cut and [F4] meets it: no "Erro PDV
+// 95..", the screen closes unpaid and the sale form's notice reconnects. The [F4] after it starts from a clean
+// payment list: the cash rows of the sale, less the change, are its total once.
+TEST(ProgramaConclusao, ALostConnectionAfterAPaymentIncludedOnTheScreenReachesTheNoticeAndTheSaleIsStoredOnce) {
+  ui::resetTermination();
+  shelltest::TempHome home;
+  QTemporaryDir locks;
+  auto demo = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
+  const QString codigos[] = {Barras(demo->db(), 1), Barras(demo->db(), 2)};
+  {
+    db::Query q(demo->db());
+    q.SQL.Add("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2, NSU = 'N'");
+    q.ExecSQL();
+    demo->db().Commit();
+  }
+  demo->db().Disconnect();
+  home.writeProgramHome(*demo);
+  const std::string troca = QDir(locks.path()).filePath("troca-tef").toStdString();
+  tefdouble::TefDouble provedor(troca);
+  provedor.Iniciar();
+
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  testsupport::EntraComoCaixa(script);
+  int pedido = 0, depois = 0, avisos = 0;
+  std::size_t incluidos = 0;
+  script.onModal([&](QDialog& f) {
+    auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+    pedido = pdv.Venda.NumeroPedido();
+    testsupport::Escaneia(pdv, codigos);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);  // cut on the screen, the notice reconnects
+    depois = pdv.Venda.NumeroPedido();
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);  // paid this time
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+  });
+  script.onModal([&](QDialog& f) {
+    auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
+    QTest::keyClick(tela.DBG_Forma, Qt::Key_F2);
+    incluidos = tela.Venda().Pagamentos().Count();
+    testsupport::DigitaDinheiro(tela, "100");
+    db::Database admin;
+    admin.Connect(demo->params());
+    admin.ExecuteImmediate(
+        "delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION and MON$SYSTEM_FLAG = 0");
+    admin.Commit();
+    admin.Disconnect();
+    QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
+  });
+  script.onModal([](QDialog& d) {
+    auto& incluir = dynamic_cast<payment::TFormIncluirPagamento_API&>(d);
+    incluir.cbFormaPagamento->setCurrentIndex(4);  // 99 - Outros
+    incluir.setValor("1,00");
+    incluir.btConfirmar->click();
+  });
+  script.onModal([&](QDialog& f) {
+    ++avisos;
+    EXPECT_STREQ(f.metaObject()->className(), "morvela::sale::TFormAvisoPerdaConexao");
+    if (auto* b = f.findChild<QPushButton*>("BtnReconectar")) b->click();
+  });
+  std::size_t naSegunda = 1;
+  script.onModal([&](QDialog& f) {
+    auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
+    naSegunda = tela.Venda().Pagamentos().Count();
+    testsupport::DigitaDinheiro(tela, "100");
+    QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
+  });
+  script.answerConfirm(true);  // close the register
+
+  testsupport::ConclusaoDeTeste conclusao;
+  EXPECT_EQ(testsupport::RodaProgramaDeTeste(
+                home, locks, [&conclusao](db::Database& b) { return conclusao.Servicos(b); },
+                [&](sale::TfrmPDV& form, db::Database&) {
+                  // The card library on the file provider of the folder `troca` (the double answers it).
+                  conclusao.Liga(form).PreparaPagamento = [&troca](payment::TFrmFormaPagamento_API& t) {
+                    t.ConfiguracoesTEF.GP_API = 11;
+                    t.ConfiguracoesTEF.EnderecoServidor = troca;
+                    t.ConfiguracoesTEF.ConfirmarAutomaticamente_API = true;
+                    t.ConfiguracoesTEF.ImpressaoViaCliente_API = 2;
+                  };
+                }),
+            0);
+  provedor.Parar();
+  EXPECT_TRUE(provedor.Transacoes().empty()) << "no card was asked of the provider";
+  EXPECT_TRUE(script.scriptUsed()) << script.messages().join("|").toStdString();
+  EXPECT_EQ(incluidos, 1u) << "the payment was included on the screen";
+  EXPECT_EQ(avisos, 1);
+  EXPECT_EQ(naSegunda, 0u) << "the screen after the reconnection starts from a clean payment list";
+  for (const QString& m : script.messages()) EXPECT_FALSE(m.startsWith("Erro PDV 95")) << m.toStdString();
+  EXPECT_EQ(depois, pedido) << "the sale stayed on screen through the reconnection";
+
+  db::Database banco;
+  banco.Connect(demo->params());
+  db::Query c(banco);
+  c.SQL.Add("select count(*) as N, sum(VALOR) - sum(coalesce(TROCO, 0)) as V from CAIXA where COD_PEDIDO = :N");
+  c.ParamByName("N").AsInteger(pedido);
+  c.Open();
+  EXPECT_EQ(c.FieldByName("N").AsInteger(), 1);
+  db::Query t(banco);
+  t.SQL.Add("select sum(VALOR_TOTAL) as T from ITENS where NROPED = :N");
+  t.ParamByName("N").AsInteger(pedido);
+  t.Open();
+  EXPECT_EQ(c.FieldByName("V").AsCurrency(), t.FieldByName("T").AsCurrency()) << "the cash rows are the sale's total";
+  banco.Disconnect();
+  ui::resetTermination();
 }
 
 // The connection cut just before [F10] (the sale without a note): the items' preparation meets it first and hands it

@@ -220,6 +220,33 @@ TEST_F(Menu, LostConnectionInTheMenuReachesTheSaleFormsNotice) {
   for (const QString& m : dialogos.messages()) EXPECT_FALSE(m.startsWith("Erro 1249")) << m.toStdString();
 }
 
+// The connection lost before [F11]: the menu's opening (the configuration read for the TEF button) meets it, shows
+// no "Erro PDV 20840" of the engine's text, closes and hands it to the sale form's connection-lost notice.
+TEST_F(Menu, LostConnectionAsTheMenuOpensReachesTheSaleFormsNotice) {
+  shelltest::ShellTestDatabase outra;
+  ui::ScriptedDialogs dialogos;
+  ui::ScopedDialogs instalados{dialogos};
+  int reconexoes = 0;
+  morvela::testsupport::FormularioDeVenda form(outra.db(), sale::ServicosDaVenda{.Reconecta = [&] { ++reconexoes; }});
+  form.recebeOperador(shell::UsuarioLogado{2, "CAIXA", "N", 7});
+  QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::MenuFiscal,
+                   app::MenuFiscalDaVenda(
+                       app::VendaDoMenuFiscal{form.Venda, form.Codigo_Empresa, form.Ajustes().Configuracoes.configIni,
+                                              form.Ajustes().PdkNFe, &form},
+                       outra.db(), {}));
+  CorteDeConexao corte(outra.params(), outra.db());
+  corte.Corta();
+  bool aberto = true;
+  dialogos.onModal([&](QDialog& f) { aberto = f.isVisible(); });
+  dialogos.onModal([](QDialog& f) { f.findChild<QPushButton*>("BtnReconectar")->click(); });
+  form.FormKeyDown(Qt::Key_F11, Qt::NoModifier);
+  EXPECT_FALSE(aberto) << "the menu closed as it opened";
+  EXPECT_EQ(dialogos.modalForms(),
+            (QStringList{"morvela::cash::TfrmMenuFiscal", "morvela::sale::TFormAvisoPerdaConexao"}));
+  EXPECT_EQ(reconexoes, 1);
+  for (const QString& m : dialogos.messages()) EXPECT_FALSE(m.startsWith("Erro PDV 20840")) << m.toStdString();
+}
+
 TEST_F(Menu, GuardTable) {
   Permite(1, shell::PERMISSAO_RELAT_FECHAMENTO_MERCADOS);
   Permite(2, shell::PERMISSAO_FECHA_OPERADOR, "N");

@@ -526,9 +526,11 @@ void TFrmFormaPagamento_API::TrataExcecao(const QString& texto) {
 bool TFrmFormaPagamento_API::entregaConexaoPerdida(const std::exception& e) {
   // A lost connection stores nothing, and each key would meet it again: the screen closes unpaid and
   // its opener hands it to the connection-lost notice. With a card approved it stays, so the card is
-  // not left behind: stored once the connection is back, or refunded on the way out.
+  // not left behind: stored once the connection is back, or refunded on the way out. Whatever else the
+  // record holds (a payment of no provider, a card undone) is this screen's alone and goes with it: the
+  // next screen starts from a clean record.
   const auto* d = dynamic_cast<const db::DatabaseError*>(&e);
-  if (!d || !d->IsConnectionLost() || !TransacoesAprovadas().empty() || venda_.Pagamentos().Count() != 0) return false;
+  if (!d || !d->IsConnectionLost() || !TransacoesAprovadas().empty()) return false;
   conexaoPerdida_ = *d;
   modelo_.Finaliza_venda = false;
   logVenda(
