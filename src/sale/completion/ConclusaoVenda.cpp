@@ -6,6 +6,7 @@
 
 #include "nfce/ImpostoSomado.h"
 #include "payment/tef/RegrasTEF.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/LeituraCampos.h"
 #include "platform/db/LockWait.h"
 #include "platform/db/Query.h"
@@ -81,6 +82,10 @@ void Etapa(const GanchosConclusao& g, EtapaConclusao etapa, const std::string& m
     fn();
   } catch (const FalhaConclusao&) {
     throw;
+  } catch (const db::DatabaseError& e) {
+    // A lost connection goes on as it is, for the sale screen's notice to reconnect: no step of it holds.
+    if (e.IsConnectionLost()) throw;
+    throw FalhaConclusao(etapa, mensagem + e.what());
   } catch (const std::exception& e) {
     throw FalhaConclusao(etapa, mensagem + e.what());
   }

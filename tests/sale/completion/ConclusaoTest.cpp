@@ -4,6 +4,7 @@
 #include "ConclusaoFixture.h"
 
 #include "payment/model/PagamentoDb.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/UnitOfWork.h"
 #include "sale/completion/BaixaFinanceiro.h"
 #include "sale/completion/ReescritaItens.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace morvela;
 using namespace morvela::sale::completion;
@@ -257,6 +259,37 @@ TEST_F(Conclusao, AFailedCashRowWritesNothingAndTheSaleStaysOpen) {
   Paga(venda_.Dados(), p, "901");
   EXPECT_EQ(Conta(db(), "CAIXA where COD_PEDIDO = " + n), 3);
   EXPECT_EQ(Valor(db(), "select FATURADO from PEDIDOS where NUMERO = " + n), "S");
+}
+
+// The connection cut by another connection while a sale waits for [F4]: the rows' preparation and the completion
+// each hand the lost connection on as it is (for the sale screen's notice), never as a step's failure with the
+// engine's text.
+TEST_F(Conclusao, ALostConnectionIsHandedOnAsItIsByThePreparationAndTheCompletion) {
+  const int numero = venda_.Abre({Linha(1, "1", "12,00"), Linha(2, "2", "4,00")});
+  ASSERT_GT(numero, 0);
+  PagamentoConcluido p;
+  p.formas = {Forma(1, "Dinheiro", 1, "16,00")};
+  p.troco = C("0");
+  {
+    db::Database outro;
+    outro.Connect(t_->Params());
+    outro.ExecuteImmediate(
+        "delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION and MON$SYSTEM_FLAG = 0");
+    outro.Commit();
+  }
+  const std::function<void()> passos[] = {
+      [&] { PreparaItensParaPagamento(db(), config_, venda_.Dados(), {}, ganchos_); },
+      [&] { Paga(venda_.Dados(), p); }};
+  for (const auto& passo : passos) {
+    try {
+      passo();
+      ADD_FAILURE() << "the lost connection was not met";
+    } catch (const FalhaConclusao& e) {
+      ADD_FAILURE() << "handed on as a step's failure: " << e.what();
+    } catch (const db::DatabaseError& e) {
+      EXPECT_TRUE(e.IsConnectionLost()) << e.what();
+    }
+  }
 }
 
 TEST_F(Conclusao, AStockFailureInsideTheUnitRollsBackTheWholeSale) {
