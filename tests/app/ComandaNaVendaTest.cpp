@@ -16,6 +16,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
+#include "tests/support/CortaConexoes.h"
 
 #include <gtest/gtest.h>
 #include <QLineEdit>
@@ -70,14 +71,7 @@ TEST(ComandaNaVenda, ALostConnectionWhenLoadingATableReachesTheSaleFormsNotice) 
     auto demo = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
     demo->db().Disconnect();
     home.writeProgramHome(*demo);
-    auto corta = [&] {
-      db::Database admin;
-      admin.Connect(demo->params());
-      admin.ExecuteImmediate(
-          "delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION and MON$SYSTEM_FLAG = 0");
-      admin.Commit();
-      admin.Disconnect();
-    };
+    auto corta = [&] { morvela::testsupport::CortaAsOutrasConexoes(demo->params()); };
 
     ui::ScriptedDialogs script;
     ui::ScopedDialogs scope{script};

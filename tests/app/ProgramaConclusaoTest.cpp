@@ -16,6 +16,7 @@
 #include "sale/lifecycle/DiarioVenda.h"
 #include "shell/startup/Programa.h"
 #include "tef-double/TefDouble.h"
+#include "tests/support/CortaConexoes.h"
 #include "tests/support/RoteiroVenda.h"
 
 #include <gtest/gtest.h>
@@ -396,12 +397,7 @@ TEST(ProgramaConclusao, ALostConnectionOnThePaymentScreenReachesTheNoticeAndTheS
     script.onModal([&, tecla](QDialog& f) {
       auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
       testsupport::DigitaDinheiro(tela, "100");
-      db::Database admin;
-      admin.Connect(demo->params());
-      admin.ExecuteImmediate(
-          "delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION and MON$SYSTEM_FLAG = 0");
-      admin.Commit();
-      admin.Disconnect();
+      morvela::testsupport::CortaAsOutrasConexoes(demo->params());
       QTest::keyClick(tela.DBG_Forma, tecla);
     });
     if (tecla == Qt::Key_F7)
@@ -488,12 +484,7 @@ TEST(ProgramaConclusao, ALostConnectionAfterAPaymentIncludedOnTheScreenReachesTh
     QTest::keyClick(tela.DBG_Forma, Qt::Key_F2);
     incluidos = tela.Venda().Pagamentos().Count();
     testsupport::DigitaDinheiro(tela, "100");
-    db::Database admin;
-    admin.Connect(demo->params());
-    admin.ExecuteImmediate(
-        "delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION and MON$SYSTEM_FLAG = 0");
-    admin.Commit();
-    admin.Disconnect();
+    morvela::testsupport::CortaAsOutrasConexoes(demo->params());
     QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
   });
   script.onModal([](QDialog& d) {
@@ -574,12 +565,7 @@ TEST(ProgramaConclusao, ALostConnectionAtF10ReachesTheNoticeAndTheSaleIsStoredOn
     auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
     pedido = pdv.Venda.NumeroPedido();
     testsupport::Escaneia(pdv, codigos);
-    db::Database admin;
-    admin.Connect(demo->params());
-    admin.ExecuteImmediate(
-        "delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION and MON$SYSTEM_FLAG = 0");
-    admin.Commit();
-    admin.Disconnect();
+    morvela::testsupport::CortaAsOutrasConexoes(demo->params());
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F10);  // meets the cut, the notice reconnects
     depois = pdv.Venda.NumeroPedido();
     itensDepois = pdv.QuantidadeItens();

@@ -9,6 +9,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "shell/connection/TDataModule2.h"
+#include "tests/support/CortaConexoes.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,7 @@ namespace {
 
 // Every other attachment of the database cut, by a connection of its own.
 void CortaAsConexoes(const shelltest::ShellTestDatabase& banco) {
-  db::Database admin;
-  admin.Connect(banco.params());
-  admin.ExecuteImmediate(
-      "delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION and MON$SYSTEM_FLAG = 0");
-  admin.Commit();
-  admin.Disconnect();
+  morvela::testsupport::CortaAsOutrasConexoes(banco.params());
 }
 
 int Um(db::Database& banco) {

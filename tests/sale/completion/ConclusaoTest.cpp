@@ -9,6 +9,7 @@
 #include "sale/completion/BaixaFinanceiro.h"
 #include "sale/completion/ReescritaItens.h"
 #include "sale/lifecycle/DiarioVenda.h"
+#include "tests/support/CortaConexoes.h"
 
 #include <gtest/gtest.h>
 
@@ -270,13 +271,7 @@ TEST_F(Conclusao, ALostConnectionIsHandedOnAsItIsByThePreparationAndTheCompletio
   PagamentoConcluido p;
   p.formas = {Forma(1, "Dinheiro", 1, "16,00")};
   p.troco = C("0");
-  {
-    db::Database outro;
-    outro.Connect(t_->Params());
-    outro.ExecuteImmediate(
-        "delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION and MON$SYSTEM_FLAG = 0");
-    outro.Commit();
-  }
+  morvela::testsupport::CortaAsOutrasConexoes(t_->Params());
   const std::function<void()> passos[] = {
       [&] { PreparaItensParaPagamento(db(), config_, venda_.Dados(), {}, ganchos_); },
       [&] { Paga(venda_.Dados(), p); }};

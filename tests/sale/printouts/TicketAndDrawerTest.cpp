@@ -10,6 +10,7 @@
 #include "platform/db/Generators.h"
 #include "platform/db/Query.h"
 #include "sale/printouts/Senha.h"
+#include "tests/support/CortaConexoes.h"
 
 namespace morvela::sale::printouts::test {
 namespace {
@@ -92,13 +93,7 @@ TEST_F(Ticket, FailureIsShownAndTheTicketKeepsItsValue) {
 // The connection cut by another connection before the payment's ticket: no message of the engine's text, the lost
 // connection handed on (to the sale form's notice) and the ticket as it was.
 TEST_F(Ticket, ALostConnectionIsHandedOnWithNoMessage) {
-  {
-    db::Database outro;
-    outro.Connect(banco->Params());
-    outro.ExecuteImmediate(
-        "delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION and MON$SYSTEM_FLAG = 0");
-    outro.Commit();
-  }
+  morvela::testsupport::CortaAsOutrasConexoes(banco->Params());
   std::string senha = "9";
   for (const auto& passo : {std::function<void()>([&] { Impressos().verifica_data_senha(); }),
                             std::function<void()>([&] { Impressos().gera_senha(senha); })}) {
