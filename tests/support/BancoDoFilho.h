@@ -39,17 +39,6 @@ inline Ambiente AmbienteDoBanco(const VariaveisBanco& v, const db::ConnectionPar
   return a;
 }
 
-// Runs the child (the cases of `filtro`, the database of `p` named in its environment over `outras`)
-// with `banco` closed while it runs, opens `banco` again on `p` and tells whether the child died by
-// SIGKILL.
-inline bool FilhoComOBancoMorreComSigkill(db::Database& banco, const db::ConnectionParams& p, const VariaveisBanco& v,
-                                          const std::string& filtro, Ambiente outras = {}) {
-  banco.Disconnect();
-  const bool morto = FilhoMorreComSigkill(filtro, AmbienteDoBanco(v, p, std::move(outras)));
-  banco.Connect(p);
-  return morto;
-}
-
 // Through a server a killed child's connection lingers until the server sees it gone, and its
 // transaction still holds the rows it wrote: waits (10 s at most) until `banco` is the only user
 // connection to its database, so a restart's writes meet no rows of the dead child. On the embedded
@@ -65,6 +54,18 @@ inline void EsperaOFilhoDesligar(db::Database& banco) {
     q.Close();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+}
+
+// Runs the child (the cases of `filtro`, the database of `p` named in its environment over `outras`)
+// with `banco` closed while it runs, opens `banco` again on `p` once the child's connection is gone
+// and tells whether the child died by SIGKILL.
+inline bool FilhoComOBancoMorreComSigkill(db::Database& banco, const db::ConnectionParams& p, const VariaveisBanco& v,
+                                          const std::string& filtro, Ambiente outras = {}) {
+  banco.Disconnect();
+  const bool morto = FilhoMorreComSigkill(filtro, AmbienteDoBanco(v, p, std::move(outras)));
+  banco.Connect(p);
+  EsperaOFilhoDesligar(banco);
+  return morto;
 }
 
 // In the child: connects `banco` to the database its parent named. False, and `banco` left closed,

@@ -120,10 +120,8 @@ class TituloVendaCrash : public ::testing::Test {
   db::Database& db() { return t_->Db(); }
 
   bool CaiEm(const std::string& etapa) {
-    const bool morto = testsupport::FilhoComOBancoMorreComSigkill(db(), t_->Params(), kBanco, "TituloVendaCrashChild.*",
-                                                                  {{kEtapa, etapa}});
-    testsupport::EsperaOFilhoDesligar(db());
-    return morto;
+    return testsupport::FilhoComOBancoMorreComSigkill(db(), t_->Params(), kBanco, "TituloVendaCrashChild.*",
+                                                      {{kEtapa, etapa}});
   }
 
   std::unique_ptr<dbtest::TestDatabase> t_;

@@ -239,11 +239,8 @@ class ConclusaoComMesaCrash : public ConclusaoCrash {
   // The child dies at `etapa`; true when it died by SIGKILL. The restart's writes wait for the
   // server to drop the child's connection.
   bool CaiComMesaEm(EtapaConclusao etapa) {
-    const bool morto =
-        testsupport::FilhoComOBancoMorreComSigkill(db(), t_->Params(), kConclusaoBanco, "ConclusaoCrashChild.*",
-                                                   {{kConclusaoEtapa, NomeEtapa(etapa)}, {kConclusaoComMesa, "1"}});
-    testsupport::EsperaOFilhoDesligar(db());
-    return morto;
+    return testsupport::FilhoComOBancoMorreComSigkill(db(), t_->Params(), kConclusaoBanco, "ConclusaoCrashChild.*",
+                                                      {{kConclusaoEtapa, NomeEtapa(etapa)}, {kConclusaoComMesa, "1"}});
   }
   std::string Mesa() {
     return testsupport::LinhasDaConsulta(db(), "select QTD, PAGO from MESA_ITENS where FK_MESA = 1 order by PAGO, QTD");
