@@ -104,6 +104,10 @@ void Query::Impl::ReleaseStatement() noexcept {
   ReleaseMeta(out);
   ReleaseMeta(stmtIn);
   inSignature.clear();
+  inSlots.clear();
+  inOffsets.clear();
+  targets.clear();
+  flagsRead = false;
   if (stmt) {
     Status st;
     try {
@@ -256,47 +260,63 @@ namespace {
 // length where it can (the target's declared length for a text column, else a power of two), so a statement
 // run again with other texts keeps its message layout: a new layout costs a metadata build and a new
 // conversion in the engine on every execution.
-unsigned TextSlotLength(Firebird::IMessageMetadata& in, Status& st, unsigned index, unsigned targetType,
-                        std::size_t valueLength) {
+unsigned TextSlotLength(const Query::Impl::InputSlot& target, std::size_t valueLength) {
   unsigned room = 32;
   while (room < valueLength) room *= 2;
-  if (targetType == SQL_VARYING || targetType == SQL_TEXT) room = std::max(room, in.getLength(&st, index));
+  if (target.type == SQL_VARYING || target.type == SQL_TEXT) room = std::max(room, target.length);
   return std::min(room, kMaxVarchar);
 }
 
-// Builds (or reuses) the input message for the current parameter values and fills it.
+unsigned StatementFlags(Query::Impl& m, Status& st) {
+  if (!m.flagsRead) {
+    m.flags = m.stmt->getFlags(&st);
+    m.flagsRead = true;
+  }
+  return m.flags;
+}
+
+// Builds (or reuses) the input message for the current parameter values and fills it. What the statement
+// expects and the current message's layout are read from the engine's metadata once, not on every execution.
 void BindInput(Query::Impl& m, Database& db, Status& st) {
   const std::size_t count = m.parsed.markers.size();
   if (count == 0) return;
   Firebird::IAttachment* att = db.Attachment();
   Firebird::ITransaction* tra = db.Transaction();
+  using Slot = Query::Impl::InputSlot;
 
-  // The message layout depends only on the kinds of the values (and text lengths).
-  struct Slot {
-    unsigned type, length, charset;
-    int scale, subType;
-  };
-  std::vector<Slot> slots(count);
-  std::string signature;
-  signature.reserve(count * 8);
+  if (m.targets.size() != count) {
+    m.targets.clear();
+    for (std::size_t k = 0; k < count; ++k) {
+      const unsigned k32 = static_cast<unsigned>(k);
+      m.targets.push_back({m.stmtIn->getType(&st, k32), m.stmtIn->getLength(&st, k32), m.stmtIn->getCharSet(&st, k32),
+                           m.stmtIn->getScale(&st, k32), m.stmtIn->getSubType(&st, k32)});
+    }
+  }
+
+  // The message layout depends only on the kinds of the values (and text lengths). A null goes in whatever
+  // slot the current layout has for it, so values that are null on some executions keep the layout.
+  std::vector<Slot>& slots = m.slotsScratch;
+  slots.resize(count);
+  std::string& signature = m.signatureScratch;
+  signature.clear();
+  const bool layoutKnown = m.in && m.inSlots.size() == count;
   for (std::size_t k = 0; k < count; ++k) {
     const Param& p = m.params[m.parsed.markers[k]];
-    const unsigned k32 = static_cast<unsigned>(k);
-    const unsigned targetType = m.stmtIn->getType(&st, k32);
+    const Slot& target = m.targets[k];
+    const unsigned targetType = target.type;
     Slot s{};
     std::visit(
         [&](const auto& v) {
           using T = std::decay_t<decltype(v)>;
           if constexpr (std::is_same_v<T, std::monostate>) {
-            s = {targetType, m.stmtIn->getLength(&st, k32), m.stmtIn->getCharSet(&st, k32),
-                 m.stmtIn->getScale(&st, k32), m.stmtIn->getSubType(&st, k32)};
+            s = layoutKnown ? m.inSlots[k] : target;
           } else if constexpr (std::is_same_v<T, std::string>) {
             if (targetType == SQL_BLOB) {
-              s = {SQL_BLOB, 8, m.stmtIn->getCharSet(&st, k32), 0, m.stmtIn->getSubType(&st, k32)};
+              s = {SQL_BLOB, 8, target.charset, 0, target.subType};
             } else {
               if (v.size() > kMaxVarchar)
                 throw DatabaseError("Texto longo demais para o parâmetro " + p.Name(), m.originalText);
-              s = {SQL_VARYING, TextSlotLength(*m.stmtIn, st, k32, targetType, v.size()), kCharsetUtf8, 0, 0};
+              s = {SQL_VARYING, TextSlotLength(target, v.size()), kCharsetUtf8, 0, 0};
             }
           } else if constexpr (std::is_same_v<T, std::int64_t>) {
             s = {SQL_INT64, 8, 0, 0, 0};
@@ -311,7 +331,7 @@ void BindInput(Query::Impl& m, Database& db, Status& st) {
           } else if constexpr (std::is_same_v<T, DateTime>) {
             s = {SQL_TIMESTAMP, 8, 0, 0, 0};
           } else if constexpr (std::is_same_v<T, BlobBytes>) {
-            s = {SQL_BLOB, 8, 0, 0, targetType == SQL_BLOB ? m.stmtIn->getSubType(&st, k32) : 0};
+            s = {SQL_BLOB, 8, 0, 0, targetType == SQL_BLOB ? target.subType : 0};
           } else if constexpr (std::is_same_v<T, bool>) {
             s = {SQL_BOOLEAN, 1, 0, 0, 0};
           }
@@ -323,6 +343,8 @@ void BindInput(Query::Impl& m, Database& db, Status& st) {
 
   if (!m.in || signature != m.inSignature) {
     ReleaseMeta(m.in);
+    m.inSlots.clear();
+    m.inOffsets.clear();
     detail::FirebirdOwned<Firebird::IMetadataBuilder> b(
         detail::Master()->getMetadataBuilder(&st, static_cast<unsigned>(count)));
     for (std::size_t k = 0; k < count; ++k) {
@@ -335,15 +357,21 @@ void BindInput(Query::Impl& m, Database& db, Status& st) {
       if (s.type == SQL_TEXT || s.type == SQL_VARYING || s.type == SQL_BLOB) b->setCharSet(&st, k32, s.charset);
     }
     m.in = b->getMetadata(&st);
-    m.inSignature = std::move(signature);
+    m.inSignature = signature;
     m.inBuffer.assign(m.in->getMessageLength(&st), 0);
+  }
+  if (m.inSlots.size() != count) m.inSlots = slots;  // also for a layout kept with a pooled statement
+  if (m.inOffsets.size() != count) {
+    m.inOffsets.clear();
+    for (std::size_t k = 0; k < count; ++k) {
+      const unsigned k32 = static_cast<unsigned>(k);
+      m.inOffsets.emplace_back(m.in->getOffset(&st, k32), m.in->getNullOffset(&st, k32));
+    }
   }
 
   std::fill(m.inBuffer.begin(), m.inBuffer.end(), 0);
   for (std::size_t k = 0; k < count; ++k) {
-    const unsigned k32 = static_cast<unsigned>(k);
-    const unsigned off = m.in->getOffset(&st, k32);
-    const unsigned nullOff = m.in->getNullOffset(&st, k32);
+    const auto [off, nullOff] = m.inOffsets[k];
     const Param& p = m.params[m.parsed.markers[k]];
     const std::int16_t isNull = p.IsNull() ? -1 : 0;
     Put(m.inBuffer, nullOff, isNull);
@@ -415,7 +443,7 @@ void Query::OpenCursor() {
   rowsAffected_ = 0;
   try {
     BindInput(m, db_, st);
-    if (!(m.stmt->getFlags(&st) & Firebird::IStatement::FLAG_HAS_CURSOR))
+    if (!(StatementFlags(m, st) & Firebird::IStatement::FLAG_HAS_CURSOR))
       throw DatabaseError("O comando não devolve linhas", m.originalText);
     Firebird::IMessageMetadata* in = m.parsed.markers.empty() ? m.stmtIn : m.in;
     unsigned char* inBuf = m.parsed.markers.empty() ? nullptr : m.inBuffer.data();
@@ -477,7 +505,7 @@ void Query::Run(bool wantCursor) {
     BindInput(m, db_, st);
     Firebird::IMessageMetadata* in = m.parsed.markers.empty() ? m.stmtIn : m.in;
     unsigned char* inBuf = m.parsed.markers.empty() ? nullptr : m.inBuffer.data();
-    const bool hasCursor = (m.stmt->getFlags(&st) & Firebird::IStatement::FLAG_HAS_CURSOR) != 0;
+    const bool hasCursor = (StatementFlags(m, st) & Firebird::IStatement::FLAG_HAS_CURSOR) != 0;
     if (hasCursor) {
       (void)wantCursor;  // ExecSQL of a select fetches it like Open
       detail::FirebirdOwned<Firebird::IResultSet> rs(m.stmt->openCursor(&st, tra, in, inBuf, m.out, 0));

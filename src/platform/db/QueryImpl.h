@@ -48,6 +48,16 @@ struct Query::Impl {
   std::vector<std::pair<std::string, std::size_t>> names;  // upper-cased lookup names
   unsigned outLength = 0;
   unsigned blobColumns = 0;
+  unsigned flags = 0;  // the statement's (IStatement::FLAG_*), read once
+  bool flagsRead = false;
+
+  // The layout of one value of the input message.
+  struct InputSlot {
+    unsigned type, length, charset;
+    int scale, subType;
+  };
+  // What each marker of the prepared statement expects, read once from its metadata.
+  std::vector<InputSlot> targets;
 
   // The connection's pool the statement goes back to when this Query lets it go; empty for a statement that
   // must not be kept (DDL, or one whose preparation failed).
@@ -58,6 +68,10 @@ struct Query::Impl {
   Firebird::IMessageMetadata* in = nullptr;
   std::string inSignature;
   std::vector<unsigned char> inBuffer;
+  std::vector<InputSlot> inSlots;                        // each marker's slot in `in` (empty: not known)
+  std::vector<std::pair<unsigned, unsigned>> inOffsets;  // each marker's value and null offsets in `in`
+  std::vector<InputSlot> slotsScratch;                   // the slots of the values being bound
+  std::string signatureScratch;
 
   // the open cursor of OpenCursor(), read row by row
   Firebird::IResultSet* cursor = nullptr;

@@ -1,4 +1,8 @@
 // Parameters are always bound: hostile text round-trips, types convert, nulls bind.
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "DbFixture.h"
 
 using namespace morvela;
@@ -69,6 +73,55 @@ TEST_F(DbTest, EveryValueKindBindsAndNullClears) {
   EXPECT_TRUE(q.FieldByName("B").AsBoolean());
   q.Next();
   for (const char* name : {"V", "I", "BI", "D", "N2", "B"}) EXPECT_TRUE(q.FieldByName(name).IsNull()) << name;
+}
+
+// One prepared insert run row after row, each value set on some rows and null on others (and a text given
+// where a number was before): every row reads back with its own values.
+TEST_F(DbTest, ValuesNullOnSomeRowsAndSetOnOthersEachStoreTheirOwn) {
+  struct Linha {
+    std::optional<std::string> v;
+    std::optional<std::int64_t> i;
+    std::optional<double> d;
+    std::optional<std::string> bi;  // as text on some rows, as a number on others
+    bool biTexto;
+  };
+  const std::vector<Linha> linhas = {
+      {"primeira", 1, 0.5, "10", true},
+      {std::nullopt, std::nullopt, std::nullopt, std::nullopt, false},
+      {"terceira", 3, std::nullopt, "30", false},
+      {std::nullopt, 4, 4.25, "40", true},
+      {"quinta e mais longa do que as outras", std::nullopt, 5.5, std::nullopt, true},
+  };
+  Query ins(db());
+  ins.SQL.Add("INSERT INTO T (ID, V, I, D, BI) VALUES (:ID, :V, :I, :D, :BI)");
+  for (std::size_t n = 0; n < linhas.size(); ++n) {
+    const Linha& l = linhas[n];
+    ins.ParamByName("ID").AsInteger(static_cast<int>(n));
+    l.v ? (void)ins.ParamByName("V").AsString(*l.v) : (void)ins.ParamByName("V").Clear();
+    l.i ? (void)ins.ParamByName("I").AsInt64(*l.i) : (void)ins.ParamByName("I").Clear();
+    l.d ? (void)ins.ParamByName("D").AsDouble(*l.d) : (void)ins.ParamByName("D").Clear();
+    if (!l.bi)
+      ins.ParamByName("BI").Clear();
+    else if (l.biTexto)
+      ins.ParamByName("BI").AsString(*l.bi);
+    else
+      ins.ParamByName("BI").AsInt64(std::stoll(*l.bi));
+    ins.ExecSQL();
+  }
+  Query q(db());
+  q.SQL.Add("SELECT V, I, D, BI FROM T ORDER BY ID");
+  q.Open();
+  for (std::size_t n = 0; n < linhas.size(); ++n, q.Next()) {
+    ASSERT_FALSE(q.Eof()) << n;
+    const Linha& l = linhas[n];
+    EXPECT_EQ(q.FieldByName("V").IsNull() ? std::nullopt : std::optional(q.FieldByName("V").AsString()), l.v) << n;
+    EXPECT_EQ(q.FieldByName("I").IsNull() ? std::nullopt : std::optional(q.FieldByName("I").AsInt64()), l.i) << n;
+    EXPECT_EQ(q.FieldByName("D").IsNull() ? std::nullopt : std::optional(q.FieldByName("D").AsDouble()), l.d) << n;
+    EXPECT_EQ(
+        q.FieldByName("BI").IsNull() ? std::nullopt : std::optional(std::to_string(q.FieldByName("BI").AsInt64())),
+        l.bi)
+        << n;
+  }
 }
 
 TEST_F(DbTest, UnsetParameterIsNullAndTextChangeResetsParameters) {
