@@ -61,8 +61,8 @@ void QuantidadeInteira(ui::ScriptedDialogs& script, const char* quantidade) {
   });
 }
 
-// The connection cut before "Mesas/Comandas" (the tables' settings read first meet it) or once table 12 is chosen
-// whole (the read of its parts paid meets it): no "Erro PDV 1320" or "Erro PDV 23145" of the engine's text, the
+// The connection cut before "Mesas/Comandas" (the search for a part owed of a table paid in parts meets it first) or
+// once table 12 is chosen whole (the read of its parts paid meets it): no message with the engine's text, the
 // loss reaches the sale form's notice, and once reconnected the tables open again.
 TEST(ComandaNaVenda, ALostConnectionWhenLoadingATableReachesTheSaleFormsNotice) {
   for (const bool escolhida : {false, true}) {
@@ -120,7 +120,8 @@ TEST(ComandaNaVenda, ALostConnectionWhenLoadingATableReachesTheSaleFormsNotice) 
     EXPECT_EQ(itens, 0) << "nothing of the table was rung";
     EXPECT_GT(mesas, 0u) << "the tables read again after the reconnection";
     for (const QString& m : script.messages())
-      EXPECT_FALSE(m.startsWith("Erro PDV 1320") || m.startsWith("Erro PDV 23145")) << m.toStdString();
+      EXPECT_FALSE(m.startsWith("Erro PDV 1320") || m.startsWith("Erro PDV 23145") || m.contains("connection"))
+          << m.toStdString();
   }
   ui::resetTermination();
 }
