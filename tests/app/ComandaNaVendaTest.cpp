@@ -216,6 +216,78 @@ TEST(ComandaNaVenda, ALostConnectionInsideTheTablesScreenClosesItForTheSaleForms
   ui::resetTermination();
 }
 
+// Table 5 paid whole by an advance taken on the screen: "Selecionar" leaves nothing to ring and closes the table, and
+// the connection goes while it does (the database ends it as the close writes the table's items). No message with the
+// engine's text: the sale form's notice reconnects, and the table is still open with its advance, as the close was
+// undone with the connection.
+TEST(ComandaNaVenda, ALostConnectionClosingATableAnAdvancePaidReachesTheSaleFormsNotice) {
+  ui::resetTermination();
+  shelltest::TempHome home;
+  QTemporaryDir locks;
+  auto demo = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
+  demo->db().ExecuteImmediate(
+      "CREATE TRIGGER T_TESTE_CORTA FOR MESA_ITENS BEFORE UPDATE OR DELETE AS BEGIN "
+      "EXECUTE STATEMENT 'delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = ' || CURRENT_CONNECTION "
+      "ON EXTERNAL '" +
+      demo->params().location + "' WITH AUTONOMOUS TRANSACTION; END");
+  demo->db().CommitRetaining();
+  demo->db().Disconnect();
+  home.writeProgramHome(*demo);
+
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  testsupport::EntraComoCaixa(script);
+  int itens = -1;
+  script.onModal([&](QDialog& f) {
+    auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
+    pdv.Spd_Cardapio->click();  // the close meets the cut, the notice reconnects
+    itens = pdv.QuantidadeItens();
+    pdv.Spd_Cardapio->click();  // the tables open again
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+  });
+  script.onModal([&](QDialog& f) {
+    auto& tela = dynamic_cast<customers::tabs::TFrm_Pesquisa_Comandas&>(f);
+    QTest::keyClick(&tela, Qt::Key_F7);  // table 5, current: what it owes taken in advance
+    QTest::keyClick(&tela, Qt::Key_F4);  // nothing left to ring: the table closes
+  });
+  script.onModal([&](QDialog& f) {
+    auto& caixa = dynamic_cast<customers::tabs::TFRM_entravalor_Comandas&>(f);
+    caixa.RxDBLookupCombo_Especie->setCurrentIndex(0);
+    caixa.Edit1->setText("76,80");
+    caixa.ConfirmaClick();
+  });
+  int avisos = 0;
+  script.onModal([&](QDialog& f) {
+    ++avisos;
+    EXPECT_STREQ(f.metaObject()->className(), "morvela::sale::TFormAvisoPerdaConexao");
+    if (auto* b = f.findChild<QPushButton*>("BtnReconectar")) b->click();
+  });
+  std::string antecipado;
+  script.onModal([&](QDialog& f) {
+    for (const auto& m : dynamic_cast<customers::tabs::TFrm_Pesquisa_Comandas&>(f).Modelo().Mesas())
+      if (m.NUM_MESA == 5) antecipado = m.VALOR_ANTECIPADO.FormatBR(2);
+  });
+  script.answerConfirm(true);  // close the register
+
+  testsupport::ConclusaoDeTeste conclusao;
+  EXPECT_EQ(
+      testsupport::RodaProgramaDeTeste(
+          home, locks, [&conclusao](db::Database& b) { return conclusao.Servicos(b, app::ServicosDasComandas(b)); },
+          [&conclusao](sale::TfrmPDV& form, db::Database& banco) {
+            conclusao.Liga(form);
+            app::LigaComandas(form, banco);
+          }),
+      0);
+  EXPECT_TRUE(script.scriptUsed()) << script.modalForms().join("|").toStdString();
+  EXPECT_EQ(avisos, 1);
+  EXPECT_EQ(itens, 0);
+  EXPECT_EQ(antecipado, "96,80") << "the table open, its advance the whole bill";
+  for (const QString& m : script.messages())
+    EXPECT_FALSE(m.startsWith("Erro PDV 21402") || m.contains("connection")) << m.toStdString();
+  ui::resetTermination();
+}
+
 TEST(ComandaNaVenda, ATableThatCannotBeRungWholeStaysOutOfTheSaleAndOpen) {
   ui::resetTermination();
   shelltest::TempHome home;
