@@ -68,6 +68,8 @@ void FechaMesaQuitada(db::Database& banco, const EntregaComanda& e) {
   try {
     db::RunInUnitOfWork(banco, [&] { sale::completion::LimpaComanda(banco, comanda); });
   } catch (const std::exception& ex) {
+    // Closed or not, the table is read as stored once the sale form's notice has reconnected.
+    RepassaPerdaDeConexao(ex);
     Mostra(std::string("Erro PDV 21402 - Falha ao fechar a mesa/comanda paga pelo valor antecipado: ") + ex.what());
   }
 }
@@ -108,6 +110,7 @@ void ValorAntecipado(sale::VendaNaTela& form, db::Database& banco, customers::ta
   try {
     especies = cash::LerEspecies(banco);
   } catch (const std::exception& e) {
+    RepassaPerdaDeConexao(e);
     Mostra(std::string("Erro PDV 22411 - Valor antecipado - Falha ao ler as formas de pagamento! ") + e.what());
     return;
   }
@@ -126,6 +129,8 @@ void ValorAntecipado(sale::VendaNaTela& form, db::Database& banco, customers::ta
                    std::to_string(numMesa) + " - antecipado total R$ " + total.FormatBR(2));
   };
   caixa.showModal();
+  // The advance's write met a lost connection: stored or not, the tables are read again once reconnected.
+  caixa.LevantaConexaoPerdida();
   if (caixa.Valor().IsZero()) return;
   try {
     modelo.Pesquisa();
@@ -133,6 +138,7 @@ void ValorAntecipado(sale::VendaNaTela& form, db::Database& banco, customers::ta
     for (std::size_t i = 0; i < mesas.size(); ++i)
       if (mesas[i].NUM_MESA == numMesa) modelo.SelecionaMesa(i);
   } catch (const std::exception& e) {
+    RepassaPerdaDeConexao(e);
     Mostra(std::string("Erro PDV 1320 - Ocorreu um erro ao selecionar a tabela mesa_itens!") + e.what());
   }
 }
@@ -182,6 +188,7 @@ void Spd_CardapioClick(sale::VendaNaTela& form, db::Database& banco) {
     };
     tela.ValorAntecipado = [&form, &banco, &modelo, &tela] { ValorAntecipado(form, banco, modelo, &tela); };
     tela.showModal();
+    tela.LevantaConexaoPerdida();
     entrega = tela.Entrega();
   } catch (const std::exception& e) {
     RepassaPerdaDeConexao(e);

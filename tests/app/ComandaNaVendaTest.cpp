@@ -11,6 +11,7 @@
 
 #include "app/LigacaoComandas.h"
 #include "app/LigacaoConclusao.h"
+#include "customers/tabs/TFRM_entravalor_Comandas.h"
 #include "customers/tabs/TFrm_Pesquisa_Comandas.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -19,6 +20,7 @@
 #include "tests/support/CortaConexoes.h"
 
 #include <gtest/gtest.h>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -59,8 +61,8 @@ void QuantidadeInteira(ui::ScriptedDialogs& script, const char* quantidade) {
   });
 }
 
-// The connection cut before "Mesas/Comandas" (the tables' settings read first meet it) or once table 12 is chosen
-// whole (the read of its parts paid meets it): no "Erro PDV 1320" or "Erro PDV 23145" of the engine's text, the
+// The connection cut before "Mesas/Comandas" (the search for a part owed of a table paid in parts meets it first) or
+// once table 12 is chosen whole (the read of its parts paid meets it): no message with the engine's text, the
 // loss reaches the sale form's notice, and once reconnected the tables open again.
 TEST(ComandaNaVenda, ALostConnectionWhenLoadingATableReachesTheSaleFormsNotice) {
   for (const bool escolhida : {false, true}) {
@@ -118,8 +120,171 @@ TEST(ComandaNaVenda, ALostConnectionWhenLoadingATableReachesTheSaleFormsNotice) 
     EXPECT_EQ(itens, 0) << "nothing of the table was rung";
     EXPECT_GT(mesas, 0u) << "the tables read again after the reconnection";
     for (const QString& m : script.messages())
-      EXPECT_FALSE(m.startsWith("Erro PDV 1320") || m.startsWith("Erro PDV 23145")) << m.toStdString();
+      EXPECT_FALSE(m.startsWith("Erro PDV 1320") || m.startsWith("Erro PDV 23145") || m.contains("connection"))
+          << m.toStdString();
   }
+  ui::resetTermination();
+}
+
+// The connection cut inside the tables screen: on a table clicked (its items' read), on an advance's write, or on the
+// read of the tables after an advance was stored. The screen closes, nothing of the engine's text is shown, the sale
+// form's one notice reconnects, and the tables open again with the advance as stored: once, or not at all.
+struct CorteNaMesa {
+  const char* nome;
+  bool adiantamento;    // the advance box is used
+  bool depoisDeGravar;  // the cut after the advance is stored (else before its write, or before the table's click)
+  const char* antecipadoDepois;  // table 5's advance once reconnected
+};
+
+TEST(ComandaNaVenda, ALostConnectionInsideTheTablesScreenClosesItForTheSaleFormsNotice) {
+  const CorteNaMesa casos[] = {
+      {"a table clicked", false, false, "20,00"},
+      {"the advance's write", true, false, "20,00"},
+      {"the tables read after the advance", true, true, "30,00"},
+  };
+  for (const CorteNaMesa& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    ui::resetTermination();
+    shelltest::TempHome home;
+    QTemporaryDir locks;
+    auto demo = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
+    demo->db().Disconnect();
+    home.writeProgramHome(*demo);
+    auto corta = [&] { morvela::testsupport::CortaAsOutrasConexoes(demo->params()); };
+
+    ui::ScriptedDialogs script;
+    ui::ScopedDialogs scope{script};
+    testsupport::EntraComoCaixa(script);
+    int itens = -1;
+    script.onModal([&](QDialog& f) {
+      auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
+      pdv.Spd_Cardapio->click();  // the cut inside the tables screen, the notice reconnects
+      itens = pdv.QuantidadeItens();
+      pdv.Spd_Cardapio->click();  // the tables open again
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+    });
+    script.onModal([&](QDialog& f) {
+      auto& tela = dynamic_cast<customers::tabs::TFrm_Pesquisa_Comandas&>(f);
+      if (caso.adiantamento) {
+        QTest::keyClick(&tela, Qt::Key_F7);  // table 5, current, takes an advance
+      } else {
+        corta();
+        tela.MesaClick(1);  // table 12
+      }
+    });
+    if (caso.adiantamento)
+      script.onModal([&](QDialog& f) {
+        auto& caixa = dynamic_cast<customers::tabs::TFRM_entravalor_Comandas&>(f);
+        caixa.RxDBLookupCombo_Especie->setCurrentIndex(0);
+        caixa.Edit1->setText("10,00");
+        if (!caso.depoisDeGravar) corta();
+        caixa.ConfirmaClick();
+        if (caso.depoisDeGravar) corta();
+      });
+    int avisos = 0;
+    script.onModal([&](QDialog& f) {
+      ++avisos;
+      EXPECT_STREQ(f.metaObject()->className(), "morvela::sale::TFormAvisoPerdaConexao");
+      if (auto* b = f.findChild<QPushButton*>("BtnReconectar")) b->click();
+    });
+    std::string antecipado;
+    script.onModal([&](QDialog& f) {
+      const auto& mesas = dynamic_cast<customers::tabs::TFrm_Pesquisa_Comandas&>(f).Modelo().Mesas();
+      for (const auto& m : mesas)
+        if (m.NUM_MESA == 5) antecipado = m.VALOR_ANTECIPADO.FormatBR(2);
+    });
+    script.answerConfirm(true);  // close the register
+
+    testsupport::ConclusaoDeTeste conclusao;
+    EXPECT_EQ(
+        testsupport::RodaProgramaDeTeste(
+            home, locks, [&conclusao](db::Database& b) { return conclusao.Servicos(b, app::ServicosDasComandas(b)); },
+            [&conclusao](sale::TfrmPDV& form, db::Database& banco) {
+              conclusao.Liga(form);
+              app::LigaComandas(form, banco);
+            }),
+        0);
+    EXPECT_TRUE(script.scriptUsed()) << script.modalForms().join("|").toStdString();
+    EXPECT_EQ(avisos, 1);
+    EXPECT_EQ(itens, 0) << "nothing of the table was rung";
+    EXPECT_EQ(antecipado, caso.antecipadoDepois) << "the advance as stored, once";
+    for (const QString& m : script.messages())
+      EXPECT_FALSE(m.startsWith("Erro PDV 1320") || m.startsWith("Erro PDV 22410") || m.contains("connection"))
+          << m.toStdString();
+  }
+  ui::resetTermination();
+}
+
+// Table 5 paid whole by an advance taken on the screen: "Selecionar" leaves nothing to ring and closes the table, and
+// the connection goes while it does (the database ends it as the close writes the table's items). No message with the
+// engine's text: the sale form's notice reconnects, and the table is still open with its advance, as the close was
+// undone with the connection.
+TEST(ComandaNaVenda, ALostConnectionClosingATableAnAdvancePaidReachesTheSaleFormsNotice) {
+  ui::resetTermination();
+  shelltest::TempHome home;
+  QTemporaryDir locks;
+  auto demo = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
+  demo->db().ExecuteImmediate(
+      "CREATE TRIGGER T_TESTE_CORTA FOR MESA_ITENS BEFORE UPDATE OR DELETE AS BEGIN "
+      "EXECUTE STATEMENT 'delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = ' || CURRENT_CONNECTION "
+      "ON EXTERNAL '" +
+      demo->params().location + "' WITH AUTONOMOUS TRANSACTION; END");
+  demo->db().CommitRetaining();
+  demo->db().Disconnect();
+  home.writeProgramHome(*demo);
+
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  testsupport::EntraComoCaixa(script);
+  int itens = -1;
+  script.onModal([&](QDialog& f) {
+    auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
+    pdv.Spd_Cardapio->click();  // the close meets the cut, the notice reconnects
+    itens = pdv.QuantidadeItens();
+    pdv.Spd_Cardapio->click();  // the tables open again
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+  });
+  script.onModal([&](QDialog& f) {
+    auto& tela = dynamic_cast<customers::tabs::TFrm_Pesquisa_Comandas&>(f);
+    QTest::keyClick(&tela, Qt::Key_F7);  // table 5, current: what it owes taken in advance
+    QTest::keyClick(&tela, Qt::Key_F4);  // nothing left to ring: the table closes
+  });
+  script.onModal([&](QDialog& f) {
+    auto& caixa = dynamic_cast<customers::tabs::TFRM_entravalor_Comandas&>(f);
+    caixa.RxDBLookupCombo_Especie->setCurrentIndex(0);
+    caixa.Edit1->setText("76,80");
+    caixa.ConfirmaClick();
+  });
+  int avisos = 0;
+  script.onModal([&](QDialog& f) {
+    ++avisos;
+    EXPECT_STREQ(f.metaObject()->className(), "morvela::sale::TFormAvisoPerdaConexao");
+    if (auto* b = f.findChild<QPushButton*>("BtnReconectar")) b->click();
+  });
+  std::string antecipado;
+  script.onModal([&](QDialog& f) {
+    for (const auto& m : dynamic_cast<customers::tabs::TFrm_Pesquisa_Comandas&>(f).Modelo().Mesas())
+      if (m.NUM_MESA == 5) antecipado = m.VALOR_ANTECIPADO.FormatBR(2);
+  });
+  script.answerConfirm(true);  // close the register
+
+  testsupport::ConclusaoDeTeste conclusao;
+  EXPECT_EQ(
+      testsupport::RodaProgramaDeTeste(
+          home, locks, [&conclusao](db::Database& b) { return conclusao.Servicos(b, app::ServicosDasComandas(b)); },
+          [&conclusao](sale::TfrmPDV& form, db::Database& banco) {
+            conclusao.Liga(form);
+            app::LigaComandas(form, banco);
+          }),
+      0);
+  EXPECT_TRUE(script.scriptUsed()) << script.modalForms().join("|").toStdString();
+  EXPECT_EQ(avisos, 1);
+  EXPECT_EQ(itens, 0);
+  EXPECT_EQ(antecipado, "96,80") << "the table open, its advance the whole bill";
+  for (const QString& m : script.messages())
+    EXPECT_FALSE(m.startsWith("Erro PDV 21402") || m.contains("connection")) << m.toStdString();
   ui::resetTermination();
 }
 

@@ -3,6 +3,7 @@
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
 #include "tests/support/ConclusaoDeTeste.h"
+#include "tests/support/LinhasConsulta.h"
 #include "tests/support/ProgramaDeTeste.h"
 
 #include "app/LigacaoConclusao.h"
@@ -441,6 +442,72 @@ TEST(ProgramaConclusao, ALostConnectionOnThePaymentScreenReachesTheNoticeAndTheS
     banco.Disconnect();
     ui::resetTermination();
   }
+}
+
+// A code scanned after the connection was cut meets it: the sale form's notice reconnects, and the entry it broke off
+// leaves nothing behind in the code field. The same code scanned again is rung (not read run together with the first
+// as a code no product has), and the sale paid stores each product once, charged what its lines sum to.
+TEST(ProgramaConclusao, ACodeALostConnectionBrokeOffLeavesNothingForTheNextCode) {
+  ui::resetTermination();
+  shelltest::TempHome home;
+  QTemporaryDir locks;
+  auto demo = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
+  const QString primeiro[] = {Barras(demo->db(), 1)}, segundo[] = {Barras(demo->db(), 2)};
+  demo->db().Disconnect();
+  home.writeProgramHome(*demo);
+
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  testsupport::EntraComoCaixa(script);
+  int pedido = 0, linhasNoCorte = -1, linhas = -1;
+  QString campo;
+  script.onModal([&](QDialog& f) {
+    auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+    pedido = pdv.Venda.NumeroPedido();
+    testsupport::Escaneia(pdv, primeiro);
+    morvela::testsupport::CortaAsOutrasConexoes(demo->params());
+    testsupport::Escaneia(pdv, segundo);  // meets the cut, the notice reconnects
+    linhasNoCorte = pdv.QuantidadeItens();
+    campo = pdv.EdtCodigo->text();
+    testsupport::Escaneia(pdv, segundo);
+    linhas = pdv.QuantidadeItens();
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+  });
+  int avisos = 0;
+  script.onModal([&](QDialog& f) {
+    ++avisos;
+    EXPECT_STREQ(f.metaObject()->className(), "morvela::sale::TFormAvisoPerdaConexao");
+    f.findChild<QPushButton*>("BtnReconectar")->click();
+  });
+  script.onModal([&](QDialog& f) {
+    auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
+    testsupport::DigitaDinheiro(tela, "100");
+    QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
+  });
+  script.answerConfirm(true);  // close the register
+
+  EXPECT_EQ(RodaPrograma(home, locks), 0);
+  EXPECT_TRUE(script.scriptUsed()) << script.modalForms().join("|").toStdString();
+  EXPECT_EQ(avisos, 1);
+  EXPECT_EQ(linhasNoCorte, 1);
+  EXPECT_EQ(campo, QString()) << "the broken-off code left in the field";
+  EXPECT_EQ(linhas, 2);
+
+  db::Database banco;
+  banco.Connect(demo->params());
+  const std::string n = std::to_string(pedido);
+  EXPECT_EQ(testsupport::LinhasDaConsulta(
+                banco, "select CODPRODUTO, QUANTIDADE from ITENS where NROPED = " + n + " order by SEQ"),
+            "1:1 2:1 ");
+  // What the sale charged is what its lines sum to: the cash taken less the change.
+  EXPECT_EQ(testsupport::LinhasDaConsulta(banco, "select (select sum(VALOR_TOTAL) from ITENS where NROPED = " + n +
+                                                     ") - (select sum(VALOR - coalesce(TROCO, 0)) from CAIXA where "
+                                                     "COD_PEDIDO = " +
+                                                     n + ") from RDB$DATABASE"),
+            "0.00 ");
+  banco.Disconnect();
+  ui::resetTermination();
 }
 
 // On a shop with card payments, a payment of the kind "Outros" included through [F2] (no card asked of the provider,

@@ -2,11 +2,27 @@
 
 #include <cxxabi.h>
 
+#include <QLabel>
+#include <QStringList>
+
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
 
 namespace morvela::dia {
+
+namespace {
+
+// What the form showed: its title, or for a form without one (a borderless notice) the text of its visible labels.
+std::string TextoDoForm(const QDialog& f) {
+  if (!f.windowTitle().isEmpty()) return f.windowTitle().toStdString();
+  QStringList textos;
+  for (const QLabel* l : f.findChildren<QLabel*>())
+    if (l->isVisibleTo(&f) && !l->text().isEmpty()) textos << l->text();
+  return textos.join(" | ").toStdString();
+}
+
+}  // namespace
 
 void Roteador::Arma() {
   script_.onModal([this](QDialog& f) {
@@ -31,7 +47,7 @@ void Roteador::Despacha(QDialog& f) {
       return;
     }
   }
-  inesperadas_.push_back("form " + classe + " \"" + f.windowTitle().toStdString() + "\" closed unanswered");
+  inesperadas_.push_back("form " + classe + " \"" + TextoDoForm(f) + "\" closed unanswered");
   f.reject();
 }
 

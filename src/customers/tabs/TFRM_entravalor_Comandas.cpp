@@ -84,6 +84,12 @@ void TFRM_entravalor_Comandas::ConfirmaClick() {
     ui::dialogs().message(QString::fromUtf8(e.what()));
     return;
   } catch (const std::exception& e) {
+    if (const auto* d = dynamic_cast<const db::DatabaseError*>(&e); d && d->IsConnectionLost()) {
+      conexaoPerdida_ = *d;
+      valor_ = Currency();
+      reject();
+      return;
+    }
     ui::dialogs().message(
         QString::fromUtf8("Erro PDV 22410 - Valor antecipado - Falha ao gravar o recebimento da mesa/comanda! ") +
             QString::fromUtf8(e.what()),

@@ -205,7 +205,7 @@ TFrm_Pesquisa_Comandas::TFrm_Pesquisa_Comandas(ModeloComandas& modelo, QWidget* 
   for (const BotaoComandas& linha : TabelaBotoesComandas())
     connect(findChild<QPushButton*>(linha.nome), &QPushButton::clicked, this,
             [this, acao = linha.acao] { Comando(acao); });
-  connect(Edt_pesquisa, &QLineEdit::returnPressed, this, [this] { PesquisarClick(); });
+  connect(Edt_pesquisa, &QLineEdit::returnPressed, this, [this] { executa([this] { PesquisarClick(); }); });
   connect(Edt_Qtd_Pessoas, &QLineEdit::editingFinished, this, [this] {
     modelo_.DefinePessoas(Edt_Qtd_Pessoas->text().toInt());
     mostra();
@@ -273,9 +273,24 @@ TFrm_Pesquisa_Comandas::TFrm_Pesquisa_Comandas(ModeloComandas& modelo, QWidget* 
   Edt_pesquisa->setFocus();
 }
 
+void TFrm_Pesquisa_Comandas::executa(const std::function<void()>& passo) {
+  try {
+    passo();
+  } catch (const db::DatabaseError& e) {
+    if (!e.IsConnectionLost()) throw;
+    conexaoPerdida_ = e;
+    entrega_.reset();
+    reject();
+  }
+}
+
 void TFrm_Pesquisa_Comandas::Comando(ComandoComandas acao) {
   const QPushButton* b = ui::BotaoDaAcao(*this, TabelaBotoesComandas(), acao);
   if (!b || !b->isEnabled()) return;
+  executa([this, acao] { ExecutaComando(acao); });
+}
+
+void TFrm_Pesquisa_Comandas::ExecutaComando(ComandoComandas acao) {
   switch (acao) {
     case ComandoComandas::Selecionar: SelecionarClick(); break;
     case ComandoComandas::Cancelar: CancelarClick(); break;
@@ -396,16 +411,20 @@ void TFrm_Pesquisa_Comandas::mostra() {
 
 void TFrm_Pesquisa_Comandas::MesaClick(int linha) {
   if (linha < 0) return;
-  modelo_.SelecionaMesa(static_cast<std::size_t>(linha));
-  if (const Mesa* m = modelo_.MesaAtual()) Edt_Mesa->setText(QString::number(m->NUM_MESA));
-  Edt_Qtd_Pessoas->setText("0");
-  mostra();
+  executa([this, linha] {
+    modelo_.SelecionaMesa(static_cast<std::size_t>(linha));
+    if (const Mesa* m = modelo_.MesaAtual()) Edt_Mesa->setText(QString::number(m->NUM_MESA));
+    Edt_Qtd_Pessoas->setText("0");
+    mostra();
+  });
 }
 
 void TFrm_Pesquisa_Comandas::ItemClick(int linha, int coluna) {
   if (coluna != 0 || linha < 0) return;
-  modelo_.Marca(static_cast<std::size_t>(linha));
-  mostra();
+  executa([this, linha] {
+    modelo_.Marca(static_cast<std::size_t>(linha));
+    mostra();
+  });
 }
 
 void TFrm_Pesquisa_Comandas::RemoverProdutoClick() {

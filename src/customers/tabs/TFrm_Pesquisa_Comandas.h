@@ -1,12 +1,16 @@
 #pragma once
 // The tables-and-tabs screen ("Sistema PDV  - Pesquisa Mesas/Comandas"): renders ModeloComandas and
 // forwards its buttons and keys there, each button and its key through one command (TeclasComandas.h). After it closes,
-// Entrega() holds what "Selecionar" or a per-person payment handed over (nothing when the screen was left).
+// Entrega() holds what "Selecionar" or a per-person payment handed over (nothing when the screen was left). A lost
+// connection met by any of its steps closes it with nothing handed over; LevantaConexaoPerdida() raises it again for
+// the sale form's notice.
 //
 // Include as: #include "customers/tabs/TFrm_Pesquisa_Comandas.h"
 
 #include <functional>
 #include <optional>
+
+#include "platform/db/DatabaseError.h"
 
 #include "customers/tabs/ModeloComandas.h"
 #include "customers/tabs/TeclasComandas.h"
@@ -33,6 +37,10 @@ class TFrm_Pesquisa_Comandas : public ui::Form {
   std::function<void()> ValorAntecipado;
 
   const std::optional<EntregaComanda>& Entrega() const noexcept { return entrega_; }
+  // Raises the lost connection the screen closed on (nothing when it closed otherwise).
+  void LevantaConexaoPerdida() const {
+    if (conexaoPerdida_) throw *conexaoPerdida_;
+  }
   ModeloComandas& Modelo() noexcept { return modelo_; }
 
   QLineEdit* Edt_pesquisa;
@@ -91,11 +99,15 @@ class TFrm_Pesquisa_Comandas : public ui::Form {
 
  private:
   bool mostrandoMesas_ = false;
+  // Runs a step of the screen: a lost connection it meets closes the screen, kept for LevantaConexaoPerdida.
+  void executa(const std::function<void()>& passo);
+  void ExecutaComando(ComandoComandas acao);
   void mostra();
   void mostraMesas();
 
   ModeloComandas& modelo_;
   std::optional<EntregaComanda> entrega_;
+  std::optional<db::DatabaseError> conexaoPerdida_;
   bool mostrando_ = false;
 };
 

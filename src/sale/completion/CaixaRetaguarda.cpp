@@ -48,13 +48,15 @@ std::vector<Pendente> Pendentes(db::Database& terminal) {
 
 // The key the row will have in the back office, kept on the terminal before anything is sent. None
 // when another terminal keyed the row first: that terminal pushes it, and a push of this one would
-// put it in the back office a second time under a key of its own.
+// put it in the back office a second time under a key of its own. None either when the row's sale was
+// cancelled since it was read (TIPO 'E'): the cancellation's sweep owns it, and nothing of it goes.
 std::optional<std::int64_t> Chave(db::Database& terminal, db::Database& retaguarda, Pendente& p) {
   if (p.chave) return p.chave;
   const std::int64_t chave = db::GenId(retaguarda, "GEN_DEBITOSDIVERSOS", 1);
   const bool nossa = db::RunInUnitOfWork(terminal, [&] {
     db::Query q(terminal);
     q.SQL.Add("UPDATE CAIXA SET CODCAIXA_VOXA = :PCHAVE WHERE CODIGO = :PCOD AND CODCAIXA_VOXA IS NULL");
+    q.SQL.Add("  AND TIPO <> 'E'");
     q.ParamByName("PCHAVE").AsInt64(chave);
     q.ParamByName("PCOD").AsInteger(p.codigo);
     db::ExecSQLAguardandoBloqueio(q);
@@ -105,14 +107,38 @@ void InsereNaRetaguarda(db::Database& retaguarda, const Pendente& p, std::int64_
   }
 }
 
-void MarcaEnviado(db::Database& terminal, const Pendente& p) {
-  db::RunInUnitOfWork(terminal, [&] {
+// False when the row's sale was cancelled while it was pushed (TIPO 'E'): the row stays the cancellation's.
+bool MarcaEnviado(db::Database& terminal, const Pendente& p) {
+  return db::RunInUnitOfWork(terminal, [&] {
     db::Query q(terminal);
-    q.SQL.Add("UPDATE CAIXA SET CX_ENVIADO = 0 WHERE CODIGO = :PCOD");
+    q.SQL.Add("UPDATE CAIXA SET CX_ENVIADO = 0 WHERE CODIGO = :PCOD AND TIPO <> 'E'");
     q.ParamByName("PCOD").AsInteger(p.codigo);
     // The other terminal that pushed the same row at the same moment may be marking it too.
     db::ExecSQLAguardandoBloqueio(q);
+    return q.RowsAffected() == 1;
   });
+}
+
+// The back-office row of a cash row whose sale was cancelled while it was pushed: the cancellation's sweep may
+// have looked for it before it was there, so it is taken out here, by its key. Should that fail, the terminal row
+// is left pending for the sweep, which removes it by the same key.
+void RetiraDaRetaguarda(db::Database& terminal, db::Database& retaguarda, const Pendente& p, std::int64_t chave) {
+  try {
+    db::RunInUnitOfWork(retaguarda, [&] {
+      db::Query q(retaguarda);
+      q.SQL.Add("DELETE FROM DEBITOSCAIXA WHERE DCX_CODIGO = :PCHAVE");
+      q.ParamByName("PCHAVE").AsInt64(chave);
+      db::ExecSQLAguardandoBloqueio(q);
+    });
+  } catch (const std::exception&) {
+    db::RunInUnitOfWork(terminal, [&] {
+      db::Query q(terminal);
+      q.SQL.Add("UPDATE CAIXA SET CX_ENVIADO = 1 WHERE CODIGO = :PCOD AND TIPO = 'E'");
+      q.ParamByName("PCOD").AsInteger(p.codigo);
+      db::ExecSQLAguardandoBloqueio(q);
+    });
+    throw;
+  }
 }
 
 void Relata(const EnvioCaixa& e, const std::string& texto) {
@@ -133,9 +159,10 @@ ResultadoEnvioCaixa Atualiza_CaixaVOXA(db::Database& terminal, db::Database& ret
     return r;
   }
   for (Pendente& p : pendentes) {
+    std::optional<std::int64_t> chave;
     try {
-      const std::optional<std::int64_t> chave = Chave(terminal, retaguarda, p);
-      if (!chave) continue;  // another terminal is pushing it
+      chave = Chave(terminal, retaguarda, p);
+      if (!chave) continue;  // another terminal is pushing it, or its sale was cancelled
       InsereNaRetaguarda(retaguarda, p, *chave, envio);
     } catch (const std::exception& ex) {
       Relata(envio,
@@ -145,10 +172,22 @@ ResultadoEnvioCaixa Atualiza_CaixaVOXA(db::Database& terminal, db::Database& ret
       continue;  // not in the back office: stays pending, never marked sent
     }
     try {
-      MarcaEnviado(terminal, p);
-      ++r.enviados;
+      if (MarcaEnviado(terminal, p)) {
+        ++r.enviados;
+        continue;
+      }
     } catch (const std::exception& ex) {
       Relata(envio, std::string("Erro 1511 - Falha no Update Tabela Caixa - Forma de Pagamento API - Falha 1511: ") +
+                        ex.what());
+      ++r.pendentes;
+      continue;
+    }
+    try {
+      RetiraDaRetaguarda(terminal, retaguarda, p, *chave);
+    } catch (const std::exception& ex) {
+      Relata(envio, "Erro PDV 22533 - Retaguarda - O pedido " + std::to_string(p.pedido) +
+                        " foi cancelado durante o envio do caixa e o lançamento enviado não pôde ser retirado da "
+                        "retaguarda agora (fica para o próximo cancelamento): " +
                         ex.what());
       ++r.pendentes;
     }

@@ -102,6 +102,21 @@ ResultadoEntrada EntradaItem::ProcessaProduto(std::int32_t codigo) {
 
 ResultadoEntrada EntradaItem::entrada_de_produtos() {
   try {
+    return entradaDoCodigo();
+  } catch (...) {
+    // An entry a lost connection broke off ends as any other: the code typed and its quantity are gone, so the next
+    // code, once the sale form's notice has reconnected, is not read run together with this one.
+    IBQ_Produtos.reset();
+    Quant_Prod = "1";
+    tela.EdtCodigo.clear();
+    tela.Edt_Qtd.clear();
+    Atualiza();
+    throw;
+  }
+}
+
+ResultadoEntrada EntradaItem::entradaDoCodigo() {
+  try {
     IBCONFIGURACOES = produtos_.LeConfiguracoes();
   } catch (const db::DatabaseError& e) {
     Erro("Erro PDV 05 - Ocorreu um erro ao selecionar a tabela Configurações!",

@@ -106,6 +106,7 @@ class EntradaItem {
   // another product or none). Throws CaixaFechado while no sale is open.
   ResultadoEntrada ProcessaProduto(std::int32_t codigo);
   ResultadoEntrada entrada_de_produtos();
+  ResultadoEntrada entradaDoCodigo();
 
   // The lookups (the verdict in LbProduto, the row in IBQ_Produtos).
   void BuscaPorPrioridade();

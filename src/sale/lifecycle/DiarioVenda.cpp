@@ -101,12 +101,16 @@ void apagaLinhasEMarca(db::Database& banco, int numero) {
 }  // namespace
 
 DiarioVendaDb::DiarioVendaDb(db::Database& banco) : banco_(banco), insere_(banco) {
-  insere_.SQL.Add(std::string("insert into VENDA_ABERTA_ITENS (") + kColunasLinha + ")");
+  // A row the list does not hold under that line's id is stale: a write whose commit went through while its reply
+  // was lost with the connection left it, and the list gives the id again to the line rung next. That line takes the
+  // row, so the journal holds what the screen shows.
+  insere_.SQL.Add(std::string("update or insert into VENDA_ABERTA_ITENS (") + kColunasLinha + ")");
   insere_.SQL.Add("values (:NROPED, :ID_LINHA, :KIT_ID, :CODPRODUTO, :DESCRICAO, :UNIDADE, :QUANTIDADE, :PRECO,");
   insere_.SQL.Add("  :DESCONTO, :TOTAL, :VALOR_TOTAL, :ACRESCIMO, :PRECO_CUSTO, :ALIQ_ICMS, :CFOP, :CSOSN, :PESADO,");
   insere_.SQL.Add("  :PRECO_INFORMADO, :GERA_CASHBACK, :VUNIT_CASHBACK, :VL_CASHBACK, :PERC_CASHBACK, :CST_IBSCBS,");
   insere_.SQL.Add("  :CCLASS_TRIB, :PIBS_UF, :PIBS_MUN, :PCBS, :PIBSREDALIQUF, :PIBSREDALIQMUN, :PCBSREDALIQ,");
   insere_.SQL.Add("  :VIBS_UF, :VIBS_MUN, :VCBS, :PERC_COMISSAO, :INSUMOS)");
+  insere_.SQL.Add("matching (NROPED, ID_LINHA)");
 }
 
 void DiarioVendaDb::Grava(const items::LinhaItem& l) {

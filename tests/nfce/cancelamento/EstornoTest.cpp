@@ -18,6 +18,7 @@
 #include "nfce/cancelamento/EstornoPedido.h"
 #include "nfce/cancelamento/RetaguardaCancelamento.h"
 #include "payment/model/PagamentoDb.h"
+#include "platform/db/LockWait.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "sale/completion/CaixaRetaguarda.h"
@@ -624,6 +625,66 @@ TEST_F(Estorno, TheBackOfficeSweepRemovesOnlyThisTerminalsCancelledRowsByTheirKe
   EXPECT_EQ(Conta(db(), "CAIXA where COD_PEDIDO = " + std::to_string(outra) + " and CX_ENVIADO = 1"), 1);
   EXPECT_EQ(nc::Apagarcaixa_VOXA(db(), r->Db(), 1, n, {}).removidas, 0) << "a second sweep finds nothing";
 }
+
+// The back-office push of the cash rows meets a cancellation of their sale at another terminal: the cancellation
+// holds the rows (written, not yet committed) when the push comes to key them, or, the rows keyed by an earlier push
+// whose insert failed, when the push comes to mark them sent. Once the cancellation commits and its sweep runs, the
+// back office holds nothing of the cancelled sale and no cash row of it is left pending.
+struct CancelamentoNoEnvio {
+  const char* nome;
+  bool jaComChave;  // the rows keyed by an earlier push: the cancellation meets the push at its mark
+};
+void PrintTo(const CancelamentoNoEnvio& c, std::ostream* os) { *os << c.nome; }
+
+class CancelamentoDuranteOEnvio : public Estorno, public ::testing::WithParamInterface<CancelamentoNoEnvio> {};
+
+TEST_P(CancelamentoDuranteOEnvio, TheCancelledSalesCashRowsLeaveNothingInTheBackOffice) {
+  auto r = Retaguarda();
+  const int n = VendaCompleta(true);
+  EnvioCaixa e;
+  e.numPdv = "001";
+  if (GetParam().jaComChave) {
+    Executa(r->Db(), "CREATE EXCEPTION RECUSA 'retaguarda recusou'");
+    Executa(r->Db(), "CREATE TRIGGER DCX_FALHA FOR DEBITOSCAIXA BEFORE INSERT AS BEGIN EXCEPTION RECUSA; END");
+    ASSERT_EQ(Atualiza_CaixaVOXA(db(), r->Db(), e).pendentes, 3);
+    Executa(r->Db(), "DROP TRIGGER DCX_FALHA");
+    ASSERT_EQ(Conta(db(), "CAIXA where CODCAIXA_VOXA is not null and CX_ENVIADO = 1"), 3);
+  }
+  db().CommitRetaining();
+
+  // The other terminal's cancellation, held open: its cash rows are written and not yet committed.
+  db::Database outro;
+  outro.Connect(t_->Params());
+  auto segura = std::make_unique<db::UnitOfWork>(outro);
+  nc::PedidoACancelar c;
+  c.pedido = n;
+  c.comNota = true;
+  c.observacao = "teste";
+  c.protocolo = "143260000000099";
+  ASSERT_EQ(nc::CancelaEEstorna(outro, c, Contexto(), Quando()), nc::DesfechoEstorno::Estornado);
+
+  const std::uint64_t antes = db::EsperasPorBloqueio();
+  ResultadoEnvioCaixa envio;
+  std::thread terminal([&] { envio = Atualiza_CaixaVOXA(db(), r->Db(), e); });
+  // The push has met the rows the cancellation holds: the cancellation commits, and the push goes on.
+  while (db::EsperasPorBloqueio() == antes) std::this_thread::yield();
+  segura->Commit();
+  segura.reset();
+  terminal.join();
+  EXPECT_EQ(envio.enviados, 0);
+  EXPECT_EQ(envio.pendentes, 0);
+
+  std::vector<std::string> falhas;
+  nc::Apagarcaixa_VOXA(db(), r->Db(), 1, n, [&](const std::string& t) { falhas.push_back(t); });
+  EXPECT_TRUE(falhas.empty());
+  EXPECT_EQ(Conta(r->Db(), "DEBITOSCAIXA where ID_VENDAPDV = " + std::to_string(n)), 0);
+  EXPECT_EQ(Conta(db(), "CAIXA where COD_PEDIDO = " + std::to_string(n) + " and CX_ENVIADO = 1"), 0);
+  outro.Disconnect();
+}
+
+INSTANTIATE_TEST_SUITE_P(Estorno, CancelamentoDuranteOEnvio,
+                         ::testing::Values(CancelamentoNoEnvio{"at the key", false},
+                                           CancelamentoNoEnvio{"at the mark", true}));
 
 struct CasoF12 {
   const char* nome;

@@ -1,5 +1,8 @@
 #include "sale/lifecycle/PedidosVenda.h"
 
+#include "sale/items/ListaItens.h"
+#include "sale/lifecycle/DiarioVenda.h"
+
 #include "platform/db/Query.h"
 #include "tests/db/support/TestDatabase.h"
 
@@ -118,6 +121,35 @@ TEST_F(OrdersTest, EmptyOrderIsDeletedButNotOneWithItemRows) {
   const int comItens = AbrePedido(db(), pedido());
   executa("insert into ITENS (ID_ITENS, NROPED, SEQ, CODPRODUTO) values (1, " + std::to_string(comItens) + ", 1, 1)");
   EXPECT_FALSE(ExcluiPedidoVazio(db(), comItens));
+}
+
+// A line's journal write whose commit went through while its reply was lost with the connection: the screen's list
+// never took the line, and gives its id to the line rung next. That line is written (no refusal of the id as taken),
+// and the journal, which a start-up after a crash restores, holds what the screen shows and nothing else.
+TEST_F(OrdersTest, TheLineRungAfterAJournalWriteWhoseReplyWasLostTakesItsRow) {
+  const int n = AbrePedido(db(), pedido());
+  auto linha = [n](std::int32_t produto, const char* valor) {
+    items::LinhaItem l;
+    l.NROPED = n;
+    l.CODPRODUTO = produto;
+    l.DESCRICAO = "PRODUTO " + std::to_string(produto);
+    l.QUANTIDADE = Currency::FromUnits(1);
+    l.PRECO = l.TOTAL = l.VALOR_TOTAL = Currency::ParseBR(valor);
+    return l;
+  };
+  DiarioVendaDb diario(db());
+  items::ListaItens perdida;  // the write that reached the database
+  perdida.Diario = &diario;
+  perdida.Acrescenta(linha(7, "4,50"));
+  items::ListaItens tela;  // the screen's list, which never had it
+  tela.Diario = &diario;
+  ASSERT_NO_THROW(tela.Acrescenta(linha(9, "12,00")));
+
+  const auto vendas = VendasInterrompidas(db(), 1);
+  ASSERT_EQ(vendas.size(), 1u);
+  ASSERT_EQ(vendas[0].linhas.size(), 1u);
+  EXPECT_EQ(vendas[0].linhas[0].CODPRODUTO, 9);
+  EXPECT_EQ(vendas[0].linhas[0].VALOR_TOTAL, tela.Totvenda());
 }
 
 TEST_F(OrdersTest, SaleWithoutNfceBecomesAPedido) {
