@@ -11,6 +11,7 @@
 #include "nfce/ConferenciaDaVenda.h"
 #include "nfce/OutroTerminalNaSerie.h"
 #include "nfce/RetornoMotivo.h"
+#include "nfce/emissao/AssinaturaAParte.h"
 #include "nfce/emissao/DANFCeImpresso.h"
 #include "nfce/emissao/PastasNFCe.h"
 #include "platform/db/Query.h"
@@ -146,7 +147,7 @@ std::string EmissorNFCe::PastaNFe() { return pdk_.Configuracoes().Arquivos().Pat
 
 // ---- the emission of a sale -------------------------------------------------------------------------------
 
-void EmissorNFCe::Numera(RegistroEmissao& reg) {
+void EmissorNFCe::Numera(RegistroEmissao& reg, const std::function<void()>& antesDoCommit) {
   NumeroNFCe n;
   try {
     // Taken, marked used and the attempt's journal row: one unit of work, so no mark is left half-done.
@@ -155,6 +156,7 @@ void EmissorNFCe::Numera(RegistroEmissao& reg) {
       reg.numero = n.numero;
       numeracao_.MarcaUsadoNaUnidade(reg.numero);
       jornal_.Insere(reg);
+      if (antesDoCommit) antesDoCommit();
     });
   } catch (const std::exception&) {
     // Nothing of the work stands; a generator number, taken for good, goes back to the free ones.
@@ -194,6 +196,11 @@ ResultadoEmissao EmissorNFCe::EnviarNFCe(const DadosVenda& venda) {
   // No note is signed with a certificate outside its validity (online or offline, it could never be authorised):
   // the sale is kept 'NÃO ENVIADA' with no number taken, and the order receipt is the customer's proof.
   if (auto recusa = RecusaPeloCertificado(reg, EtapaEmissao::Numerada, false)) return *recusa;
+  std::optional<VendaJaLida> lida;
+  if (conferida && conferida->empresa == config.Codigo_Empresa && conferida->geracao == db_.Generation() &&
+      conferida->desfeitas == db_.UndoCount())
+    lida = std::move(conferida->lida);
+  if (!config.emissaoOffline) return NumeraEEmiteOnline(reg, config, std::move(lida));
   try {
     Numera(reg);
   } catch (const std::exception& e) {
@@ -202,11 +209,46 @@ ResultadoEmissao EmissorNFCe::EnviarNFCe(const DadosVenda& venda) {
     return Falha(reg, e.what(), EtapaEmissao::Numerada, false);
   }
   Passo("numerada");
-  std::optional<VendaJaLida> lida;
-  if (conferida && conferida->empresa == config.Codigo_Empresa && conferida->geracao == db_.Generation() &&
-      conferida->desfeitas == db_.UndoCount())
-    lida = std::move(conferida->lida);
   return Emite(reg, config, 0, std::move(lida));
+}
+
+// A new online attempt: the note is built in the numbering's unit of work, under the number it takes, and signed and
+// validated on a thread of its own while that unit's commit is written. The signed note is used only when the
+// commit went through (otherwise nothing of it was kept or sent); each outcome is the one the steps give one after
+// another: a note that cannot be built leaves its number free again, one that cannot be signed is refused.
+ResultadoEmissao EmissorNFCe::NumeraEEmiteOnline(RegistroEmissao reg, const ConfiguracaoEmissao& config,
+                                                 std::optional<VendaJaLida> lida) {
+  pdk_.NotasFiscais().Clear();
+  NotaFiscal* nota = nullptr;
+  std::optional<std::string> erroMontagem;
+  AssinaturaAParte assinatura;
+  try {
+    Numera(reg, [&] {
+      try {
+        if (ambiente_.controles) AjustesDaEmissao(ambiente_.controles(), pdk_, relatorio_);
+        nota = &pdk_.NotasFiscais().Add();
+        if (lida)
+          montador_.Monta(std::move(*lida), reg.dados, config, reg.numero, ambiente_.agora(), nota->NFe(), relator_);
+        else
+          montador_.Monta(reg.dados, config, reg.numero, ambiente_.agora(), nota->NFe(), relator_);
+      } catch (const std::exception& e) {
+        erroMontagem = e.what();
+        return;
+      }
+      assinatura.Inicia(*nota);
+    });
+  } catch (const std::exception& e) {
+    assinatura.Espera();
+    // No number: the sale is stored 'NÃO ENVIADA' with the reason, to be issued from the reprint screen.
+    reg.numero = 0;
+    return Falha(reg, e.what(), EtapaEmissao::Numerada, false);
+  }
+  const std::optional<std::string> erroAssinatura = assinatura.Espera();
+  Passo("numerada");
+  if (erroMontagem) return Falha(reg, *erroMontagem, EtapaEmissao::Numerada, false);
+  Passo("montada");
+  if (erroAssinatura) return Rejeita(reg, nullptr, 0, *erroAssinatura, EtapaEmissao::Numerada);
+  return GuardaEEnvia(reg, *nota, config, 0);
 }
 
 ResultadoEmissao EmissorNFCe::Emite(RegistroEmissao reg, const ConfiguracaoEmissao& configBase, int reemissoes,
@@ -239,6 +281,11 @@ ResultadoEmissao EmissorNFCe::Online(RegistroEmissao reg, NotaFiscal& nota, cons
   } catch (const std::exception& e) {
     return Rejeita(reg, nullptr, 0, e.what(), EtapaEmissao::Numerada);
   }
+  return GuardaEEnvia(reg, nota, config, reemissoes);
+}
+
+ResultadoEmissao EmissorNFCe::GuardaEEnvia(RegistroEmissao reg, NotaFiscal& nota, const ConfiguracaoEmissao& config,
+                                           int reemissoes) {
   reg.tpEmis = 1;
   reg.chave = nota.NumID();
   reg.xml = nota.XMLAssinado();

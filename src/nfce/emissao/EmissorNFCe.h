@@ -157,12 +157,19 @@ class EmissorNFCe : public EmissaoNFCe {
   };
 
   // Takes the attempt's number and writes its journal row (reg.numero, reg.id); throws when it cannot.
-  void Numera(RegistroEmissao& reg);
+  // `antesDoCommit` runs in the same unit of work, the number taken, just before its commit.
+  void Numera(RegistroEmissao& reg, const std::function<void()>& antesDoCommit = {});
+  // A sale's new online attempt numbered, built, signed and sent (the signature beside the number's commit).
+  ResultadoEmissao NumeraEEmiteOnline(RegistroEmissao reg, const ConfiguracaoEmissao& config,
+                                      std::optional<VendaJaLida> lida);
   // `lida`: the sale as the check before its commit read it, built from instead of read again.
   ResultadoEmissao Emite(RegistroEmissao reg, const ConfiguracaoEmissao& config, int reemissoes,
                          std::optional<VendaJaLida> lida = std::nullopt);
   ResultadoEmissao Online(RegistroEmissao reg, fiscal::NotaFiscal& nota, const ConfiguracaoEmissao& config,
                           int reemissoes);
+  // The signed and validated note kept in the journal, then sent.
+  ResultadoEmissao GuardaEEnvia(RegistroEmissao reg, fiscal::NotaFiscal& nota, const ConfiguracaoEmissao& config,
+                                int reemissoes);
   ResultadoEmissao EnviaAssinada(RegistroEmissao reg, fiscal::NotaFiscal& nota, const ConfiguracaoEmissao& config,
                                  int reemissoes, bool reenvio);
   ResultadoEmissao Offline(RegistroEmissao reg, fiscal::NotaFiscal& nota, const ConfiguracaoEmissao& config);
