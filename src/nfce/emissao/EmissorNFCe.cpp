@@ -11,9 +11,9 @@
 #include "nfce/ConferenciaDaVenda.h"
 #include "nfce/OutroTerminalNaSerie.h"
 #include "nfce/RetornoMotivo.h"
-#include "nfce/emissao/AssinaturaAParte.h"
 #include "nfce/emissao/DANFCeImpresso.h"
 #include "nfce/emissao/PastasNFCe.h"
+#include "nfce/emissao/TrabalhoAParte.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/dfe/DFeExceptions.h"
@@ -221,7 +221,7 @@ ResultadoEmissao EmissorNFCe::NumeraEEmiteOnline(RegistroEmissao reg, const Conf
   pdk_.NotasFiscais().Clear();
   NotaFiscal* nota = nullptr;
   std::optional<std::string> erroMontagem;
-  AssinaturaAParte assinatura;
+  TrabalhoAParte assinatura;
   try {
     Numera(reg, [&] {
       try {
@@ -235,7 +235,10 @@ ResultadoEmissao EmissorNFCe::NumeraEEmiteOnline(RegistroEmissao reg, const Conf
         erroMontagem = e.what();
         return;
       }
-      assinatura.Inicia(*nota);
+      assinatura.Inicia([nota] {
+        nota->Assinar();
+        nota->Validar();
+      });
     });
   } catch (const std::exception& e) {
     assinatura.Espera();
@@ -630,19 +633,9 @@ ResultadoEmissao EmissorNFCe::GravaAutorizada(RegistroEmissao reg, NotaFiscal& n
   r.numeroNota = static_cast<std::int32_t>(reg.numero);
   r.chave = reg.chave;
   r.protocolo = reg.protocolo;
-  if (comProtocolo) {
-    try {
-      reg.arquivo =
-          GravaArquivoNFCe(PastaNFe(), PastaNFCe::Autorizada, nota.NFe().Ide.dEmi, reg.chave, reg.xml).string();
-    } catch (const std::exception& e) {
-      // Kept in the journal; the next emission or start writes the file.
-      r.mensagem = "Erro PDV 20305 - NFC-e " + std::to_string(reg.numero) +
-                   " autorizada - falha ao gravar o arquivo XML: " + e.what() +
-                   " - será gravado na próxima venda ou inicialização";
-      relator_.Mensagem(r.mensagem);
-      relator_.Log(r.mensagem);
-    }
-  }
+  std::string gravado;  // before the work that writes it, which is waited for when leaving
+  TrabalhoAParte arquivo;
+  if (comProtocolo) IniciaArquivoAutorizada(reg, nota.NFe().Ide.dEmi, arquivo, gravado);
   // An offline note that stood in for this one is set aside in the same commit.
   std::vector<RegistroEmissao> substitutas = OfflineQueSubstituiu(jornal_, reg, de);
   try {
@@ -652,7 +645,9 @@ ResultadoEmissao EmissorNFCe::GravaAutorizada(RegistroEmissao reg, NotaFiscal& n
       Descarta(jornal_, substitutas);
     });
   } catch (const std::exception& e) {
-    // Authorised all the same: the journal keeps the signed note and the next start stores the outcome.
+    // Authorised all the same: the journal keeps the signed note and the next start stores the outcome (its file
+    // written again).
+    if (const auto erro = arquivo.Espera()) relator_.Log(TextoArquivoNaoGravado(reg, *erro));
     const std::string texto = "Erro PDV 20306 - NFC-e " + std::to_string(reg.numero) + " autorizada (protocolo " +
                               reg.protocolo + ") - falha ao gravar no pedido: " + e.what();
     relator_.Mensagem(texto);
@@ -660,6 +655,7 @@ ResultadoEmissao EmissorNFCe::GravaAutorizada(RegistroEmissao reg, NotaFiscal& n
     r.mensagem = texto;
     return r;
   }
+  if (comProtocolo) AcabaArquivoAutorizada(reg, arquivo, gravado, r);
   for (const auto& s : MoveParaDescartadas(PastaNFe(), substitutas, nota.NFe().Ide.dEmi)) {
     relator_.Log("NFC-e offline " + s.chave + " descartada: a NFC-e " + reg.chave + " do pedido " +
                  std::to_string(reg.pedido) + " foi autorizada");
@@ -677,6 +673,47 @@ ResultadoEmissao EmissorNFCe::GravaAutorizada(RegistroEmissao reg, NotaFiscal& n
   Passo("gravada");
   if (imprimir) Imprime(reg, nota, r);
   return r;
+}
+
+// The nfeProc file is written (and synced) on a thread of its own while the order's commit is written: the commit
+// names the file it will be, and whichever of the two a stop interrupts, the start finishes (an authorised note not
+// yet printed whose file is missing gets it; one not stored is consulted and stored again, its file with it).
+void EmissorNFCe::IniciaArquivoAutorizada(RegistroEmissao& reg, fiscal::TDateTime dhEmi, TrabalhoAParte& arquivo,
+                                          std::string& gravado) {
+  const std::string pastaNFe = PastaNFe();
+  try {
+    reg.arquivo = ArquivoNFCe(pastaNFe, PastaNFCe::Autorizada, dhEmi, reg.chave).string();
+  } catch (const std::exception&) {
+    reg.arquivo.clear();
+  }
+  arquivo.Inicia([&gravado, pastaNFe, dhEmi, chave = reg.chave, &xml = reg.xml] {
+    gravado = GravaArquivoNFCe(pastaNFe, PastaNFCe::Autorizada, dhEmi, chave, xml).string();
+  });
+}
+
+std::string EmissorNFCe::TextoArquivoNaoGravado(const RegistroEmissao& reg, const std::string& erro) {
+  return "Erro PDV 20305 - NFC-e " + std::to_string(reg.numero) +
+         " autorizada - falha ao gravar o arquivo XML: " + erro + " - será gravado na próxima venda ou inicialização";
+}
+
+// Once the order is stored: a file that was not written leaves the note without one in the journal (the next
+// emission or start writes it); one written elsewhere than the commit named is named where it is.
+void EmissorNFCe::AcabaArquivoAutorizada(RegistroEmissao& reg, TrabalhoAParte& arquivo, const std::string& gravado,
+                                         ResultadoEmissao& r) {
+  const auto erro = arquivo.Espera();
+  if (!erro && gravado == reg.arquivo) return;
+  if (erro) {
+    r.mensagem = TextoArquivoNaoGravado(reg, *erro);
+    relator_.Mensagem(r.mensagem);
+    relator_.Log(r.mensagem);
+  }
+  reg.arquivo = erro ? std::string() : gravado;
+  try {
+    db::RunInUnitOfWork(db_, [&] { jornal_.MarcaArquivo(reg.id, reg.arquivo); });
+  } catch (const std::exception& e) {
+    relator_.Log("Erro PDV 20305 - NFC-e " + std::to_string(reg.numero) +
+                 " autorizada - arquivo XML não anotado no jornal: " + e.what());
+  }
 }
 
 void EmissorNFCe::Imprime(RegistroEmissao& reg, NotaFiscal& nota, ResultadoEmissao& r) {

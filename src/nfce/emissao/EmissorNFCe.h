@@ -51,6 +51,7 @@
 #include "nfce/emissao/DesfechoNoPedido.h"
 #include "nfce/emissao/JornalEmissao.h"
 #include "nfce/emissao/ReenvioEmCurso.h"
+#include "nfce/emissao/TrabalhoAParte.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
@@ -190,6 +191,13 @@ class EmissorNFCe : public EmissaoNFCe {
   Consulta Consulta_(fiscal::NotaFiscal& nota);
   fiscal::NotaFiscal& CarregaNota(const std::string& xml);
   void Imprime(RegistroEmissao& reg, fiscal::NotaFiscal& nota, ResultadoEmissao& r);
+  // The authorised note's file written beside the order's commit (reg.arquivo: the file the commit names), and
+  // what is left to do once that commit is done.
+  void IniciaArquivoAutorizada(RegistroEmissao& reg, fiscal::TDateTime dhEmi, TrabalhoAParte& arquivo,
+                               std::string& gravado);
+  void AcabaArquivoAutorizada(RegistroEmissao& reg, TrabalhoAParte& arquivo, const std::string& gravado,
+                              ResultadoEmissao& r);
+  static std::string TextoArquivoNaoGravado(const RegistroEmissao& reg, const std::string& erro);
   void AtualizaPedido(const RegistroEmissao& reg, const fiscal::TNFe* nota, const char* status,
                       const std::string& motivo, const std::string& recibo);
   std::string PastaNFe();
