@@ -467,6 +467,36 @@ void NumeracaoNaoGravada(TabelaDeFalhas& t) {
   EXPECT_EQ(t.Impresso().danfces, std::vector<std::string>{outra.chave + ":consumidor"});
 }
 
+// The till stops once the order is stored 'ENVIADA' and before the note's file reached the disk (the file is
+// written beside that commit): the next start writes the file where the reprint and the archive look for it and
+// prints the DANFCe, once.
+void ArquivoPerdidoNaParadaDepoisDoPedido(TabelaDeFalhas& t) {
+  RelatorTeste relator;
+  const int pedido = GravaVendaPaga(t.Banco(), 1);
+  auto antes = NovoEmissor(t.Banco(), t.Pdk(), t.Numeracao(), relator, t.Config(), t.Impresso(),
+                           [&t, pedido](const char* passo) {
+                             if (std::string(passo) != "gravada") return;
+                             for (const auto& tentativa : t.Emissor().Jornal().DoPedido(pedido))
+                               if (!tentativa.arquivo.empty()) std::filesystem::remove(tentativa.arquivo);
+                             throw std::runtime_error("parada depois de gravar o pedido");
+                           });
+  EXPECT_THROW(antes->EnviarNFCe(t.Venda(pedido)), std::runtime_error);
+  const PedidoFiscal gravado = LePedido(t.Banco(), pedido);
+  ASSERT_EQ(gravado.STATUS, "ENVIADA");
+  ASSERT_TRUE(ft::ArquivosTerminadosEm(t.Raiz() / "NFe" / "NFCe", gravado.CHAVEACESSO + "-nfe.xml").empty());
+  EXPECT_TRUE(t.Impresso().danfces.empty());
+  t.Reinicia();
+  const auto retomadas = t.Emissor().RecuperaEmissoes();
+  ASSERT_EQ(retomadas.size(), 1u);
+  EXPECT_EQ(retomadas[0].desfecho, Desfecho::Autorizada);
+  EXPECT_EQ(retomadas[0].chave, gravado.CHAVEACESSO);
+  const std::filesystem::path lido = t.ArquivoQueAReimpressaoAcha(pedido, gravado.CHAVEACESSO);
+  ASSERT_FALSE(lido.empty());
+  EXPECT_NE(ft::LerArquivo(lido).find("<protNFe"), std::string::npos);
+  EXPECT_EQ(t.ArquivoNoZipDoMes(gravado.CHAVEACESSO), lido);
+  EXPECT_EQ(t.Impresso().danfces, std::vector<std::string>{gravado.CHAVEACESSO + ":consumidor"});
+}
+
 // The authority denies the note and the order cannot take the denial (the database refuses the write): the
 // operator is told, the order receipt is printed as the customer's proof and no DANFCe; the next start consults
 // the kept note and stores the denial, the receipt printed with it.
@@ -1142,6 +1172,7 @@ INSTANTIATE_TEST_SUITE_P(
             CasoDeFalha{"ArquivoNaoGravadoEscritoNaInicializacao", ArquivoNaoGravadoEscritoNaInicializacao},
             CasoDeFalha{"ContingenciaSemDisco", ContingenciaSemDisco},
             CasoDeFalha{"NumeracaoNaoGravada", NumeracaoNaoGravada},
+            CasoDeFalha{"ArquivoPerdidoNaParadaDepoisDoPedido", ArquivoPerdidoNaParadaDepoisDoPedido},
             CasoDeFalha{"AssinadaNaoGuardada", AssinadaNaoGuardada},
             CasoDeFalha{"DenegadaNaoGuardadaNoPedido", DenegadaNaoGuardadaNoPedido},
             CasoDeFalha{"DigestDiferenteNaConsulta", DigestDiferenteNaConsulta},
