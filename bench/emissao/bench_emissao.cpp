@@ -4,9 +4,11 @@
 // printed. Storing each sale beforehand is not timed. Counter "duplo_ms": the part of each sale spent in the
 // double's own work (schema, signature check, state), which a real authority does on its side. Counters
 // "numerada_ms", "assinada_ms", "enviada_ms", "gravada_ms": the time from the previous step to each named step
-// (number taken and journalled; note built, signed, validated and journalled; answer received; file and order
-// stored), so a run shows where the time goes; "<step>_cpu_ms" is the CPU time the sale's own thread spent in
-// that step (kernel time of its synchronous writes included), so the rest of a step's time is waiting.
+// (number taken and journalled, the note built in that unit of work and signed and validated on a thread of its
+// own while its commit is written; the signed note journalled; answer received; file and order stored, the file
+// written on a thread of its own beside the order's commit), so a run shows where the time goes; "<step>_cpu_ms"
+// is the CPU time the sale's own thread spent in that step (kernel time of its synchronous writes included; the
+// signing and the file's write are on the other thread), so the rest of a step's time is waiting.
 #include <benchmark/benchmark.h>
 #include <time.h>
 

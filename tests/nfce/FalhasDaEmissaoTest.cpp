@@ -127,6 +127,17 @@ class FalhasDaEmissao : public EmissaoContraODuplo {
     ExecutaDDL("DROP TRIGGER T_TESTE_RECUSA");
     ExecutaDDL("DROP EXCEPTION E_TESTE_RECUSA");
   }
+  // The database refuses once the commit of a unit of work that holds an attempt of the order (the unit that
+  // numbers it), as a disk that fails at that write; the statements before it all went through.
+  void RecusaCommitDaNumeracao(int pedido) {
+    ExecutaDDL("CREATE SEQUENCE G_TESTE_COMMIT");
+    ExecutaDDL("CREATE EXCEPTION E_TESTE_COMMIT 'gravação recusada pelo teste'");
+    ExecutaDDL(
+        "CREATE TRIGGER T_TESTE_COMMIT ON TRANSACTION COMMIT AS BEGIN IF (GEN_ID(G_TESTE_COMMIT, 0) = 0 AND "
+        "EXISTS(SELECT 1 FROM EMISSAO_NFCE WHERE NUM_PED = " +
+        std::to_string(pedido) +
+        ")) THEN BEGIN IF (GEN_ID(G_TESTE_COMMIT, 1) > 0) THEN EXCEPTION E_TESTE_COMMIT; END END");
+  }
   void ExecutaDDL(const std::string& sql) {
     db::Query q(Db());
     q.SQL.Add(sql);
@@ -233,6 +244,7 @@ class TabelaDeFalhas : public FalhasDaEmissao, public ::testing::WithParamInterf
   using FalhasDaEmissao::Permite;
   using FalhasDaEmissao::ProximoDoGerador;
   using FalhasDaEmissao::RecusaAtualizacao;
+  using FalhasDaEmissao::RecusaCommitDaNumeracao;
   using FalhasDaEmissao::Reinicia;
   using FalhasDaEmissao::SoAutorizadasNasPastasDoMes;
   using FalhasDaEmissao::Venda;
@@ -430,6 +442,59 @@ void AssinadaNaoGuardada(TabelaDeFalhas& t) {
   EXPECT_EQ(LePedido(t.Banco(), pedido).STATUS, "ENVIADA");
   EXPECT_EQ(t.Impresso().danfces, std::vector<std::string>{retomadas[0].chave + ":consumidor"});
   EXPECT_EQ(t.Impresso().cupons, std::vector<int>{pedido});
+}
+
+// The commit that numbers the sale is refused while its note is built and signed: nothing of that note is kept or
+// sent, the order is 'NÃO ENVIADA' with no number and no DANFCe, and the number is not spent; sent again, the sale
+// is authorised with one note, under that number.
+void NumeracaoNaoGravada(TabelaDeFalhas& t) {
+  const int pedido = GravaVendaPaga(t.Banco(), 1);
+  const int requisicoes = t.Duplo().RequisicoesRecebidas();
+  const std::int64_t numero = t.ProximoDoGerador();
+  t.RecusaCommitDaNumeracao(pedido);
+  const ResultadoEmissao r = t.Emissor().EnviarNFCe(t.Venda(pedido));
+  EXPECT_EQ(r.desfecho, Desfecho::NaoEnviada);
+  EXPECT_EQ(r.numeroNota, 0);
+  EXPECT_NE(r.mensagem.find("Erro PDV 20303"), std::string::npos) << r.mensagem;
+  EXPECT_EQ(t.Duplo().RequisicoesRecebidas(), requisicoes);
+  EXPECT_TRUE(t.Emissor().Jornal().DoPedido(pedido).empty());
+  EXPECT_EQ(LePedido(t.Banco(), pedido).STATUS, "NÃO ENVIADA");
+  EXPECT_TRUE(t.Impresso().danfces.empty());
+  const ResultadoEmissao outra = t.Emissor().EnviarNFCe(t.Venda(pedido));
+  ASSERT_EQ(outra.desfecho, Desfecho::Autorizada) << outra.mensagem;
+  EXPECT_EQ(outra.numeroNota, numero);
+  EXPECT_EQ(LePedido(t.Banco(), pedido).STATUS, "ENVIADA");
+  EXPECT_EQ(t.Impresso().danfces, std::vector<std::string>{outra.chave + ":consumidor"});
+}
+
+// The till stops once the order is stored 'ENVIADA' and before the note's file reached the disk (the file is
+// written beside that commit): the next start writes the file where the reprint and the archive look for it and
+// prints the DANFCe, once.
+void ArquivoPerdidoNaParadaDepoisDoPedido(TabelaDeFalhas& t) {
+  RelatorTeste relator;
+  const int pedido = GravaVendaPaga(t.Banco(), 1);
+  auto antes = NovoEmissor(t.Banco(), t.Pdk(), t.Numeracao(), relator, t.Config(), t.Impresso(),
+                           [&t, pedido](const char* passo) {
+                             if (std::string(passo) != "gravada") return;
+                             for (const auto& tentativa : t.Emissor().Jornal().DoPedido(pedido))
+                               if (!tentativa.arquivo.empty()) std::filesystem::remove(tentativa.arquivo);
+                             throw std::runtime_error("parada depois de gravar o pedido");
+                           });
+  EXPECT_THROW(antes->EnviarNFCe(t.Venda(pedido)), std::runtime_error);
+  const PedidoFiscal gravado = LePedido(t.Banco(), pedido);
+  ASSERT_EQ(gravado.STATUS, "ENVIADA");
+  ASSERT_TRUE(ft::ArquivosTerminadosEm(t.Raiz() / "NFe" / "NFCe", gravado.CHAVEACESSO + "-nfe.xml").empty());
+  EXPECT_TRUE(t.Impresso().danfces.empty());
+  t.Reinicia();
+  const auto retomadas = t.Emissor().RecuperaEmissoes();
+  ASSERT_EQ(retomadas.size(), 1u);
+  EXPECT_EQ(retomadas[0].desfecho, Desfecho::Autorizada);
+  EXPECT_EQ(retomadas[0].chave, gravado.CHAVEACESSO);
+  const std::filesystem::path lido = t.ArquivoQueAReimpressaoAcha(pedido, gravado.CHAVEACESSO);
+  ASSERT_FALSE(lido.empty());
+  EXPECT_NE(ft::LerArquivo(lido).find("<protNFe"), std::string::npos);
+  EXPECT_EQ(t.ArquivoNoZipDoMes(gravado.CHAVEACESSO), lido);
+  EXPECT_EQ(t.Impresso().danfces, std::vector<std::string>{gravado.CHAVEACESSO + ":consumidor"});
 }
 
 // The authority denies the note and the order cannot take the denial (the database refuses the write): the
@@ -1106,6 +1171,8 @@ INSTANTIATE_TEST_SUITE_P(
             CasoDeFalha{"ArquivoNaoGravadoEscritoNaProximaVenda", ArquivoNaoGravadoEscritoNaProximaVenda},
             CasoDeFalha{"ArquivoNaoGravadoEscritoNaInicializacao", ArquivoNaoGravadoEscritoNaInicializacao},
             CasoDeFalha{"ContingenciaSemDisco", ContingenciaSemDisco},
+            CasoDeFalha{"NumeracaoNaoGravada", NumeracaoNaoGravada},
+            CasoDeFalha{"ArquivoPerdidoNaParadaDepoisDoPedido", ArquivoPerdidoNaParadaDepoisDoPedido},
             CasoDeFalha{"AssinadaNaoGuardada", AssinadaNaoGuardada},
             CasoDeFalha{"DenegadaNaoGuardadaNoPedido", DenegadaNaoGuardadaNoPedido},
             CasoDeFalha{"DigestDiferenteNaConsulta", DigestDiferenteNaConsulta},

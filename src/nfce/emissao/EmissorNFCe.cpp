@@ -13,6 +13,7 @@
 #include "nfce/RetornoMotivo.h"
 #include "nfce/emissao/DANFCeImpresso.h"
 #include "nfce/emissao/PastasNFCe.h"
+#include "nfce/emissao/TrabalhoAParte.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/dfe/DFeExceptions.h"
@@ -146,7 +147,7 @@ std::string EmissorNFCe::PastaNFe() { return pdk_.Configuracoes().Arquivos().Pat
 
 // ---- the emission of a sale -------------------------------------------------------------------------------
 
-void EmissorNFCe::Numera(RegistroEmissao& reg) {
+void EmissorNFCe::Numera(RegistroEmissao& reg, const std::function<void()>& antesDoCommit) {
   NumeroNFCe n;
   try {
     // Taken, marked used and the attempt's journal row: one unit of work, so no mark is left half-done.
@@ -155,6 +156,7 @@ void EmissorNFCe::Numera(RegistroEmissao& reg) {
       reg.numero = n.numero;
       numeracao_.MarcaUsadoNaUnidade(reg.numero);
       jornal_.Insere(reg);
+      if (antesDoCommit) antesDoCommit();
     });
   } catch (const std::exception&) {
     // Nothing of the work stands; a generator number, taken for good, goes back to the free ones.
@@ -194,6 +196,11 @@ ResultadoEmissao EmissorNFCe::EnviarNFCe(const DadosVenda& venda) {
   // No note is signed with a certificate outside its validity (online or offline, it could never be authorised):
   // the sale is kept 'NÃO ENVIADA' with no number taken, and the order receipt is the customer's proof.
   if (auto recusa = RecusaPeloCertificado(reg, EtapaEmissao::Numerada, false)) return *recusa;
+  std::optional<VendaJaLida> lida;
+  if (conferida && conferida->empresa == config.Codigo_Empresa && conferida->geracao == db_.Generation() &&
+      conferida->desfeitas == db_.UndoCount())
+    lida = std::move(conferida->lida);
+  if (!config.emissaoOffline) return NumeraEEmiteOnline(reg, config, std::move(lida));
   try {
     Numera(reg);
   } catch (const std::exception& e) {
@@ -202,11 +209,49 @@ ResultadoEmissao EmissorNFCe::EnviarNFCe(const DadosVenda& venda) {
     return Falha(reg, e.what(), EtapaEmissao::Numerada, false);
   }
   Passo("numerada");
-  std::optional<VendaJaLida> lida;
-  if (conferida && conferida->empresa == config.Codigo_Empresa && conferida->geracao == db_.Generation() &&
-      conferida->desfeitas == db_.UndoCount())
-    lida = std::move(conferida->lida);
   return Emite(reg, config, 0, std::move(lida));
+}
+
+// A new online attempt: the note is built in the numbering's unit of work, under the number it takes, and signed and
+// validated on a thread of its own while that unit's commit is written. The signed note is used only when the
+// commit went through (otherwise nothing of it was kept or sent); each outcome is the one the steps give one after
+// another: a note that cannot be built leaves its number free again, one that cannot be signed is refused.
+ResultadoEmissao EmissorNFCe::NumeraEEmiteOnline(RegistroEmissao reg, const ConfiguracaoEmissao& config,
+                                                 std::optional<VendaJaLida> lida) {
+  pdk_.NotasFiscais().Clear();
+  NotaFiscal* nota = nullptr;
+  std::optional<std::string> erroMontagem;
+  TrabalhoAParte assinatura;
+  try {
+    Numera(reg, [&] {
+      try {
+        if (ambiente_.controles) AjustesDaEmissao(ambiente_.controles(), pdk_, relatorio_);
+        nota = &pdk_.NotasFiscais().Add();
+        if (lida)
+          montador_.Monta(std::move(*lida), reg.dados, config, reg.numero, ambiente_.agora(), nota->NFe(), relator_);
+        else
+          montador_.Monta(reg.dados, config, reg.numero, ambiente_.agora(), nota->NFe(), relator_);
+      } catch (const std::exception& e) {
+        erroMontagem = e.what();
+        return;
+      }
+      assinatura.Inicia([nota] {
+        nota->Assinar();
+        nota->Validar();
+      });
+    });
+  } catch (const std::exception& e) {
+    assinatura.Espera();
+    // No number: the sale is stored 'NÃO ENVIADA' with the reason, to be issued from the reprint screen.
+    reg.numero = 0;
+    return Falha(reg, e.what(), EtapaEmissao::Numerada, false);
+  }
+  const std::optional<std::string> erroAssinatura = assinatura.Espera();
+  Passo("numerada");
+  if (erroMontagem) return Falha(reg, *erroMontagem, EtapaEmissao::Numerada, false);
+  Passo("montada");
+  if (erroAssinatura) return Rejeita(reg, nullptr, 0, *erroAssinatura, EtapaEmissao::Numerada);
+  return GuardaEEnvia(reg, *nota, config, 0);
 }
 
 ResultadoEmissao EmissorNFCe::Emite(RegistroEmissao reg, const ConfiguracaoEmissao& configBase, int reemissoes,
@@ -239,6 +284,11 @@ ResultadoEmissao EmissorNFCe::Online(RegistroEmissao reg, NotaFiscal& nota, cons
   } catch (const std::exception& e) {
     return Rejeita(reg, nullptr, 0, e.what(), EtapaEmissao::Numerada);
   }
+  return GuardaEEnvia(reg, nota, config, reemissoes);
+}
+
+ResultadoEmissao EmissorNFCe::GuardaEEnvia(RegistroEmissao reg, NotaFiscal& nota, const ConfiguracaoEmissao& config,
+                                           int reemissoes) {
   reg.tpEmis = 1;
   reg.chave = nota.NumID();
   reg.xml = nota.XMLAssinado();
@@ -583,19 +633,9 @@ ResultadoEmissao EmissorNFCe::GravaAutorizada(RegistroEmissao reg, NotaFiscal& n
   r.numeroNota = static_cast<std::int32_t>(reg.numero);
   r.chave = reg.chave;
   r.protocolo = reg.protocolo;
-  if (comProtocolo) {
-    try {
-      reg.arquivo =
-          GravaArquivoNFCe(PastaNFe(), PastaNFCe::Autorizada, nota.NFe().Ide.dEmi, reg.chave, reg.xml).string();
-    } catch (const std::exception& e) {
-      // Kept in the journal; the next emission or start writes the file.
-      r.mensagem = "Erro PDV 20305 - NFC-e " + std::to_string(reg.numero) +
-                   " autorizada - falha ao gravar o arquivo XML: " + e.what() +
-                   " - será gravado na próxima venda ou inicialização";
-      relator_.Mensagem(r.mensagem);
-      relator_.Log(r.mensagem);
-    }
-  }
+  std::string gravado;  // before the work that writes it, which is waited for when leaving
+  TrabalhoAParte arquivo;
+  if (comProtocolo) IniciaArquivoAutorizada(reg, nota.NFe().Ide.dEmi, arquivo, gravado);
   // An offline note that stood in for this one is set aside in the same commit.
   std::vector<RegistroEmissao> substitutas = OfflineQueSubstituiu(jornal_, reg, de);
   try {
@@ -605,7 +645,9 @@ ResultadoEmissao EmissorNFCe::GravaAutorizada(RegistroEmissao reg, NotaFiscal& n
       Descarta(jornal_, substitutas);
     });
   } catch (const std::exception& e) {
-    // Authorised all the same: the journal keeps the signed note and the next start stores the outcome.
+    // Authorised all the same: the journal keeps the signed note and the next start stores the outcome (its file
+    // written again).
+    if (const auto erro = arquivo.Espera()) relator_.Log(TextoArquivoNaoGravado(reg, *erro));
     const std::string texto = "Erro PDV 20306 - NFC-e " + std::to_string(reg.numero) + " autorizada (protocolo " +
                               reg.protocolo + ") - falha ao gravar no pedido: " + e.what();
     relator_.Mensagem(texto);
@@ -613,6 +655,7 @@ ResultadoEmissao EmissorNFCe::GravaAutorizada(RegistroEmissao reg, NotaFiscal& n
     r.mensagem = texto;
     return r;
   }
+  if (comProtocolo) AcabaArquivoAutorizada(reg, arquivo, gravado, r);
   for (const auto& s : MoveParaDescartadas(PastaNFe(), substitutas, nota.NFe().Ide.dEmi)) {
     relator_.Log("NFC-e offline " + s.chave + " descartada: a NFC-e " + reg.chave + " do pedido " +
                  std::to_string(reg.pedido) + " foi autorizada");
@@ -630,6 +673,47 @@ ResultadoEmissao EmissorNFCe::GravaAutorizada(RegistroEmissao reg, NotaFiscal& n
   Passo("gravada");
   if (imprimir) Imprime(reg, nota, r);
   return r;
+}
+
+// The nfeProc file is written (and synced) on a thread of its own while the order's commit is written: the commit
+// names the file it will be, and whichever of the two a stop interrupts, the start finishes (an authorised note not
+// yet printed whose file is missing gets it; one not stored is consulted and stored again, its file with it).
+void EmissorNFCe::IniciaArquivoAutorizada(RegistroEmissao& reg, fiscal::TDateTime dhEmi, TrabalhoAParte& arquivo,
+                                          std::string& gravado) {
+  const std::string pastaNFe = PastaNFe();
+  try {
+    reg.arquivo = ArquivoNFCe(pastaNFe, PastaNFCe::Autorizada, dhEmi, reg.chave).string();
+  } catch (const std::exception&) {
+    reg.arquivo.clear();
+  }
+  arquivo.Inicia([&gravado, pastaNFe, dhEmi, chave = reg.chave, &xml = reg.xml] {
+    gravado = GravaArquivoNFCe(pastaNFe, PastaNFCe::Autorizada, dhEmi, chave, xml).string();
+  });
+}
+
+std::string EmissorNFCe::TextoArquivoNaoGravado(const RegistroEmissao& reg, const std::string& erro) {
+  return "Erro PDV 20305 - NFC-e " + std::to_string(reg.numero) +
+         " autorizada - falha ao gravar o arquivo XML: " + erro + " - será gravado na próxima venda ou inicialização";
+}
+
+// Once the order is stored: a file that was not written leaves the note without one in the journal (the next
+// emission or start writes it); one written elsewhere than the commit named is named where it is.
+void EmissorNFCe::AcabaArquivoAutorizada(RegistroEmissao& reg, TrabalhoAParte& arquivo, const std::string& gravado,
+                                         ResultadoEmissao& r) {
+  const auto erro = arquivo.Espera();
+  if (!erro && gravado == reg.arquivo) return;
+  if (erro) {
+    r.mensagem = TextoArquivoNaoGravado(reg, *erro);
+    relator_.Mensagem(r.mensagem);
+    relator_.Log(r.mensagem);
+  }
+  reg.arquivo = erro ? std::string() : gravado;
+  try {
+    db::RunInUnitOfWork(db_, [&] { jornal_.MarcaArquivo(reg.id, reg.arquivo); });
+  } catch (const std::exception& e) {
+    relator_.Log("Erro PDV 20305 - NFC-e " + std::to_string(reg.numero) +
+                 " autorizada - arquivo XML não anotado no jornal: " + e.what());
+  }
 }
 
 void EmissorNFCe::Imprime(RegistroEmissao& reg, NotaFiscal& nota, ResultadoEmissao& r) {

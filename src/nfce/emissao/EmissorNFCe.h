@@ -51,6 +51,7 @@
 #include "nfce/emissao/DesfechoNoPedido.h"
 #include "nfce/emissao/JornalEmissao.h"
 #include "nfce/emissao/ReenvioEmCurso.h"
+#include "nfce/emissao/TrabalhoAParte.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
@@ -157,12 +158,19 @@ class EmissorNFCe : public EmissaoNFCe {
   };
 
   // Takes the attempt's number and writes its journal row (reg.numero, reg.id); throws when it cannot.
-  void Numera(RegistroEmissao& reg);
+  // `antesDoCommit` runs in the same unit of work, the number taken, just before its commit.
+  void Numera(RegistroEmissao& reg, const std::function<void()>& antesDoCommit = {});
+  // A sale's new online attempt numbered, built, signed and sent (the signature beside the number's commit).
+  ResultadoEmissao NumeraEEmiteOnline(RegistroEmissao reg, const ConfiguracaoEmissao& config,
+                                      std::optional<VendaJaLida> lida);
   // `lida`: the sale as the check before its commit read it, built from instead of read again.
   ResultadoEmissao Emite(RegistroEmissao reg, const ConfiguracaoEmissao& config, int reemissoes,
                          std::optional<VendaJaLida> lida = std::nullopt);
   ResultadoEmissao Online(RegistroEmissao reg, fiscal::NotaFiscal& nota, const ConfiguracaoEmissao& config,
                           int reemissoes);
+  // The signed and validated note kept in the journal, then sent.
+  ResultadoEmissao GuardaEEnvia(RegistroEmissao reg, fiscal::NotaFiscal& nota, const ConfiguracaoEmissao& config,
+                                int reemissoes);
   ResultadoEmissao EnviaAssinada(RegistroEmissao reg, fiscal::NotaFiscal& nota, const ConfiguracaoEmissao& config,
                                  int reemissoes, bool reenvio);
   ResultadoEmissao Offline(RegistroEmissao reg, fiscal::NotaFiscal& nota, const ConfiguracaoEmissao& config);
@@ -183,6 +191,13 @@ class EmissorNFCe : public EmissaoNFCe {
   Consulta Consulta_(fiscal::NotaFiscal& nota);
   fiscal::NotaFiscal& CarregaNota(const std::string& xml);
   void Imprime(RegistroEmissao& reg, fiscal::NotaFiscal& nota, ResultadoEmissao& r);
+  // The authorised note's file written beside the order's commit (reg.arquivo: the file the commit names), and
+  // what is left to do once that commit is done.
+  void IniciaArquivoAutorizada(RegistroEmissao& reg, fiscal::TDateTime dhEmi, TrabalhoAParte& arquivo,
+                               std::string& gravado);
+  void AcabaArquivoAutorizada(RegistroEmissao& reg, TrabalhoAParte& arquivo, const std::string& gravado,
+                              ResultadoEmissao& r);
+  static std::string TextoArquivoNaoGravado(const RegistroEmissao& reg, const std::string& erro);
   void AtualizaPedido(const RegistroEmissao& reg, const fiscal::TNFe* nota, const char* status,
                       const std::string& motivo, const std::string& recibo);
   std::string PastaNFe();

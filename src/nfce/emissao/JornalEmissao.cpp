@@ -188,7 +188,7 @@ std::vector<RegistroEmissao> JornalEmissao::AutorizadasSemArquivo() {
 void JornalEmissao::MarcaArquivo(std::int32_t id, const std::string& arquivo) {
   db::Query q(db_);
   q.SQL.Add("UPDATE EMISSAO_NFCE SET ARQUIVO = :ARQ, ALTERADA_EM = :AGORA WHERE ID = :ID");
-  q.ParamByName("ARQ").AsString(arquivo);
+  ParamTexto(q, "ARQ", arquivo);
   q.ParamByName("AGORA").AsDateTime(db::AgoraLocal());
   q.ParamByName("ID").AsInteger(id);
   q.ExecSQL();

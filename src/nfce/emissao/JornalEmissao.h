@@ -51,7 +51,7 @@ class JornalEmissao {
   // when the move is not allowed or the row is no longer in `de`.
   void Grava(const RegistroEmissao& r, EtapaEmissao de);
   void MarcaImpressa(std::int32_t id);
-  // Where the note's file was written (an authorised note is not done until its file exists).
+  // Where the note's file was written (an authorised note is not done until its file exists); empty: not written.
   void MarcaArquivo(std::int32_t id, const std::string& arquivo);
   // This terminal's authorised notes whose file was never written (a write that failed).
   std::vector<RegistroEmissao> AutorizadasSemArquivo();
