@@ -624,6 +624,8 @@ void TfrmPDV::AvisoPerdaConexao() {
       perdaConexao_ = false;
       throw std::runtime_error("a conexão com o banco de dados continua perdida");
     }
+    // The note of a sale stored before the loss is finished now, not at the next start.
+    if (servicos_.RetomaEmissoes && !ui::terminationRequested()) servicos_.RetomaEmissoes(*this);
   };
   auto reinicia = [this] {
     if (ui::terminationRequested()) return;  // the number is another terminal's now: nothing of it is touched
