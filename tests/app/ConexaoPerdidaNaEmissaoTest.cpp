@@ -1,8 +1,9 @@
 // The terminal database's connection cut at each step of a paid sale's NFC-e emission, on the whole program with the
 // tax authority's double: the emission hands the loss to the sale screen's notice (no message with the engine's text,
 // no "não emitida"), the sale is stored once, and [Reconectar] finishes the note by the start-up's road at once: the
-// order ends 'ENVIADA' with one authorised note whose vNF is the order's total, its DANFCe printed once. Another
-// terminal's interrupted emission on the same database is left as it was.
+// order ends 'ENVIADA' with one authorised note (or 'OFFLINE' with one offline note, the terminal offline since its
+// start) whose vNF is the order's total, its DANFCe printed once. Another terminal's interrupted emission on the same
+// database is left as it was.
 #include "tests/platform/ui/QtTestApplication.h"
 
 #include "app/ProgramaPDV.h"
@@ -34,8 +35,15 @@ using namespace morvela;
 namespace conexao_perdida_na_emissao_test {
 namespace {
 
-// The journal's stages at which the connection is cut (the emitter's named steps after the sale's commit).
-const char* const kPassos[] = {"numerada", "montada", "assinada", "enviada", "gravada", "imprimindo"};
+// The journal's stage at which the connection is cut (the emitter's named steps after the sale's commit), with the
+// authority answering or not (the terminal offline since its start: the note goes offline).
+struct Caso {
+  const char* passo;
+  bool online;
+};
+const Caso kCasos[] = {{"numerada", true}, {"montada", true},    {"assinada", true},  {"enviada", true},
+                       {"gravada", true},  {"imprimindo", true}, {"numerada", false}, {"assinada", false},
+                       {"gravada", false}, {"imprimindo", false}};
 
 std::string Elemento(const std::string& xml, const std::string& nome) {
   const auto a = xml.find("<" + nome + ">");
@@ -62,7 +70,7 @@ std::vector<std::filesystem::path> ArquivosDaNota(const std::filesystem::path& p
 
 class Percurso : public testsupport::PercursoNaCasaDemo {
  public:
-  explicit Percurso(const char* passo) : PercursoNaCasaDemo(testsupport::Entrada::Tecla), passo_(passo) {}
+  explicit Percurso(Caso caso) : PercursoNaCasaDemo(testsupport::Entrada::Tecla), caso_(caso) {}
 
   int pedido = 0, outroPedido = 0, cortes = 0, avisos = 0, pagamentos = 0;
   std::string outroTerminal;
@@ -78,10 +86,14 @@ class Percurso : public testsupport::PercursoNaCasaDemo {
   const std::vector<std::string>& Impressos() const { return impressos_; }
 
  private:
+  void AntesDoPrograma(testsupport::AutoridadeDaCasa& autoridade) override {
+    if (!caso_.online) autoridade.duplo.Parar();
+  }
+
   void NaVenda(sale::TfrmPDV& pdv) override {
     OutroTerminalInterrompido(sale::NumeroTerminal(pdv.Venda.Terminal.pdv) + 1);
     programa_.emissao->aoPassar = [this](const char* p) {
-      if (cortes == 0 && passo_ == p) {
+      if (cortes == 0 && std::string(caso_.passo) == p) {
         ++cortes;
         testsupport::CortaAsOutrasConexoes(casa_->Params());
       }
@@ -129,14 +141,15 @@ class Percurso : public testsupport::PercursoNaCasaDemo {
     banco.Disconnect();
   }
 
-  std::string passo_;
+  Caso caso_;
 };
 
 TEST(ConexaoPerdidaNaEmissao, EmCadaPassoOAvisoReconectaEANotaDaVendaSaiUmaVez) {
   testsupport::CasaDemo casa;
-  for (const char* passo : kPassos) {
-    SCOPED_TRACE(passo);
-    Percurso p(passo);
+  for (const Caso& caso : kCasos) {
+    SCOPED_TRACE(std::string(caso.passo) + (caso.online ? ", online" : ", offline"));
+    const std::string etapa = caso.online ? "AUTORIZADA" : "CONTINGENCIA";
+    Percurso p(caso);
     p.Joga(casa);
     SCOPED_TRACE(p.todos);
     ASSERT_EQ(p.cortes, 1) << "the step was never reached";
@@ -149,27 +162,29 @@ TEST(ConexaoPerdidaNaEmissao, EmCadaPassoOAvisoReconectaEANotaDaVendaSaiUmaVez) 
 
     const std::string n = std::to_string(p.pedido);
     // Stored once: its cash row, less the change, is the order's total.
-    EXPECT_EQ(casa.Consulta("select FATURADO, STATUS from PEDIDOS where NUMERO = " + n), "S|ENVIADA");
+    EXPECT_EQ(casa.Consulta("select FATURADO, STATUS from PEDIDOS where NUMERO = " + n),
+              caso.online ? "S|ENVIADA" : "S|OFFLINE");
     EXPECT_EQ(casa.Consulta("select count(*) from CAIXA where COD_PEDIDO = " + n), "1");
     const Currency total = Dinheiro(casa.Consulta("select VL_TOTAL from PEDIDOS where NUMERO = " + n));
     EXPECT_EQ(Dinheiro(casa.Consulta("select sum(VALOR) - sum(coalesce(TROCO, 0)) from CAIXA where COD_PEDIDO = " + n)),
               total);
-    // One note, authorised, its number the order's, its vNF the order's total, its DANFCe printed once.
+    // One note, authorised (offline), its number the order's, its vNF the order's total, its DANFCe printed once.
     ASSERT_EQ(casa.Consulta("select count(*) from EMISSAO_NFCE where NUM_PED = " + n +
                             " and ETAPA in ('AUTORIZADA', 'CONTINGENCIA')"),
               "1");
     EXPECT_EQ(casa.Consulta("select e.ETAPA || '|' || e.IMPRESSA || '|' || iif(e.NRONOTA = p.NRONOTA, 'nº', '?') "
                             "from EMISSAO_NFCE e join PEDIDOS p on p.NUMERO = e.NUM_PED where e.NUM_PED = " +
-                            n + " and e.ETAPA = 'AUTORIZADA'"),
-              "AUTORIZADA|S|nº");
-    const std::string chave = casa.Consulta("select CHAVEACESSO from PEDIDOS where NUMERO = " + n);
+                            n + " and e.ETAPA = '" + etapa + "'"),
+              etapa + "|S|nº");
+    std::string chave = casa.Consulta("select CHAVEACESSO from PEDIDOS where NUMERO = " + n);
+    if (!caso.online && chave.rfind("NFe", 0) == 0) chave = chave.substr(3);  // an offline note's key is kept so
     ASSERT_EQ(chave.size(), 44u) << chave;
     const std::vector<std::filesystem::path> arquivos = ArquivosDaNota(casa.home / "NFe", chave);
     ASSERT_EQ(arquivos.size(), 1u) << "one file of the note";
     std::ifstream arquivo(arquivos[0], std::ios::binary);
     std::stringstream xml;
     xml << arquivo.rdbuf();
-    EXPECT_NE(xml.str().find("<nfeProc"), std::string::npos);
+    EXPECT_NE(xml.str().find(caso.online ? "<nfeProc" : "<tpEmis>9</tpEmis>"), std::string::npos);
     EXPECT_EQ(Dinheiro(Elemento(Elemento(xml.str(), "ICMSTot"), "vNF")), total);
     int danfces = 0;
     for (const std::string& t : p.Impressos()) danfces += t == chave + "-nfe.xml";

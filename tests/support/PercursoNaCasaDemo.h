@@ -100,6 +100,7 @@ class PercursoNaCasaDemo {
     casa_ = &casa;
     AutoridadeDaCasa autoridade(casa.home);
     casa.ApontaParaPorta(autoridade.Porta());
+    AntesDoPrograma(autoridade);
     setenv("MORVELA_HOME", casa.home.c_str(), 1);
     ui::resetTermination();
     impressos_.clear();
@@ -121,6 +122,9 @@ class PercursoNaCasaDemo {
  protected:
   // The sale screen, once the login and the master-data load are done: the test's steps.
   virtual void NaVenda(sale::TfrmPDV& pdv) = 0;
+  // The tax authority's double of the run, before the program starts (a test may stop it: the terminal starts
+  // offline).
+  virtual void AntesDoPrograma(AutoridadeDaCasa& /*autoridade*/) {}
   // Any other form; by default closed as the operator would leave it.
   virtual void NaTela(QDialog& f, const std::string& /*classe*/) { f.reject(); }
   // A login after the first: a supervisor's authorisation. True: the administrator authorises; false: the login is
