@@ -356,7 +356,7 @@ void Ligacao::Chama_FormaPagamento_API(VendaNaTela& form) {
   }
   nfce::DadosVenda nota = dadosNota(form, gravado);
   nota.numeroPedido = numero;
-  ConcluiAposGravar(banco_, config, dados, nota, Ganchos, avisos, Agora());
+  const ResultadoPosGravacao aposGravar = ConcluiAposGravar(banco_, config, dados, nota, Ganchos, avisos, Agora());
   if (AposConcluir) AposConcluir(dados, pago);
   // The receivables are settled: nothing of them stays for the next sale.
   if (dados.pagamentoBoleto) form.Venda.DescartaRecebimentos();
@@ -368,6 +368,9 @@ void Ligacao::Chama_FormaPagamento_API(VendaNaTela& form) {
     form.ConcluiVendaSemNFCe();
   else
     form.ConcluiVenda();
+  // The sale is stored and closed on screen; the connection its note lost goes to the sale form's notice, whose
+  // reconnection finishes the note.
+  if (aposGravar.conexaoPerdida) throw *aposGravar.conexaoPerdida;
 }
 
 }  // namespace
