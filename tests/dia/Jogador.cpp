@@ -925,11 +925,17 @@ void Jogador::AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao&
       v.concluida = false;
       notaArmada_ = true;
     }
-    if (a.Arg(0) == "BUTTON")
-      tela.BotaoDe(payment::Botao::F4)->click();
-    else
-      tecla(Qt::Key_F4);
-    QApplication::processEvents();
+    auto finaliza = [&] {
+      if (a.Arg(0) == "BUTTON")
+        tela.BotaoDe(payment::Botao::F4)->click();
+      else
+        tecla(Qt::Key_F4);
+      QApplication::processEvents();
+    };
+    finaliza();
+    // A lost connection met while a card of the sale stood: the notice reconnected under the screen, which stayed with
+    // the card, and the cashier finishes the sale again.
+    if (conexaoPerdida_ && tela.isVisible() && !tela.TransacoesAprovadas().empty()) finaliza();
     if (tela.isVisible() || !tela.Finaliza_venda())
       v.desvios.push_back("FINISH: the payment screen did not finish the sale (screen: products " +
                           tela.Edt_Total_Produtos->text().toStdString() + ", discount " +
