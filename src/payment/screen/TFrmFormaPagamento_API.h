@@ -219,8 +219,8 @@ class TFrmFormaPagamento_API : public ui::Form {
   bool entregaConexaoPerdida(const std::exception& e);
   // A card of the sale stands through a lost connection (see entregaConexaoPerdida).
   void conexaoPerdidaComCartao(const db::DatabaseError& e);
-  // Every card the sale charged given back (TEF library and SmartTEF); false, with the provider's refusal shown,
-  // when one is left.
+  // Every card the sale charged given back (TEF library and SmartTEF); false when the provider left one charged (the
+  // caller says so).
   bool estornaCartoes();
 
   db::Database& banco_;
