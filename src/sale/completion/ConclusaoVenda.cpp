@@ -602,6 +602,7 @@ ResultadoPosGravacao ConcluiAposGravar(db::Database& banco, const ConfiguracaoCo
       envio.numPdv = v.pdv;
       envio.hora = std::chrono::duration_cast<db::Time>(db::TimePart(agora));
       envio.falha = mostra;
+      envio.log = log;
       const ResultadoEnvioCaixa e = Atualiza_CaixaVOXA(banco, *retaguarda, envio);
       r.caixaEnviados = e.enviados;
       r.caixaPendentes = e.pendentes;
