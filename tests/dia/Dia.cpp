@@ -235,7 +235,10 @@ ResultadoDoDia JogaODia(const Plano& plano, const OpcoesDoDia& opcoes) {
   } else {
     Duplos duplos;
     duplos.autoridade = [&](const std::string& estado) { PoeAutoridade(autoridade.duplo, estado); };
-    duplos.cartao = [&](const tefdouble::Roteiro& r) { provedor.Enfileira(r); };
+    duplos.cartao = [&](const tefdouble::Roteiro& r) {
+      provedor.EsvaziaRoteiro();
+      provedor.Enfileira(r);
+    };
     duplos.eventos = [&](const std::string& chave) { return autoridade.servicos.Eventos().Registrados(chave); };
     duplos.smart = [&](int caso) {
       if (smart) smart->Proxima(caso);

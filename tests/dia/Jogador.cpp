@@ -794,10 +794,12 @@ void Jogador::AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao&
     // STOP_AT_ONCE: the provider takes the request at once and acknowledges it a moment later, so the [Esc] always
     // comes between the two.
     if (desfecho == "STOP_AT_ONCE") roteiro.atrasoStatusMs = 300;
-    if (ProximoCartao)
+    if (ProximoCartao) {
       ProximoCartao(roteiro);
-    else
+    } else {
+      tef_->EsvaziaRoteiro();
       tef_->Enfileira(roteiro);
+    }
     // Kept as it stands before the card, the next life going on after it.
     if (morre) Mata(v, "CARTAO");
     QTimer vigia;

@@ -157,6 +157,8 @@ void JogaAsVidas(const testsupport::CasaDemo& casa, Partida& pt, Conferente& con
       int caso = 0;
       std::istringstream(resto) >> caso >> roteiro.atrasoMs >> roteiro.atrasoStatusMs;
       roteiro.caso = static_cast<tefdouble::Caso>(caso);
+      // Each card's answer is the only one queued: one an earlier life never took is not this card's.
+      provedor.EsvaziaRoteiro();
       provedor.Enfileira(roteiro);
     } else if (verbo == "SMART") {
       if (smart) smart->Proxima(std::stoi(resto));

@@ -113,6 +113,11 @@ void TefDouble::Enfileira(Roteiro r) {
   roteiro_.push_back(std::move(r));
 }
 
+void TefDouble::EsvaziaRoteiro() {
+  std::lock_guard l(mutex_);
+  roteiro_.clear();
+}
+
 std::vector<TefDouble::Transacao> TefDouble::Transacoes() const {
   std::lock_guard l(mutex_);
   return transacoes_;

@@ -75,6 +75,9 @@ class TefDouble {
   void Iniciar();
   void Parar();
   void Enfileira(Roteiro r);
+  // Drops what the script still holds: the answer of a card that a stop or a lost connection kept from reaching
+  // the provider stays there, and the next card would take it.
+  void EsvaziaRoteiro();
 
   std::vector<Transacao> Transacoes() const;
   std::vector<std::string> Violacoes() const;
