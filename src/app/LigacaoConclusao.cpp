@@ -14,6 +14,7 @@
 #include "platform/types/Digits.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/Termination.h"
 #include "sale/VendaNaTela.h"
 #include "sale/completion/ContaDaVenda.h"
 #include "shell/util/funx/Funx.h"
@@ -276,6 +277,12 @@ void Ligacao::Chama_FormaPagamento_API(VendaNaTela& form) {
     retidos = tomaRetidos();
     gravou = true;  // the screen's unit of work commits it when this returns
   };
+  // A lost connection met while a card of the sale stands: the sale form's notice over the payment screen, which
+  // stays for the card when the connection is back and this sale is still the open one.
+  servicos.ConexaoPerdida = [&form, numero](const db::DatabaseError& e) {
+    form.ApplicationEvents1Exception(e);
+    return !ui::terminationRequested() && form.Venda.Aberta() && form.Venda.NumeroPedido() == numero;
+  };
   if (ServicosDoPagamento) ServicosDoPagamento(servicos);
 
   payment::TFrmFormaPagamento_API tela(banco_, std::move(servicos), form.Janela());
@@ -307,6 +314,9 @@ void Ligacao::Chama_FormaPagamento_API(VendaNaTela& form) {
   if (PreparaPagamento) PreparaPagamento(tela);
 
   tela.showModal();
+  // The notice restarted the sale under the screen (its cards given back there): nothing of it belongs to the sale
+  // now open.
+  if (!gravou && (!form.Venda.Aberta() || form.Venda.NumeroPedido() != numero)) return;
 
   const payment::ModeloPagamento& m = tela.Pagamento();
   form.Venda.RegistraTroco(m.Vl_troco);
@@ -356,7 +366,7 @@ void Ligacao::Chama_FormaPagamento_API(VendaNaTela& form) {
   }
   nfce::DadosVenda nota = dadosNota(form, gravado);
   nota.numeroPedido = numero;
-  ConcluiAposGravar(banco_, config, dados, nota, Ganchos, avisos, Agora());
+  const ResultadoPosGravacao aposGravar = ConcluiAposGravar(banco_, config, dados, nota, Ganchos, avisos, Agora());
   if (AposConcluir) AposConcluir(dados, pago);
   // The receivables are settled: nothing of them stays for the next sale.
   if (dados.pagamentoBoleto) form.Venda.DescartaRecebimentos();
@@ -368,6 +378,9 @@ void Ligacao::Chama_FormaPagamento_API(VendaNaTela& form) {
     form.ConcluiVendaSemNFCe();
   else
     form.ConcluiVenda();
+  // The sale is stored and closed on screen; the connection its note lost goes to the sale form's notice, whose
+  // reconnection finishes the note.
+  if (aposGravar.conexaoPerdida) throw *aposGravar.conexaoPerdida;
 }
 
 }  // namespace

@@ -75,6 +75,30 @@ fiscal::TDateTime DataReformaDoFormulario(const std::string& texto) {
   return fiscal::xmlregras::CodificarDataHora(int(dia.year()), int(unsigned(dia.month())), int(unsigned(dia.day())));
 }
 
+// The start-up's recovery of this terminal's interrupted emissions, at the start and after a reconnection (`quando`
+// in the log): the emitter's messages shown, one log line per sale touched. A lost connection goes on as it is.
+void RetomaEmissoesDoTerminal(LigacaoEmissao& l, sale::VendaNaTela& form, const char* quando) {
+  if (!l.emissor) return;  // not bound to the form yet (LigaEmissao)
+  // The terminal is its PDV number (held by this run at start-up), never its host.
+  l.emissor->DefineTerminal(nfce::TerminalDoPDV(sale::NumeroTerminal(form.Venda.Terminal.pdv)));
+  l.numeracao->Cria_Sequencia_NFCe(form.Codigo_Empresa.isEmpty() ? "1" : form.Codigo_Empresa.toStdString());
+  l.relator->mensagens.clear();
+  const auto resultados = l.emissor->RecuperaEmissoes();
+  for (const auto& m : l.relator->mensagens)
+    ui::dialogs().message(QString::fromStdString(m), QString::fromUtf8("Zelmor - PDV"), ui::MessageKind::Warning);
+  l.relator->mensagens.clear();
+  for (const auto& r : resultados) {
+    form.Mensagem =
+        QString::fromUtf8("NFC-e nº %1 retomada %2: %3")
+            .arg(r.numeroNota)
+            .arg(QString::fromUtf8(quando))
+            .arg(r.desfecho == nfce::ResultadoEmissao::Desfecho::Autorizada     ? "autorizada"
+                 : r.desfecho == nfce::ResultadoEmissao::Desfecho::Contingencia ? "emitida em contingência offline"
+                                                                                : "não enviada");
+    form.GeraLog();
+  }
+}
+
 }  // namespace
 
 nfce::ConfiguracaoEmissao ConfiguracaoDaEmissao(sale::VendaNaTela& form, db::Database& banco) {
@@ -104,24 +128,10 @@ sale::ServicosDaVenda ServicosDaEmissao(std::shared_ptr<LigacaoEmissao> emissao,
     nfce::ConfigurarComponente(l->controles(), form.Ajustes().PdkNFe, l->ajustesEscPos, l->emissor->AjustesRelatorio());
   };
   servicos.RecuperaEmissoes = [l = emissao](sale::VendaNaTela& form) {
-    if (!l->emissor) return;
-    // The terminal is its PDV number (held by this run at start-up), never its host.
-    l->emissor->DefineTerminal(nfce::TerminalDoPDV(sale::NumeroTerminal(form.Venda.Terminal.pdv)));
-    l->numeracao->Cria_Sequencia_NFCe(form.Codigo_Empresa.isEmpty() ? "1" : form.Codigo_Empresa.toStdString());
-    l->relator->mensagens.clear();
-    const auto resultados = l->emissor->RecuperaEmissoes();
-    for (const auto& m : l->relator->mensagens)
-      ui::dialogs().message(QString::fromStdString(m), QString::fromUtf8("Zelmor - PDV"), ui::MessageKind::Warning);
-    l->relator->mensagens.clear();
-    for (const auto& r : resultados) {
-      form.Mensagem =
-          QString::fromUtf8("NFC-e nº %1 retomada na inicialização: %2")
-              .arg(r.numeroNota)
-              .arg(r.desfecho == nfce::ResultadoEmissao::Desfecho::Autorizada     ? "autorizada"
-                   : r.desfecho == nfce::ResultadoEmissao::Desfecho::Contingencia ? "emitida em contingência offline"
-                                                                                  : "não enviada");
-      form.GeraLog();
-    }
+    RetomaEmissoesDoTerminal(*l, form, "na inicialização");
+  };
+  servicos.RetomaEmissoes = [l = emissao](sale::VendaNaTela& form) {
+    RetomaEmissoesDoTerminal(*l, form, "ao reconectar");
   };
   return servicos;
 }
@@ -174,6 +184,9 @@ void LigaEmissao(sale::VendaNaTela& form, db::Database& banco, LigacaoEmissao& e
   };
   a.controles = l->controles;
   a.pdv = [&form] { return sale::NumeroTerminal(form.Venda.Terminal.pdv); };
+  a.aoPassar = [l](const char* passo) {
+    if (l->aoPassar) l->aoPassar(passo);
+  };
   a.imprimeCupom = [l](std::int32_t pedido) {
     if (l->imprimeCupom) l->imprimeCupom(pedido);
   };

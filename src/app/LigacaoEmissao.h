@@ -2,7 +2,8 @@
 // The NFC-e emitter of the running program, bound to the sale form: its
 // settings, its DANFCe, and emission mode, its fiscal component, the terminal database,
 // the daily log and the dialogs. Its services to the sale form: the start-up service that creates the
-// NFC-e generator and finishes interrupted emissions, and the fiscal component's set-up from the settings.
+// NFC-e generator and finishes interrupted emissions (run again after a reconnection), and the fiscal
+// component's set-up from the settings.
 //
 //   auto emissao = std::make_shared<LigacaoEmissao>();             // before the form
 //   servicos = ServicosDaEmissao(emissao, std::move(servicos));
@@ -42,10 +43,12 @@ struct LigacaoEmissao {
   std::function<void(nfce::danfce::DANFCesDoPDV&)> preparaDANFCe;
   // The order receipt after a refused or denied note (the customer's proof of the sale).
   std::function<void(std::int32_t pedido)> imprimeCupom;
+  // Called at each named step of an emission (the emitter's journal stages); empty in the program, tests stop there.
+  std::function<void(const char* passo)> aoPassar;
 };
 
-// `servicos` with ConfiguraComponente and RecuperaEmissoes over `emissao`, made before the form; they act on
-// the form they are given once LigaEmissao has bound the emitter to it (before that they do nothing).
+// `servicos` with ConfiguraComponente, RecuperaEmissoes and RetomaEmissoes over `emissao`, made before the form; they
+// act on the form they are given once LigaEmissao has bound the emitter to it (before that they do nothing).
 sale::ServicosDaVenda ServicosDaEmissao(std::shared_ptr<LigacaoEmissao> emissao, sale::ServicosDaVenda servicos = {});
 // Fills `emissao` with the emitter bound to `form`, which must outlive it.
 void LigaEmissao(sale::VendaNaTela& form, db::Database& banco, LigacaoEmissao& emissao);

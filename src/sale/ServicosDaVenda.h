@@ -80,6 +80,9 @@ struct ServicosDaVenda {
   std::function<void(VendaNaTela&)> ReescreveItens = {};
   // Start-up: NFC-e emissions a stop interrupted are finished (or resolved with the authority).
   std::function<void(VendaNaTela&)> RecuperaEmissoes = {};
+  // After a lost connection, once the terminal is connected again and holds its number: this terminal's emissions
+  // the loss interrupted are finished by the start-up's road. Throws a lost connection met on the way.
+  std::function<void(VendaNaTela&)> RetomaEmissoes = {};
   // The fiscal component's CSC and the receipts' item options from the settings: when the form is shown and
   // when the settings are applied again (the settings panel was left).
   std::function<void(VendaNaTela&)> ConfiguraComponente = {};

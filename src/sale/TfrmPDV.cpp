@@ -624,6 +624,18 @@ void TfrmPDV::AvisoPerdaConexao() {
       perdaConexao_ = false;
       throw std::runtime_error("a conexão com o banco de dados continua perdida");
     }
+    // The note of a sale stored before the loss is finished now, not at the next start. Lost again: the notice stays
+    // for another try; any other failure is the day log's, as at start-up, and the reconnection stands.
+    if (servicos_.RetomaEmissoes && !ui::terminationRequested()) {
+      try {
+        servicos_.RetomaEmissoes(*this);
+      } catch (const db::DatabaseError& e) {
+        if (e.IsConnectionLost()) throw;
+        ApplicationEvents1Exception(e);
+      } catch (const std::exception& e) {
+        ApplicationEvents1Exception(e);
+      }
+    }
   };
   auto reinicia = [this] {
     if (ui::terminationRequested()) return;  // the number is another terminal's now: nothing of it is touched

@@ -14,6 +14,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
+#include "sale/completion/GanchosConclusao.h"
 #include "sale/lifecycle/DiarioVenda.h"
 #include "shell/startup/Programa.h"
 #include "tef-double/TefDouble.h"
@@ -610,6 +611,172 @@ TEST(ProgramaConclusao, ALostConnectionAfterAPaymentIncludedOnTheScreenReachesTh
   EXPECT_EQ(c.FieldByName("V").AsCurrency(), t.FieldByName("T").AsCurrency()) << "the cash rows are the sale's total";
   banco.Disconnect();
   ui::resetTermination();
+}
+
+// On a shop with card payments, half the sale charged to a credit card through the TEF library (the provider's double
+// approves it) and the rest in cash; the connection is cut as the completion begins one of its writes (the cash rows,
+// the card's TEF rows, the open-sale journal's end, the last before the commit). No box shows the engine's text: the
+// sale form's notice opens over the payment screen, which stays with the card once it reconnects. Then the operator
+// finishes ([F4]: the sale stored once, the card in it and confirmed with the provider) or leaves ([F1]: the card
+// given back, nothing stored, and the sale paid in cash at the next [F4]); or the notice closes the program, and the
+// card is given back before it ends. Whatever the road, the sale's cash rows, less the change, are its total or
+// nothing, and no card stands charged outside it.
+TEST(ProgramaConclusao, ALostConnectionWithAnApprovedCardReconnectsUnderTheScreenAndTheCardEndsInTheSaleOrGivenBack) {
+  using sale::completion::EtapaConclusao;
+  enum class Fim { Conclui, Sai, FechaOSistema };
+  struct Caso {
+    EtapaConclusao corte;
+    Fim fim;
+    const char* nome;
+  };
+  const Caso casos[] = {
+      {EtapaConclusao::LancaCaixa, Fim::Conclui, "cash rows, then [F4]"},
+      {EtapaConclusao::CartoesTEF, Fim::Conclui, "TEF rows, then [F4]"},
+      {EtapaConclusao::EncerraDiario, Fim::Conclui, "the journal's end, then [F4]"},
+      {EtapaConclusao::LancaCaixa, Fim::Sai, "cash rows, then [F1]"},
+      {EtapaConclusao::LancaCaixa, Fim::FechaOSistema, "cash rows, then the notice's close"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    ui::resetTermination();
+    shelltest::TempHome home;
+    QTemporaryDir locks;
+    auto demo = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
+    const QString codigos[] = {Barras(demo->db(), 1), Barras(demo->db(), 2)};
+    {
+      db::Query q(demo->db());
+      q.SQL.Add("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2, NSU = 'N'");
+      q.ExecSQL();
+      demo->db().Commit();
+    }
+    demo->db().Disconnect();
+    home.writeProgramHome(*demo);
+    const std::string troca = QDir(locks.path()).filePath("troca-tef").toStdString();
+    tefdouble::TefDouble provedor(troca);
+    provedor.Iniciar();
+
+    ui::ScriptedDialogs script;
+    ui::ScopedDialogs scope{script};
+    testsupport::EntraComoCaixa(script);
+    int pedido = 0, depois = 0, avisos = 0;
+    bool cortar = false, cortado = false, abertaAposAviso = false, cartaoAposAviso = false;
+    QString metade;
+    sale::TfrmPDV* venda = nullptr;
+    script.onModal([&](QDialog& f) {
+      auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+      venda = &pdv;
+      pedido = pdv.Venda.NumeroPedido();
+      testsupport::Escaneia(pdv, codigos);
+      const Currency total = Currency::ParseBR(pdv.Edt_Total_venda->text().toStdString());
+      metade = QString::number(total.Scaled() / 200);  // half, in cents as the dialog takes it
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
+      if (caso.fim == Fim::FechaOSistema) return;
+      if (caso.fim == Fim::Sai) QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);  // paid in cash this time
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+    });
+    script.onModal([&](QDialog& f) {
+      auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
+      QTest::keyClick(tela.DBG_Forma, Qt::Key_F2);
+      testsupport::DigitaDinheiro(tela, "100");
+      cortar = true;
+      QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);  // the cut met; the notice reconnects
+      abertaAposAviso = tela.isVisible();
+      cartaoAposAviso = tela.TransacoesAprovadas().size() == 1;
+      depois = venda->Venda.NumeroPedido();
+      if (caso.fim != Fim::FechaOSistema)
+        QTest::keyClick(tela.DBG_Forma, caso.fim == Fim::Conclui ? Qt::Key_F4 : Qt::Key_F1);
+    });
+    script.onModal([&](QDialog& d) {
+      auto& incluir = dynamic_cast<payment::TFormIncluirPagamento_API&>(d);
+      incluir.cbFormaPagamento->setCurrentIndex(0);  // 03 - Cartão de Crédito
+      incluir.seValorPagar->setText(metade);
+      incluir.btConfirmar->click();
+    });
+    script.onModal([&](QDialog& f) {
+      ++avisos;
+      EXPECT_STREQ(f.metaObject()->className(), "morvela::sale::TFormAvisoPerdaConexao");
+      if (auto* b = f.findChild<QPushButton*>(caso.fim == Fim::FechaOSistema ? "BtnFechar" : "BtnReconectar"))
+        b->click();
+    });
+    if (caso.fim == Fim::Sai)
+      script.onModal([&](QDialog& f) {
+        auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
+        testsupport::DigitaDinheiro(tela, "100");
+        QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
+      });
+    if (caso.fim != Fim::FechaOSistema) script.answerConfirm(true);  // close the register
+
+    testsupport::ConclusaoDeTeste conclusao;
+    const int saida = testsupport::RodaProgramaDeTeste(
+        home, locks, [&conclusao](db::Database& b) { return conclusao.Servicos(b); },
+        [&](sale::TfrmPDV& form, db::Database&) {
+          app::ConclusaoDoFormulario& c = conclusao.Liga(form);
+          c.PreparaPagamento = [&troca](payment::TFrmFormaPagamento_API& t) {
+            t.ConfiguracoesTEF.GP_API = 11;
+            t.ConfiguracoesTEF.EnderecoServidor = troca;
+            t.ConfiguracoesTEF.ConfirmarAutomaticamente_API = true;
+            t.ConfiguracoesTEF.ImpressaoViaCliente_API = 2;
+          };
+          c.Ganchos.AoIniciarEtapa = [&](EtapaConclusao e) {
+            if (!cortar || cortado || e != caso.corte) return;
+            cortado = true;
+            morvela::testsupport::CortaAsOutrasConexoes(demo->params());
+          };
+        });
+    provedor.Parar();
+    const bool conclui = caso.fim == Fim::Conclui, fechou = caso.fim == Fim::FechaOSistema;
+    if (!fechou) EXPECT_EQ(saida, 0);
+    EXPECT_TRUE(script.scriptUsed()) << script.messages().join("|").toStdString();
+    EXPECT_TRUE(cortado) << "the completion reached the write";
+    EXPECT_EQ(avisos, 1);
+    EXPECT_EQ(abertaAposAviso, !fechou) << "the payment screen stayed for the card, once reconnected";
+    EXPECT_EQ(cartaoAposAviso, !fechou) << "with its card";
+    for (const QString& m : script.messages()) {
+      EXPECT_FALSE(m.startsWith("Erro PDV 95")) << m.toStdString();
+      EXPECT_FALSE(m.contains("connection")) << m.toStdString();
+    }
+    EXPECT_EQ(depois, pedido) << "one order: the sale stayed on screen";
+    ASSERT_EQ(provedor.Transacoes().size(), 1u) << "one card asked of the provider";
+    const tefdouble::TefDouble::Transacao cartao = provedor.Transacoes()[0];
+    EXPECT_EQ(cartao.estado,
+              conclui ? tefdouble::TefDouble::Estado::Confirmada : tefdouble::TefDouble::Estado::Cancelada);
+    EXPECT_TRUE(provedor.Violacoes().empty());
+
+    db::Database banco;
+    banco.Connect(demo->params());
+    db::Query c(banco);
+    c.SQL.Add("select count(*) as N, sum(VALOR) - sum(coalesce(TROCO, 0)) as V from CAIXA where COD_PEDIDO = :N");
+    c.ParamByName("N").AsInteger(pedido);
+    c.Open();
+    db::Query t(banco);
+    t.SQL.Add("select sum(VALOR_TOTAL) as T from ITENS where NROPED = :N");
+    t.ParamByName("N").AsInteger(pedido);
+    t.Open();
+    if (fechou)
+      EXPECT_EQ(c.FieldByName("N").AsInteger(), 0) << "nothing of the sale paid";
+    else
+      EXPECT_EQ(c.FieldByName("V").AsCurrency(), t.FieldByName("T").AsCurrency())
+          << "the cash rows are the sale's total";
+    db::Query n(banco);
+    n.SQL.Add("select count(*) as N from CAIXA where COD_PEDIDO = :N and NUM_NSU = :NSU");
+    n.ParamByName("N").AsInteger(pedido);
+    n.ParamByName("NSU").AsString(cartao.nsu);
+    n.Open();
+    EXPECT_EQ(n.FieldByName("N").AsInteger(), conclui ? 1 : 0) << "the card's row in the sale, or none";
+    db::Query r(banco);
+    r.SQL.Add("select count(*) as N, sum(VALOR) as V from TEF where NUM_PED = :N");
+    r.ParamByName("N").AsInteger(pedido);
+    r.Open();
+    EXPECT_EQ(r.FieldByName("N").AsInteger(), conclui ? 1 : 0);
+    if (conclui) EXPECT_EQ(r.FieldByName("V").AsCurrency(), Currency::FromCents(cartao.centavos));
+    db::Query p(banco);
+    p.SQL.Add("select coalesce(FATURADO, 'N') as F from PEDIDOS where NUMERO = :N");
+    p.ParamByName("N").AsInteger(pedido);
+    p.Open();
+    EXPECT_EQ(p.Eof() ? std::string("N") : p.FieldByName("F").AsString(), fechou ? "N" : "S");
+    banco.Disconnect();
+    ui::resetTermination();
+  }
 }
 
 // The connection cut just before [F10] (the sale without a note): the items' preparation meets it first and hands it

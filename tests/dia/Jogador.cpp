@@ -715,6 +715,10 @@ void Jogador::NoPagamento(payment::TFrmFormaPagamento_API& tela, VendaJogada& v)
     QApplication::processEvents();
     if (a.verbo == "EXIT") return;
   }
+  // A lost connection left the screen open with a card of the sale (the notice reconnected under it) and the plan has
+  // nothing more that finishes it: the cashier leaves, the card given back, and the sale goes as after any lost
+  // connection.
+  if (tela.isVisible() && conexaoPerdida_) QTest::keyClick(tela.DBG_Forma, Qt::Key_F1);
   // The screen closed by itself (a card or the account covered the sale): what follows up to FINISH was done.
   if (!tela.isVisible() && tela.Finaliza_venda()) {
     v.concluida = true;
@@ -925,11 +929,18 @@ void Jogador::AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao&
       v.concluida = false;
       notaArmada_ = true;
     }
-    if (a.Arg(0) == "BUTTON")
-      tela.BotaoDe(payment::Botao::F4)->click();
-    else
-      tecla(Qt::Key_F4);
-    QApplication::processEvents();
+    auto finaliza = [&] {
+      if (a.Arg(0) == "BUTTON")
+        tela.BotaoDe(payment::Botao::F4)->click();
+      else
+        tecla(Qt::Key_F4);
+      QApplication::processEvents();
+    };
+    const bool perdidaAntes = conexaoPerdida_;
+    finaliza();
+    // This [F4] met a lost connection while a card of the sale stood: the notice reconnected under the screen, which
+    // stayed with the card, and the cashier finishes the sale again.
+    if (!perdidaAntes && conexaoPerdida_ && tela.isVisible() && !tela.TransacoesAprovadas().empty()) finaliza();
     if (tela.isVisible() || !tela.Finaliza_venda())
       v.desvios.push_back("FINISH: the payment screen did not finish the sale (screen: products " +
                           tela.Edt_Total_Produtos->text().toStdString() + ", discount " +

@@ -15,6 +15,7 @@
 #include "sale/completion/BaixaFinanceiro.h"
 #include "shell/login/SupervisorAuthorisation.h"
 #include "tef-double/TefDouble.h"
+#include "tests/support/CortaConexoes.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -1109,6 +1110,80 @@ TEST_F(TelaPagamento, SairComCartaoAprovadoCancelaOCartaoAntes) {
       EXPECT_TRUE(avisou) << script.messages().join("|").toStdString();
     }
     tela.reset();
+  }
+}
+
+// A card approved for half the sale and the rest in cash; the connection is cut and [F4] meets it. The screen hands
+// the loss to its ConexaoPerdida service (the sale screen's notice) with no box: when the service says the connection
+// is back the screen stays with the card and the next [F4] stores the sale with it; when it says the sale is not this
+// screen's any more the card is given back and the screen closes; without the service too, the loss then kept for
+// the opener's notice.
+TEST_F(TelaPagamento, ConexaoPerdidaComCartaoAprovadoPassaAoAvisoEOCartaoFicaNaVendaOuEhDevolvido) {
+  exec("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2");
+  enum class Aviso { Reconecta, NaoRetoma, Nenhum };
+  for (const Aviso aviso : {Aviso::Reconecta, Aviso::NaoRetoma, Aviso::Nenhum}) {
+    SCOPED_TRACE(aviso == Aviso::Reconecta ? "reconnected" : aviso == Aviso::NaoRetoma ? "not resumed" : "no notice");
+    db::Database conexao;
+    conexao.Connect(base.params());
+    const auto pasta = home.path() / ("troca-" + std::to_string(static_cast<int>(aviso)));
+    TefNaTela tef(pasta);
+    const int pedido = vendaComItens({{1, "40"}});
+    int avisos = 0, gravacoes = 0;
+    ServicosPagamento servicos;
+    servicos.GravaPagamento = [&](TFrmFormaPagamento_API&) {
+      ++gravacoes;
+      db::Query q(conexao);
+      q.SQL.Add(
+          "insert into CAIXA (DATA_MOV, COD_OPERADOR, VALOR, TIPO, COD_PEDIDO) values (current_date, 2, 40, 'C', " +
+          std::to_string(pedido) + ")");
+      q.ExecSQL();
+    };
+    if (aviso != Aviso::Nenhum)
+      servicos.ConexaoPerdida = [&](const db::DatabaseError& e) {
+        ++avisos;
+        EXPECT_TRUE(e.IsConnectionLost());
+        conexao.Disconnect();
+        conexao.Connect(base.params());
+        return aviso == Aviso::Reconecta;
+      };
+    tela = std::make_unique<TFrmFormaPagamento_API>(conexao, std::move(servicos));
+    tela->Dados.NumeroPedido = pedido;
+    tela->Dados.Vl_Total_Produtos = tela->Dados.SaldoPagar = Currency::ParseBR("40,00");
+    tela->Dados.CodigoUsuario = "2";
+    tef.liga(*tela, pasta);
+    bool ficou = false;
+    script.onModal([&](QDialog&) {
+      tecla(Qt::Key_F2);
+      digita(Dinheiro, "20");
+      testsupport::CortaAsOutrasConexoes(base.params());
+      base.db().Disconnect();
+      base.db().Connect(base.params());
+      tecla(Qt::Key_F4);
+      ficou = tela->isVisible() && tela->TransacoesAprovadas().size() == 1;
+      if (ficou) tecla(Qt::Key_F4);
+    });
+    script.onModal([&](QDialog& f) { escolheCartao(f, 0, "2000"); });
+    tela->showModal();
+    EXPECT_TRUE(script.scriptUsed());
+    EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
+    EXPECT_EQ(avisos, aviso == Aviso::Nenhum ? 0 : 1);
+    EXPECT_EQ(ficou, aviso == Aviso::Reconecta);
+    EXPECT_EQ(tela->Finaliza_venda(), aviso == Aviso::Reconecta);
+    ASSERT_EQ(tef.duble.Transacoes().size(), 1u);
+    EXPECT_EQ(tef.duble.Transacoes()[0].estado, aviso == Aviso::Reconecta ? tefdouble::TefDouble::Estado::Confirmada
+                                                                          : tefdouble::TefDouble::Estado::Cancelada);
+    EXPECT_EQ(conta("caixa where cod_pedido = " + std::to_string(pedido)), aviso == Aviso::Reconecta ? 1 : 0);
+    EXPECT_EQ(gravacoes, aviso == Aviso::Reconecta ? 2 : 1) << "the attempt that met the loss and the one after";
+    bool levantada = false;
+    try {
+      tela->LevantaConexaoPerdida();
+    } catch (const db::DatabaseError& e) {
+      levantada = e.IsConnectionLost();
+    }
+    EXPECT_EQ(levantada, aviso == Aviso::Nenhum) << "only without the notice is the loss left for the opener";
+    tela.reset();
+    script.clear();
+    conexao.Disconnect();
   }
 }
 

@@ -104,17 +104,19 @@ class CasaDemo {
 
   // The whole program on the home, wired as main() wires it, its single-instance lock in a folder of its own; its
   // exit code.
-  int ExecutaOPrograma() const {
+  // `ligado`, when given, holds what the wiring makes for the run (the test reaches the emission's wiring there).
+  int ExecutaOPrograma(app::ProgramaLigado* ligado = nullptr) const {
     QTemporaryDir locks;
-    return ExecutaOPrograma(locks.path().toStdString());
+    return ExecutaOPrograma(locks.path().toStdString(), ligado);
   }
   // The same with the lock in `instancia` (for a life that may be killed: a folder its parent removes).
-  int ExecutaOPrograma(const std::filesystem::path& instancia) const {
+  int ExecutaOPrograma(const std::filesystem::path& instancia, app::ProgramaLigado* ligado = nullptr) const {
     std::filesystem::create_directories(instancia);
     shell::OpcoesPrograma o;
     o.pastaBase = home;
     o.pastaInstancia = QString::fromStdString(instancia.string());
-    app::ProgramaLigado programa;
+    app::ProgramaLigado proprio;
+    app::ProgramaLigado& programa = ligado ? *ligado : proprio;
     app::LigaPrograma(o, programa);
     return shell::ExecutaPrograma(o);
   }

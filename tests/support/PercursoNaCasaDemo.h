@@ -100,14 +100,17 @@ class PercursoNaCasaDemo {
     casa_ = &casa;
     AutoridadeDaCasa autoridade(casa.home);
     casa.ApontaParaPorta(autoridade.Porta());
+    AntesDoPrograma(autoridade);
     setenv("MORVELA_HOME", casa.home.c_str(), 1);
     ui::resetTermination();
-    print::report::SetSaidaDoPrograma(std::make_shared<SemPapel>());
+    impressos_.clear();
+    print::report::SetSaidaDoPrograma(std::make_shared<SemPapel>(impressos_));
     {
       ui::ScopedDialogs escopo{script_};
       Arma();
-      casa.ExecutaOPrograma();
+      casa.ExecutaOPrograma(&programa_);
     }
+    programa_ = app::ProgramaLigado{};
     autoridade.duplo.Parar();
     print::report::SetSaidaDoPrograma(nullptr);
     unsetenv("MORVELA_HOME");
@@ -119,6 +122,9 @@ class PercursoNaCasaDemo {
  protected:
   // The sale screen, once the login and the master-data load are done: the test's steps.
   virtual void NaVenda(sale::TfrmPDV& pdv) = 0;
+  // The tax authority's double of the run, before the program starts (a test may stop it: the terminal starts
+  // offline).
+  virtual void AntesDoPrograma(AutoridadeDaCasa& /*autoridade*/) {}
   // Any other form; by default closed as the operator would leave it.
   virtual void NaTela(QDialog& f, const std::string& /*classe*/) { f.reject(); }
   // A login after the first: a supervisor's authorisation. True: the administrator authorises; false: the login is
@@ -141,13 +147,24 @@ class PercursoNaCasaDemo {
   Entrada entrada_;
   CasaDemo* casa_ = nullptr;
   ui::ScriptedDialogs script_;
+  // What the wiring made for this run (the sale form's NFC-e wiring: programa_.emissao), once the form is made.
+  app::ProgramaLigado programa_;
+  // The title of each report printed or previewed, in order (a DANFCe's is its note's file name, "<key>-nfe.xml";
+  // the demo home previews the sale's DANFCe).
+  std::vector<std::string> impressos_;
 
  private:
-  // Every printout is taken and dropped.
+  // Every printout and preview is taken and dropped; its title is kept.
   class SemPapel : public print::report::SaidaRelatorios {
    public:
-    void Imprimir(const print::report::Relatorio&, const std::string&, int) override {}
-    void Visualizar(const print::report::Relatorio&, const std::string&) override {}
+    explicit SemPapel(std::vector<std::string>& titulos) : titulos_(titulos) {}
+    void Imprimir(const print::report::Relatorio& r, const std::string&, int) override {
+      titulos_.push_back(r.Titulo());
+    }
+    void Visualizar(const print::report::Relatorio& r, const std::string&) override { titulos_.push_back(r.Titulo()); }
+
+   private:
+    std::vector<std::string>& titulos_;
   };
 
   // One handler always waits; it hands each form to the rule for its class.

@@ -3,6 +3,7 @@
 #include <exception>
 #include <optional>
 
+#include "nfce/emissao/ConexaoPerdida.h"
 #include "platform/db/UnitOfWork.h"
 
 namespace morvela::nfce {
@@ -16,6 +17,7 @@ void ImprimeEMarcaDANFCe(db::Database& db, JornalEmissao& jornal, RegistroEmissa
     reg.impressa = true;
   } catch (const std::exception& e) {
     relator.Log(std::string("Erro PDV 20310 - Emissão NFC-e - falha ao marcar o DANFCe impresso: ") + e.what());
+    RepassaConexaoPerdida(e);
   }
 }
 
@@ -30,7 +32,16 @@ void ImprimeEMarcaDANFCe(db::Database& db, const std::string& chave, Relator& re
     relator.Log(std::string("Erro PDV 20310 - Emissão NFC-e - falha ao marcar o DANFCe impresso: ") + e.what());
   }
   if (!reg) return imprime();
-  ImprimeEMarcaDANFCe(db, jornal, *reg, relator, imprime);
+  bool impresso = false;
+  try {
+    ImprimeEMarcaDANFCe(db, jornal, *reg, relator, [&] {
+      imprime();
+      impresso = true;
+    });
+  } catch (const std::exception& e) {
+    // A reprint is printed: its mark, lost with the connection, is in the log and no failure of the print.
+    if (!impresso || !EConexaoPerdida(e)) throw;
+  }
 }
 
 }  // namespace morvela::nfce

@@ -2,7 +2,9 @@
 // The printed mark of a note's DANFCe, one rule for the sale's print, the next start's and the reprint's: the
 // journal marks the note printed only once its print returned, that is once the printer took it. A printer that
 // refused the job, stopped or failed throws with its reason, which goes on to the caller with the mark left unset,
-// so the next start prints the note. A mark that cannot be written is logged: the note was printed all the same.
+// so the next start prints the note. A mark that cannot be written is logged: the note was printed all the same; a
+// lost connection that kept it goes on to the caller of the journal's attempt (the sale's print, the recovery) after
+// the print, with reg.impressa still false.
 //
 // Include as: #include "nfce/emissao/DANFCeImpresso.h"
 

@@ -11,6 +11,7 @@
 #include "nfce/ConferenciaDaVenda.h"
 #include "nfce/OutroTerminalNaSerie.h"
 #include "nfce/RetornoMotivo.h"
+#include "nfce/emissao/ConexaoPerdida.h"
 #include "nfce/emissao/DANFCeImpresso.h"
 #include "nfce/emissao/PastasNFCe.h"
 #include "nfce/emissao/TrabalhoAParte.h"
@@ -204,6 +205,7 @@ ResultadoEmissao EmissorNFCe::EnviarNFCe(const DadosVenda& venda) {
   try {
     Numera(reg);
   } catch (const std::exception& e) {
+    RepassaConexaoPerdida(e);
     // No number: the sale is stored 'NÃO ENVIADA' with the reason, to be issued from the reprint screen.
     reg.numero = 0;
     return Falha(reg, e.what(), EtapaEmissao::Numerada, false);
@@ -269,6 +271,7 @@ ResultadoEmissao EmissorNFCe::Emite(RegistroEmissao reg, const ConfiguracaoEmiss
     else
       montador_.Monta(reg.dados, config, reg.numero, ambiente_.agora(), nota->NFe(), relator_);
   } catch (const std::exception& e) {
+    RepassaConexaoPerdida(e);
     return Falha(reg, e.what(), EtapaEmissao::Numerada, false);
   }
   Passo("montada");
@@ -296,6 +299,7 @@ ResultadoEmissao EmissorNFCe::GuardaEEnvia(RegistroEmissao reg, NotaFiscal& nota
   try {
     db::RunInUnitOfWork(db_, [&] { jornal_.Grava(reg, EtapaEmissao::Numerada); });
   } catch (const std::exception& e) {
+    RepassaConexaoPerdida(e);
     // Not kept, not sent: the attempt is still only numbered and the next start issues it. The sale has no note
     // yet: the order receipt is the customer's proof, as for an unsent one.
     const std::string texto =
@@ -455,7 +459,8 @@ ResultadoEmissao EmissorNFCe::Duplicidade(RegistroEmissao reg, NotaFiscal& nota,
     bool nossa = r.chaveDuplicada.empty();
     try {
       nossa = nossa || jornal_.PorChave(r.chaveDuplicada).has_value();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      RepassaConexaoPerdida(e);
       nossa = true;  // unknown: nothing is claimed
     }
     if (!nossa) {
@@ -491,6 +496,7 @@ ResultadoEmissao EmissorNFCe::Duplicidade(RegistroEmissao reg, NotaFiscal& nota,
     nova.tpEmis = reg.tpEmis;
     Numera(nova);
   } catch (const std::exception& e) {
+    RepassaConexaoPerdida(e);
     reg.etapa = de;
     return comAviso(Falha(reg, e.what(), de, true));
   }
@@ -527,6 +533,7 @@ ResultadoEmissao EmissorNFCe::Offline(RegistroEmissao reg, NotaFiscal& nota, con
   try {
     db::RunInUnitOfWork(db_, [&] { jornal_.Grava(reg, EtapaEmissao::Numerada); });
   } catch (const std::exception& e) {
+    RepassaConexaoPerdida(e);
     return Falha(reg, std::string("Contingência: ") + e.what(), EtapaEmissao::Numerada, true);
   }
   Passo("assinada");
@@ -565,6 +572,7 @@ ResultadoEmissao EmissorNFCe::SubstituiPorContingencia(RegistroEmissao online, N
       jornal_.Insere(cont);
     });
   } catch (const std::exception& e) {
+    RepassaConexaoPerdida(e);
     online.etapa = de;
     return Falha(online, std::string("Contingência: ") + e.what(), de, true);
   }
@@ -601,6 +609,7 @@ ResultadoEmissao EmissorNFCe::FinalizaContingencia(RegistroEmissao reg, NotaFisc
       jornal_.Grava(reg, EtapaEmissao::ContingenciaAssinada);
     });
   } catch (const std::exception& e) {
+    RepassaConexaoPerdida(e);
     // The signed note is in the journal: the next start writes its file and the order.
     r.mensagem = std::string("Erro 02 - Ocorreu um erro ao gravar a chave de acesso do cupom!") + e.what();
     relator_.Mensagem(r.mensagem);
@@ -645,9 +654,10 @@ ResultadoEmissao EmissorNFCe::GravaAutorizada(RegistroEmissao reg, NotaFiscal& n
       Descarta(jornal_, substitutas);
     });
   } catch (const std::exception& e) {
-    // Authorised all the same: the journal keeps the signed note and the next start stores the outcome (its file
-    // written again).
+    // Authorised all the same: the journal keeps the signed note and the next start (or the reconnection) stores
+    // the outcome, its file written again.
     if (const auto erro = arquivo.Espera()) relator_.Log(TextoArquivoNaoGravado(reg, *erro));
+    RepassaConexaoPerdida(e);
     const std::string texto = "Erro PDV 20306 - NFC-e " + std::to_string(reg.numero) + " autorizada (protocolo " +
                               reg.protocolo + ") - falha ao gravar no pedido: " + e.what();
     relator_.Mensagem(texto);
@@ -717,13 +727,24 @@ void EmissorNFCe::AcabaArquivoAutorizada(RegistroEmissao& reg, TrabalhoAParte& a
 }
 
 void EmissorNFCe::Imprime(RegistroEmissao& reg, NotaFiscal& nota, ResultadoEmissao& r) {
+  bool impresso = false;
   try {
     Passo("imprimindo");
+    // Printed before a lost connection kept its mark from the journal: only the mark is left to write.
+    const bool soMarca = impressasSemMarca_.count(reg.id) > 0;
     ImprimeEMarcaDANFCe(db_, jornal_, reg, relator_, [&] {
+      if (soMarca) return;
       ambiente_.imprimeDANFCe(nota, true);
+      impresso = true;
       if (ambiente_.viaEstabelecimento && ambiente_.viaEstabelecimento()) ambiente_.imprimeDANFCe(nota, false);
     });
+    if (reg.impressa) impressasSemMarca_.erase(reg.id);
   } catch (const std::exception& e) {
+    if (EConexaoPerdida(e)) {
+      // The reconnection's recovery finishes it: the DANFCe the customer holds is not printed again.
+      if (impresso) impressasSemMarca_.insert(reg.id);
+      throw;
+    }
     // The note stands; its DANFCe can be printed again from the reprint screen.
     const std::string texto = "Erro PDV 20307 - DANFCe da NFC-e " + std::to_string(reg.numero) +
                               " não impresso - reimprima pela tela de reimpressão: " + e.what();
@@ -767,6 +788,7 @@ ResultadoEmissao EmissorNFCe::Denega(RegistroEmissao reg, NotaFiscal& nota, cons
       Descarta(jornal_, substitutas);
     });
   } catch (const std::exception& e) {
+    RepassaConexaoPerdida(e);
     // The journal keeps the signed note: the next start consults it and stores the denial. Denied all the same:
     // the order receipt is the customer's proof.
     const std::string t = "Erro PDV 20319 - NFC-e " + std::to_string(reg.numero) + " denegada (protocolo " +
@@ -827,6 +849,7 @@ ResultadoEmissao EmissorNFCe::Rejeita(RegistroEmissao reg, NotaFiscal* nota, int
       jornal_.Grava(reg, de);
     });
   } catch (const std::exception& e) {
+    RepassaConexaoPerdida(e);
     const std::string t = std::string("Erro PDV 20312 - Falha ao gravar o pedido como não enviado: ") + e.what();
     relator_.Mensagem(t);
     relator_.Log(t);
@@ -869,6 +892,7 @@ ResultadoEmissao EmissorNFCe::Falha(RegistroEmissao reg, const std::string& erro
       }
     });
   } catch (const std::exception& e) {
+    RepassaConexaoPerdida(e);
     const std::string t = std::string("Erro PDV 20312 - Falha ao gravar o pedido como não enviado: ") + e.what();
     relator_.Mensagem(t);
     relator_.Log(t);

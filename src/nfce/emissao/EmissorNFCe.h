@@ -29,6 +29,9 @@
 //   is issued once more with a new number, once;
 // - the number the order is stored with is its delivery row's too
 //   (TELE_ENTREGA.PED_NRONOTA), in the same commit.
+// - a lost database connection is no outcome: it goes on to the caller as it
+//   is (for the sale screen's notice), the attempt left in the journal where
+//   it stopped, and RecuperaEmissoes after the reconnection finishes it.
 //
 // Include as: #include "nfce/emissao/EmissorNFCe.h"
 
@@ -36,6 +39,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -253,6 +257,8 @@ class EmissorNFCe : public EmissaoNFCe {
   std::optional<LeituraDaConferencia> conferida_;
   AjustesDANFCeRelatorio relatorio_;
   DesfechoNoPedido desfechoNoPedido_;
+  // The attempts whose DANFCe was printed while a lost connection kept the journal's mark from being written.
+  std::set<std::int32_t> impressasSemMarca_;
 };
 
 }  // namespace morvela::nfce

@@ -4,6 +4,7 @@
 
 #include "fiscal/services/ToleranciaRelogio.h"
 #include "nfce/ComponenteNFCe.h"
+#include "nfce/emissao/ConexaoPerdida.h"
 #include "nfce/emissao/EmissorNFCe.h"
 #include "nfce/emissao/PastasNFCe.h"
 #include "nfce/emissao/ReenvioEmCurso.h"
@@ -37,6 +38,7 @@ bool EmissorNFCe::TomaParaRetomar(std::optional<ReenvioTomado>& tomado, std::int
     texto = "Erro PDV 20326 - Recuperação da emissão NFC-e - o pedido " + std::to_string(pedido) +
             " está sendo transmitido pelo PDV " + pdv + " neste momento: a emissão fica com ele";
   } catch (const std::exception& e) {
+    RepassaConexaoPerdida(e);
     texto = "Erro PDV 20326 - Recuperação da emissão NFC-e - o pedido " + std::to_string(pedido) +
             " não pôde ser reservado (" + e.what() + "): retomado na próxima inicialização";
   }
@@ -56,6 +58,7 @@ std::vector<ResultadoEmissao> EmissorNFCe::RecuperaEmissoes() {
   try {
     pendentes = jornal_.Pendentes();
   } catch (const std::exception& e) {
+    RepassaConexaoPerdida(e);
     const std::string texto = std::string("Erro PDV 20315 - Falha ao ler as emissões NFC-e interrompidas: ") + e.what();
     relator_.Mensagem(texto);
     relator_.Log(texto);
@@ -67,6 +70,7 @@ std::vector<ResultadoEmissao> EmissorNFCe::RecuperaEmissoes() {
     try {
       semEmissao = jornal_.PagasSemEmissao(ambiente_.pdv());
     } catch (const std::exception& e) {
+      RepassaConexaoPerdida(e);
       const std::string texto = std::string("Erro PDV 20316 - Falha ao procurar vendas pagas sem NFC-e: ") + e.what();
       relator_.Mensagem(texto);
       relator_.Log(texto);
@@ -89,7 +93,9 @@ std::vector<ResultadoEmissao> EmissorNFCe::RecuperaEmissoes() {
     std::optional<RegistroEmissao> atual;
     try {
       atual = jornal_.Le(lido.id);
-    } catch (const std::exception&) {}
+    } catch (const std::exception& e) {
+      RepassaConexaoPerdida(e);
+    }
     const bool semArquivo = atual && atual->etapa == EtapaEmissao::Autorizada && atual->arquivo.empty();
     if (!atual || atual->etapa != lido.etapa || (EtapaFinal(atual->etapa) && atual->impressa && !semArquivo)) continue;
     RegistroEmissao reg = *atual;
@@ -98,6 +104,7 @@ std::vector<ResultadoEmissao> EmissorNFCe::RecuperaEmissoes() {
     try {
       if (auto r = RetomaTentativa(reg, config)) resultados.push_back(std::move(*r));
     } catch (const std::exception& e) {
+      RepassaConexaoPerdida(e);
       const std::string texto = "Erro PDV 20308 - Recuperação da emissão NFC-e do pedido " +
                                 std::to_string(reg.pedido) + " (nota " + std::to_string(reg.numero) + "): " + e.what();
       relator_.Mensagem(texto);
@@ -113,6 +120,7 @@ void EmissorNFCe::GravaArquivosQueFaltam() {
   try {
     faltam = jornal_.AutorizadasSemArquivo();
   } catch (const std::exception& e) {
+    RepassaConexaoPerdida(e);
     relator_.Log(std::string("Erro PDV 20321 - Falha ao procurar NFC-e autorizadas sem arquivo XML: ") + e.what());
     return;
   }
@@ -124,6 +132,7 @@ void EmissorNFCe::GravaArquivosQueFaltam() {
       db::RunInUnitOfWork(db_, [&] { jornal_.MarcaArquivo(reg.id, reg.arquivo); });
       relator_.Log("NFC-e " + reg.chave + " autorizada: arquivo XML gravado em " + reg.arquivo);
     } catch (const std::exception& e) {
+      RepassaConexaoPerdida(e);
       relator_.Log("Erro PDV 20305 - NFC-e " + std::to_string(reg.numero) +
                    " autorizada - falha ao gravar o arquivo XML: " + e.what());
     }
@@ -193,6 +202,7 @@ std::optional<ResultadoEmissao> EmissorNFCe::AcertaTentativas(std::int32_t pedid
       if (r) resultado = std::move(r);
     }
   } catch (const std::exception& e) {
+    RepassaConexaoPerdida(e);
     // Not known whether the earlier note stands: no other note is issued for the sale now.
     const std::string texto = "Erro PDV 20317 - NFC-e do pedido " + std::to_string(pedido) +
                               " não emitida - a tentativa anterior (nota " + std::to_string(numero) +
@@ -241,6 +251,7 @@ ResultadoEmissao EmissorNFCe::RefazComAHoraAtual(RegistroEmissao reg, const Conf
     reg.xml = nota->XMLAssinado();
     db::RunInUnitOfWork(db_, [&] { jornal_.Grava(reg, EtapaEmissao::Assinada); });
   } catch (const std::exception& e) {
+    RepassaConexaoPerdida(e);
     // The kept note stays as it is: the next start asks for it again.
     reg.chave = antiga;
     return Falha(reg, e.what(), EtapaEmissao::Assinada, true);

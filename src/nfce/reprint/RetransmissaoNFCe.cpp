@@ -12,6 +12,7 @@
 #include "nfce/emissao/PastasNFCe.h"
 #include "nfce/emissao/ReenvioEmCurso.h"
 #include "nfce/reprint/OfflinePendentes.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
@@ -120,7 +121,17 @@ ResultadoEmissao RetransmissaoNFCe::ReenviaPedido(std::int32_t pedido, bool emLo
                     " (transmitido ou cancelado em outro terminal): não foi reenviado");
   DadosVenda d = DadosDoPedido(pedido);
   d.ReimpressaoEmLote = emLote;
-  return emissao_.EnviarNFCe(d);
+  try {
+    return emissao_.EnviarNFCe(d);
+  } catch (const db::DatabaseError& e) {
+    // The emission stopped where the loss met it (its journal holds the step): said without the engine's text, and
+    // sent again once the terminal is connected.
+    if (!e.IsConnectionLost()) throw;
+    relator_.Log("Reenvio NFC-e - pedido " + n + ": conexão com o banco de dados perdida - " + e.what());
+    recusa.mensagem = "Erro PDV 21008 - Reenvio NFC-e - o pedido " + n +
+                      " não foi enviado: a conexão com o banco de dados foi perdida. Reconecte o PDV e envie de novo";
+    return recusa;
+  }
 }
 
 // ---- batches ---------------------------------------------------------------------------------------------

@@ -155,18 +155,20 @@ std::optional<ClienteCashback> LeClienteCashback(db::Database& banco, const std:
   return c;
 }
 
+bool PedidoJaPago(db::Database& banco, int numeroPedido) {
+  db::Query q(banco);
+  q.SQL.Add("select count(*) as N from PEDIDOS where NUMERO = :P and FATURADO = 'S'");
+  q.ParamByName("P").AsInteger(numeroPedido);
+  q.Open();
+  return q.FieldByName("N").AsInt64() > 0;
+}
+
 void ApagaLancamentosDoPedido(db::Database& banco, int numeroPedido) {
   db::RunInUnitOfWork(banco, [&] {
-    db::Query q(banco);
     // An order already paid keeps its rows: its completion reached the database (also when a lost connection
     // swallowed the commit's reply, the sale then still open on the form), and they are its money.
-    q.SQL.Add("select count(*) as N from PEDIDOS where NUMERO = :P and FATURADO = 'S'");
-    q.ParamByName("P").AsInteger(numeroPedido);
-    q.Open();
-    const bool pago = q.FieldByName("N").AsInt64() > 0;
-    q.Close();
-    if (pago) return;
-    q.SQL.Clear();
+    if (PedidoJaPago(banco, numeroPedido)) return;
+    db::Query q(banco);
     q.SQL.Add("delete from baixas where cod_controle in (select cod_controle from titulos where nroped=:Pcod_Ped)");
     q.ParamByName("Pcod_Ped").AsInteger(numeroPedido);
     q.ExecSQL();

@@ -78,6 +78,9 @@ std::optional<ClienteCashback> LeClienteCashback(db::Database& banco, const std:
 // one commit; nothing of an order already paid (FATURADO = 'S'). Throws db::DatabaseError
 // (nothing deleted).
 void ApagaLancamentosDoPedido(db::Database& banco, int numeroPedido);
+// Whether the order is stored as paid (FATURADO = 'S'): its completion committed, also when a lost
+// connection swallowed the commit's reply.
+bool PedidoJaPago(db::Database& banco, int numeroPedido);
 
 // Whether the order's stored cash rows hold a card's NSU: its sale was stored with that card.
 bool PedidoTemCaixaComNSU(db::Database& banco, int numeroPedido, const std::string& nsu);

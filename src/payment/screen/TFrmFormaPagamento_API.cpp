@@ -524,20 +524,81 @@ void TFrmFormaPagamento_API::TrataExcecao(const QString& texto) {
 }
 
 bool TFrmFormaPagamento_API::entregaConexaoPerdida(const std::exception& e) {
-  // A lost connection stores nothing, and each key would meet it again: the screen closes unpaid and
-  // its opener hands it to the connection-lost notice. With a card approved it stays, so the card is
-  // not left behind: stored once the connection is back, or refunded on the way out. Whatever else the
-  // record holds (a payment of no provider, a card undone) is this screen's alone and goes with it: the
-  // next screen starts from a clean record.
+  // A lost connection stores nothing, and each key would meet it again: it goes to the sale screen's
+  // connection-lost notice. Without a card approved the screen closes unpaid and its opener hands it on;
+  // whatever else the record holds (a payment of no provider, a card undone) is this screen's alone and goes
+  // with it: the next screen starts from a clean record.
   const auto* d = dynamic_cast<const db::DatabaseError*>(&e);
-  if (!d || !d->IsConnectionLost() || !TransacoesAprovadas().empty()) return false;
-  conexaoPerdida_ = *d;
-  modelo_.Finaliza_venda = false;
+  if (!d || !d->IsConnectionLost()) return false;
   logVenda(
       QString::fromUtf8("Erro PDV 20724 - Forma de Pagamento API - conexão com o banco de dados perdida - Pedido: ") +
       QString::number(modelo_.NumeroPedido) + " - " + QString::fromUtf8(e.what()));
+  if (!TransacoesAprovadas().empty()) {
+    conexaoPerdidaComCartao(*d);
+    return true;
+  }
+  conexaoPerdida_ = *d;
+  modelo_.Finaliza_venda = false;
   reject();
   return true;
+}
+
+void TFrmFormaPagamento_API::conexaoPerdidaComCartao(const db::DatabaseError& e) {
+  // The approved card is the sale's: the notice reconnects under this screen, which stays with the card, so the
+  // operator finishes the sale with it ([F4], stored once: the unit of work that met the loss wrote nothing) or
+  // leaves ([F1], the card given back). When the notice restarts the sale or closes the program instead, the card
+  // goes back to the customer now.
+  const QString pedido = QString::number(modelo_.NumeroPedido);
+  const bool retomada = servicos_.ConexaoPerdida && servicos_.ConexaoPerdida(e);
+  if (retomada) {
+    // A commit whose reply the loss swallowed stored the sale with its cards: they are its money, never given back.
+    bool gravada = false;
+    try {
+      gravada = PedidoJaPago(banco_, modelo_.NumeroPedido);
+    } catch (const std::exception& falhou) {
+      // Unknown: the screen stays; the completion refuses an order already paid at the next [F4].
+      logVenda("20726 - Forma de Pagamento API - conexão retomada, pedido " + pedido +
+               " não conferido: " + QString::fromUtf8(falhou.what()));
+    }
+    if (!gravada) {
+      logVenda("20726 - Forma de Pagamento API - conexão retomada com cartão aprovado - Pedido: " + pedido +
+               " Hora: " + horaAgora());
+      modelo_.Habilita(Botao::F4, true);
+      return;
+    }
+    tef_->VendaConcluida();
+    const QString texto = QString::fromUtf8("Erro PDV 20727 - Forma de Pagamento API - O pedido ") + pedido +
+                          QString::fromUtf8(
+                              " já está gravado com o seu cartão (a gravação chegou ao banco antes de a conexão cair): "
+                              "o cartão fica na venda. Feche e abra o sistema para emitir a sua NFC-e.");
+    logVenda(texto);
+    ui::dialogs().message(texto);
+    modelo_.Finaliza_venda = false;
+    reject();
+    return;
+  }
+  bool devolvidos = false;
+  try {
+    devolvidos = estornaCartoes();
+  } catch (const std::exception& falhou) {
+    // The SmartTEF refund records itself in the database: the start gives back what a stopped sale left.
+    logVenda("20728 - Forma de Pagamento API - cartões do pedido " + pedido +
+             " não devolvidos: " + QString::fromUtf8(falhou.what()));
+  }
+  if (!devolvidos) {
+    // The card stays among the open ones of a sale not stored: the next start of the card path gives it back.
+    const QString texto =
+        QString::fromUtf8(
+            "Erro PDV 20725 - Forma de Pagamento API - A conexão com o banco de dados caiu e o "
+            "provedor não devolveu o cartão aprovado do pedido ") +
+        pedido + QString::fromUtf8(": o estorno será feito na próxima operação TEF ou na próxima abertura do PDV.");
+    logVenda(texto);
+    ui::dialogs().message(texto);
+  }
+  // Without the notice (no service) the opener hands the loss on.
+  if (!servicos_.ConexaoPerdida) conexaoPerdida_ = e;
+  modelo_.Finaliza_venda = false;
+  reject();
 }
 
 void TFrmFormaPagamento_API::falha(const QString& texto, const std::exception& e) {

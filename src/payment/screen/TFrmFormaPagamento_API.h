@@ -65,6 +65,10 @@ struct ServicosPagamento {
   std::function<QString(const FormaPagamento&)> PedeNSU;
   // [F12]: the sale screen's product line shows how the document typed was taken (LinhaProdutoVenda).
   std::function<void(const QString&)> MostraLinhaProduto;
+  // A lost connection met while a card of the sale stands: the sale screen's connection-lost notice, over this
+  // screen. True when the connection is back and the sale still waits for this screen; false when the notice
+  // restarted the sale or is closing the program. Without it the screen gives its cards back and closes.
+  std::function<bool(const db::DatabaseError&)> ConexaoPerdida;
 };
 
 class TFrmFormaPagamento_API : public ui::Form {
@@ -100,6 +104,7 @@ class TFrmFormaPagamento_API : public ui::Form {
   Currency SaldoTef, Vl_PagoTef;
   // A lost connection met by the screen closed it unpaid (no card approved was left behind): the
   // opener throws it on, so the sale form's connection-lost notice reconnects, with no box here.
+  // With a card approved the screen hands it to the ConexaoPerdida service instead and stays for the card.
   void LevantaConexaoPerdida() const {
     if (conexaoPerdida_) throw *conexaoPerdida_;
   }
@@ -208,9 +213,15 @@ class TFrmFormaPagamento_API : public ui::Form {
   bool gravaFinalizacao();
   bool teclaGrade(QKeyEvent& e);
   void falha(const QString& texto, const std::exception& e);
-  // True when `e` is a lost connection the screen closed on (unpaid, kept for LevantaConexaoPerdida); false, with
-  // nothing done, for any other failure or while a card of the sale stands.
+  // True when `e` is a lost connection, handed on: without a card of the sale the screen closes unpaid (the loss kept
+  // for LevantaConexaoPerdida); with one, the ConexaoPerdida service's notice reconnects and the screen stays for the
+  // card, or gives the cards back and closes. False, with nothing done, for any other failure.
   bool entregaConexaoPerdida(const std::exception& e);
+  // A card of the sale stands through a lost connection (see entregaConexaoPerdida).
+  void conexaoPerdidaComCartao(const db::DatabaseError& e);
+  // Every card the sale charged given back (TEF library and SmartTEF); false when the provider left one charged (the
+  // caller says so).
+  bool estornaCartoes();
 
   db::Database& banco_;
   const ServicosPagamento servicos_;  // given when the screen is made

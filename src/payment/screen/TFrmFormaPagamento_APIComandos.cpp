@@ -42,41 +42,22 @@ void TFrmFormaPagamento_API::btn_SairClick() {
   }
   // Leaving unpaid takes back the cards this sale charged: nothing else would undo them once
   // the screen is gone. A card the provider does not take back keeps the screen open.
-  if (modelo_.Painel() == PainelDesconto::Nenhum && !tef_->TransacoesAprovadas().empty()) {
-    logVenda("20706 - Saída do FormaPagamento_API com transações TEF aprovadas - cancelando - Pedido: " + pedido +
-             " Hora: " + horaAgora());
-    tef_->CancelarVenda();
-    if (!tef_->TransacoesAprovadas().empty()) {
-      const QString texto =
-          QString::fromUtf8(
-              "Erro PDV 20707 - Forma Pagamento API - Transações TEF aprovadas não foram canceladas pelo "
-              "provedor; conclua a venda ou tente sair novamente. Pedido: ") +
-          pedido;
-      ui::dialogs().message(texto);
-      logVenda(texto);
-      Exibe();
-      DBG_Forma->setFocus();
-      return;
-    }
-    modelo_.RetomaAposCancelamentoTEF();
-  }
-  // The same for the SmartTEF payments: each is refunded before the screen goes.
-  if (modelo_.Painel() == PainelDesconto::Nenhum && !TransacoesSmartTEF.empty()) {
-    logVenda("20709 - Saída do FormaPagamento_API com pagamentos SmartTEF aprovados - estornando - Pedido: " + pedido +
-             " Hora: " + horaAgora());
-    const bool estornados = servicos_.EstornaCartoesTEF && servicos_.EstornaCartoesTEF(*this);
-    if (!estornados) {
-      const QString texto =
-          QString::fromUtf8(
-              "Erro PDV 20710 - Forma Pagamento API - Pagamentos SmartTEF aprovados não foram estornados; conclua a "
-              "venda ou tente sair novamente. Pedido: ") +
-          pedido;
-      ui::dialogs().message(texto);
-      logVenda(texto);
-      Exibe();
-      DBG_Forma->setFocus();
-      return;
-    }
+  if (modelo_.Painel() == PainelDesconto::Nenhum && !estornaCartoes()) {
+    const QString texto =
+        !tef_->TransacoesAprovadas().empty()
+            ? QString::fromUtf8(
+                  "Erro PDV 20707 - Forma Pagamento API - Transações TEF aprovadas não foram canceladas "
+                  "pelo provedor; conclua a venda ou tente sair novamente. Pedido: ") +
+                  pedido
+            : QString::fromUtf8(
+                  "Erro PDV 20710 - Forma Pagamento API - Pagamentos SmartTEF aprovados não foram "
+                  "estornados; conclua a venda ou tente sair novamente. Pedido: ") +
+                  pedido;
+    ui::dialogs().message(texto);
+    logVenda(texto);
+    Exibe();
+    DBG_Forma->setFocus();
+    return;
   }
   switch (modelo_.Sair()) {
     case AcaoSair::FechaPainelValor:
@@ -100,6 +81,23 @@ void TFrmFormaPagamento_API::btn_SairClick() {
   }
   logVenda("2213 - ESC do FormaPagamento_API - Saída de pagina - Pedido: " + pedido + " Hora: " + horaAgora());
   reject();
+}
+
+bool TFrmFormaPagamento_API::estornaCartoes() {
+  const QString pedido = QString::number(modelo_.NumeroPedido);
+  if (!tef_->TransacoesAprovadas().empty()) {
+    logVenda("20706 - Saída do FormaPagamento_API com transações TEF aprovadas - cancelando - Pedido: " + pedido +
+             " Hora: " + horaAgora());
+    tef_->CancelarVenda();
+    if (!tef_->TransacoesAprovadas().empty()) return false;
+    modelo_.RetomaAposCancelamentoTEF();
+  }
+  if (!TransacoesSmartTEF.empty()) {
+    logVenda("20709 - Saída do FormaPagamento_API com pagamentos SmartTEF aprovados - estornando - Pedido: " + pedido +
+             " Hora: " + horaAgora());
+    if (!servicos_.EstornaCartoesTEF || !servicos_.EstornaCartoesTEF(*this)) return false;
+  }
+  return true;
 }
 
 void TFrmFormaPagamento_API::CancelaInclusaoPagamento() {

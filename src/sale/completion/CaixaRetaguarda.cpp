@@ -145,29 +145,50 @@ void Relata(const EnvioCaixa& e, const std::string& texto) {
   if (e.falha) e.falha(texto);
 }
 
+bool ConexaoPerdidaNoEnvio(const std::exception& ex) {
+  const auto* d = dynamic_cast<const db::DatabaseError*>(&ex);
+  return d && d->IsConnectionLost();
+}
+
 }  // namespace
 
 ResultadoEnvioCaixa Atualiza_CaixaVOXA(db::Database& terminal, db::Database& retaguarda, const EnvioCaixa& envio) {
   ResultadoEnvioCaixa r;
+  const std::string falha1494 =
+      "Erro 1494 - Falha no Insert Tabela Debitos VOXA - Forma de Pagamento API - Falha 1494: ";
+  const std::string falha1511 = "Erro 1511 - Falha no Update Tabela Caixa - Forma de Pagamento API - Falha 1511: ";
+  // A lost connection (of either database) is no failure of a row: every row after it would meet it again. The push
+  // ends there with one line in the log, what is left stays pending for the next push, and the reconnection is the
+  // sale screen's notice's, at the next action that meets it.
+  auto perdida = [&](const std::string& texto, std::size_t restantes) {
+    r.pendentes += static_cast<int>(restantes);
+    r.conexaoPerdida = true;
+    if (envio.log) envio.log(texto);
+  };
   std::vector<Pendente> pendentes;
   try {
     pendentes = Pendentes(terminal);
   } catch (const std::exception& ex) {
-    Relata(envio,
-           std::string("Erro 1494 - Falha no Insert Tabela Debitos VOXA - Forma de Pagamento API - Falha 1494: ") +
-               ex.what());
+    if (ConexaoPerdidaNoEnvio(ex)) {
+      perdida(falha1494 + ex.what(), 0);
+      return r;
+    }
+    Relata(envio, falha1494 + ex.what());
     return r;
   }
-  for (Pendente& p : pendentes) {
+  for (std::size_t i = 0; i < pendentes.size(); ++i) {
+    Pendente& p = pendentes[i];
     std::optional<std::int64_t> chave;
     try {
       chave = Chave(terminal, retaguarda, p);
       if (!chave) continue;  // another terminal is pushing it, or its sale was cancelled
       InsereNaRetaguarda(retaguarda, p, *chave, envio);
     } catch (const std::exception& ex) {
-      Relata(envio,
-             std::string("Erro 1494 - Falha no Insert Tabela Debitos VOXA - Forma de Pagamento API - Falha 1494: ") +
-                 ex.what());
+      if (ConexaoPerdidaNoEnvio(ex)) {
+        perdida(falha1494 + ex.what(), pendentes.size() - i);
+        return r;
+      }
+      Relata(envio, falha1494 + ex.what());
       ++r.pendentes;
       continue;  // not in the back office: stays pending, never marked sent
     }
@@ -177,18 +198,26 @@ ResultadoEnvioCaixa Atualiza_CaixaVOXA(db::Database& terminal, db::Database& ret
         continue;
       }
     } catch (const std::exception& ex) {
-      Relata(envio, std::string("Erro 1511 - Falha no Update Tabela Caixa - Forma de Pagamento API - Falha 1511: ") +
-                        ex.what());
+      if (ConexaoPerdidaNoEnvio(ex)) {
+        perdida(falha1511 + ex.what(), pendentes.size() - i);
+        return r;
+      }
+      Relata(envio, falha1511 + ex.what());
       ++r.pendentes;
       continue;
     }
     try {
       RetiraDaRetaguarda(terminal, retaguarda, p, *chave);
     } catch (const std::exception& ex) {
-      Relata(envio, "Erro PDV 22533 - Retaguarda - O pedido " + std::to_string(p.pedido) +
-                        " foi cancelado durante o envio do caixa e o lançamento enviado não pôde ser retirado da "
-                        "retaguarda agora (fica para o próximo cancelamento): " +
-                        ex.what());
+      const std::string texto = "Erro PDV 22533 - Retaguarda - O pedido " + std::to_string(p.pedido) +
+                                " foi cancelado durante o envio do caixa e o lançamento enviado não pôde ser retirado "
+                                "da retaguarda agora (fica para o próximo cancelamento): " +
+                                ex.what();
+      if (ConexaoPerdidaNoEnvio(ex)) {
+        perdida(texto, pendentes.size() - i);
+        return r;
+      }
+      Relata(envio, texto);
       ++r.pendentes;
     }
   }

@@ -23,14 +23,18 @@ struct EnvioCaixa {
   db::Time hora{};             // DCX_HORA: the time of the push
   // A failed row: the message ("Erro 1494 ..." / "Erro 1511 ...") with the failure's text.
   std::function<void(const std::string&)> falha;
+  // The daily log: the one line of a push a lost connection ended (the same texts; no message for it).
+  std::function<void(const std::string&)> log;
 };
 
 struct ResultadoEnvioCaixa {
   int enviados = 0;
-  int pendentes = 0;  // rows left for the next push
+  int pendentes = 0;            // rows left for the next push
+  bool conexaoPerdida = false;  // a lost connection ended the push
 };
 
-// Pushes every pending row. Never throws for a row: a failed row is reported and stays pending.
+// Pushes every pending row. Never throws for a row: a failed row is reported and stays pending. A lost connection
+// of either database ends the push, logged once, the rows not sent still pending.
 ResultadoEnvioCaixa Atualiza_CaixaVOXA(db::Database& terminal, db::Database& retaguarda, const EnvioCaixa& envio);
 
 }  // namespace morvela::sale::completion

@@ -602,6 +602,7 @@ ResultadoPosGravacao ConcluiAposGravar(db::Database& banco, const ConfiguracaoCo
       envio.numPdv = v.pdv;
       envio.hora = std::chrono::duration_cast<db::Time>(db::TimePart(agora));
       envio.falha = mostra;
+      envio.log = log;
       const ResultadoEnvioCaixa e = Atualiza_CaixaVOXA(banco, *retaguarda, envio);
       r.caixaEnviados = e.enviados;
       r.caixaPendentes = e.pendentes;
@@ -628,6 +629,16 @@ ResultadoPosGravacao ConcluiAposGravar(db::Database& banco, const ConfiguracaoCo
   try {
     r.emissao = g.Emissao->EnviarNFCe(dadosNota);
     r.emitida = true;
+  } catch (const db::DatabaseError& e) {
+    if (!e.IsConnectionLost()) {
+      mostra(std::string("Erro PDV 20119 - Ocorreu um erro ao emitir a NFC-e do pedido! ") + e.what());
+      return r;
+    }
+    // The emission stopped where it was; the recovery after the reconnection finishes it.
+    log("NFC-e do pedido " + std::to_string(numero) +
+        " interrompida pela perda da conexão com o banco de dados, retomada ao reconectar: " + e.what());
+    r.conexaoPerdida = e;
+    return r;
   } catch (const std::exception& e) {
     mostra(std::string("Erro PDV 20119 - Ocorreu um erro ao emitir a NFC-e do pedido! ") + e.what());
     return r;
@@ -652,6 +663,12 @@ ResultadoPosGravacao ConcluiAposGravar(db::Database& banco, const ConfiguracaoCo
           q.ParamByName("PPED").AsInteger(numero);
           q.ExecSQL();
         });
+    } catch (const db::DatabaseError& e) {
+      // Lost with the connection: the note's outcome writes its number on the card rows in its own commit.
+      if (e.IsConnectionLost())
+        r.conexaoPerdida = e;
+      else
+        mostra(std::string("Falha 16408 ao gravar na tabela TEF, falha: ") + e.what());
     } catch (const std::exception& e) {
       mostra(std::string("Falha 16408 ao gravar na tabela TEF, falha: ") + e.what());
     }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "payment/record/VendaClass.h"
 #include "payment/tef/TransacoesTEF.h"
 #include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/DateTypes.h"
 #include "platform/types/Currency.h"
 #include "sale/completion/BaixaFinanceiro.h"
@@ -172,6 +174,9 @@ struct ResultadoPosGravacao {
   bool emitida = false;  // the emitter was called
   nfce::ResultadoEmissao emissao;
   int caixaEnviados = 0, caixaPendentes = 0;
+  // The terminal database's connection was lost in the emission or in the note's number on the card rows: nothing
+  // shown of it, for the sale screen's notice to reconnect (the recovery after it finishes the note).
+  std::optional<db::DatabaseError> conexaoPerdida;
 };
 
 // A sale that only receives a customer's receivables sells nothing: no NFC-e is issued for it.
@@ -179,7 +184,7 @@ bool SoRecebimentoDeContas(const VendaParaConcluir& v);
 
 // After the commit: the back office's stock and cash rows (USA_VOXA 'S'), the NFC-e (not for
 // [F10]) and its number on the sale's TEF rows. Failures are shown and logged; the sale stays
-// completed.
+// completed. A lost connection there is kept in the result instead (conexaoPerdida).
 ResultadoPosGravacao ConcluiAposGravar(db::Database& banco, const ConfiguracaoConclusao& config,
                                        const VendaParaConcluir& venda, const nfce::DadosVenda& dadosNota,
                                        const GanchosConclusao& ganchos, const AvisosConclusao& avisos,

@@ -267,10 +267,19 @@ TEST_F(CancelamentoNFCe, KilledAfterTheAuthorityRegisteredItTheNextAttemptRecord
   EXPECT_EQ(servicos.Eventos().Registrados(antes.CHAVEACESSO).size(), 1u);
   EXPECT_EQ(HistoricosDeCancelamento(n), 0);
 
-  // After the restart: 573, the consultation, recorded and reversed once.
+  // After the restart: 573, the consultation, recorded and reversed once; the operator is told in the screen's own
+  // words, none of them a failure.
   ui::ScopedDialogs scoped(dialogos);
   ApresentadorLocalizaNFCe tela(AmbienteDeTeste(Db(), *pdk));
+  const auto desde = dialogos.messages().size();
   CancelaNaTela(tela, dialogos, n);
+  const QStringList ditas = dialogos.messages().mid(desde);
+  ASSERT_FALSE(ditas.isEmpty());
+  EXPECT_TRUE(ditas.last().contains("cancelada no SEFAZ - Protocolo")) << ditas.last().toStdString();
+  for (const QString& m : ditas) {
+    SCOPED_TRACE(m.toStdString());
+    EXPECT_FALSE(m.contains("Erro") || m.contains("Falha") || m.contains("Consulta da chave"));
+  }
   EXPECT_EQ(LePedido(Db(), n).STATUS, "CANCELADA");
   EXPECT_FALSE(Valor(Db(), "SELECT PROTOCOLO_CANC FROM PEDIDOS WHERE NUMERO = " + std::to_string(n)).empty());
   EXPECT_EQ(HistoricosDeCancelamento(n), ItensEstocados(n));

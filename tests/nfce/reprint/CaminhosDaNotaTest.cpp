@@ -10,6 +10,7 @@
 #include "VendasDosCaminhos.h"
 #include "nfce/reprint/RetransmissaoNFCe.h"
 #include "platform/db/Generators.h"
+#include "tests/support/CortaConexoes.h"
 
 namespace morvela::nfce::test {
 namespace {
@@ -208,6 +209,29 @@ TEST_F(ReenvioDepoisDeFalha, ContingenciaNaoAssinadaDepoisDeUmEnvioSemResposta) 
   const ResultadoEmissao r = retransmissao->ReenviaPedido(pedido);
   ConfereUmaNotaAutorizada(pedido, r);
   EXPECT_EQ(LePedido(Db(), pedido).NRONOTA, primeira.numeroNota);
+}
+
+// The database connection cut while the reprint screen's resend is under way (the note signed and kept, then
+// authorised): the screen is told the order was not sent, without the engine's text; once connected again the
+// recovery stores that same note, and the authority holds one.
+TEST_F(ReenvioDepoisDeFalha, ConexaoPerdidaNoReenvioEDitaSemOTextoDoBancoEARecuperacaoGuardaANota) {
+  const int pedido = GravaVendaDoCaminho(Db(), FormaDesconto::DoPedido);
+  ComPassos([this](const char* passo) {
+    if (std::string(passo) == "assinada") testsupport::CortaAsOutrasConexoes(banco->Params());
+  });
+  const ResultadoEmissao r = retransmissao->ReenviaPedido(pedido);
+  EXPECT_EQ(r.desfecho, Desfecho::Pendente);
+  EXPECT_EQ(r.mensagem.rfind("Erro PDV 21008 - ", 0), 0u) << r.mensagem;
+  EXPECT_EQ(r.mensagem.find("connection"), std::string::npos) << r.mensagem;
+  for (const std::string& m : relator.mensagens) EXPECT_EQ(m.find("connection"), std::string::npos) << m;
+
+  Db().Disconnect();
+  Db().Connect(banco->Params());
+  ComPassos({});
+  Emissor().RecuperaEmissoes();
+  EXPECT_EQ(servicos.Autorizadas(), 1);
+  EXPECT_EQ(LePedido(Db(), pedido).STATUS, "ENVIADA");
+  EXPECT_EQ(ConfereNota(pedido), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Caminhos, CaminhosDaNota, ::testing::ValuesIn(Caminhos()), [](const auto& info) {

@@ -5,6 +5,7 @@
 
 #include "platform/db/UnitOfWork.h"
 #include "sale/completion/CaixaRetaguarda.h"
+#include "tests/support/CortaConexoes.h"
 
 #include <gtest/gtest.h>
 
@@ -44,13 +45,14 @@ class CaixaRetaguarda : public ::testing::Test {
     e.numPdv = "001";
     e.hora = std::chrono::hours(15);
     e.falha = [this](const std::string& t) { falhas.push_back(t); };
+    e.log = [this](const std::string& t) { logs.push_back(t); };
     return Atualiza_CaixaVOXA(db(), bo(), e);
   }
   long Pendentes() { return Conta(db(), "CAIXA where CX_ENVIADO = 1"); }
 
   std::unique_ptr<dbtest::TestDatabase> t_, r_;
   VendaTeste venda_;
-  std::vector<std::string> falhas;
+  std::vector<std::string> falhas, logs;
 };
 
 TEST_F(CaixaRetaguarda, EveryPendingRowReachesTheBackOfficeOnce) {
@@ -101,6 +103,39 @@ TEST_F(CaixaRetaguarda, AFailedInsertStaysPendingAndTheRetryAppliesItOnce) {
   EXPECT_EQ(Envia().enviados, 2);
   EXPECT_EQ(Pendentes(), 0);
   EXPECT_EQ(Conta(bo(), "DEBITOSCAIXA"), 2);
+}
+
+// The connection of either database cut before the push: no row's message (the engine's text in a box per row), one
+// line in the log, every row still pending; once reconnected, the next push sends each row once and the back
+// office's rows of the sale are its total.
+TEST_F(CaixaRetaguarda, ALostConnectionEndsThePushWithNoMessageAndTheNextPushSendsEachRowOnce) {
+  for (const bool terminal : {false, true}) {
+    SCOPED_TRACE(terminal ? "the terminal's connection" : "the back office's connection");
+    falhas.clear();
+    logs.clear();
+    const int numero = VendaPaga({"10,00", "2,35"});
+    morvela::testsupport::CortaAsOutrasConexoes(terminal ? t_->Params() : r_->Params());
+    const ResultadoEnvioCaixa r = Envia();
+    EXPECT_TRUE(r.conexaoPerdida);
+    EXPECT_EQ(r.enviados, 0);
+    EXPECT_TRUE(falhas.empty()) << falhas.front();
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].rfind("Erro 1494 - Falha no Insert Tabela Debitos VOXA", 0), 0u) << logs[0];
+
+    db::Database& perdida = terminal ? db() : bo();
+    perdida.Disconnect();
+    perdida.Connect(terminal ? t_->Params() : r_->Params());
+    EXPECT_EQ(Pendentes(), 2) << "nothing marked sent";
+    EXPECT_EQ(Envia().enviados, 2);
+    EXPECT_EQ(Pendentes(), 0);
+    const std::string daVenda = "DEBITOSCAIXA where ID_VENDAPDV = " + std::to_string(numero);
+    EXPECT_EQ(Conta(bo(), daVenda), 2);
+    db::Query soma(bo());
+    soma.SQL.Add("select sum(DCX_VALOR) as V from " + daVenda);
+    soma.Open();
+    EXPECT_EQ(soma.FieldByName("V").AsCurrency(), C("12,35"));
+    EXPECT_TRUE(falhas.empty());
+  }
 }
 
 TEST_F(CaixaRetaguarda, AFailedSentMarkIsNotPushedTwice) {
