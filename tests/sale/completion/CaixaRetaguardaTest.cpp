@@ -122,8 +122,10 @@ TEST_F(CaixaRetaguarda, ALostConnectionEndsThePushWithNoMessageAndTheNextPushSen
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_EQ(logs[0].rfind("Erro 1494 - Falha no Insert Tabela Debitos VOXA", 0), 0u) << logs[0];
 
+    // The cut connection's handles are dropped, as a connection found lost is: through a server a rollback sent on
+    // an attachment the monitoring tables ended may never be answered.
     db::Database& perdida = terminal ? db() : bo();
-    perdida.Disconnect();
+    perdida.ForgetLostConnection();
     perdida.Connect(terminal ? t_->Params() : r_->Params());
     EXPECT_EQ(Pendentes(), 2) << "nothing marked sent";
     EXPECT_EQ(Envia().enviados, 2);
