@@ -245,6 +245,11 @@ bool LancaParteDaMesa(VendaNaTela& form, db::Database& banco) {
     lancada = lancaLinhasDaComanda(form, [&banco, numMesa, numero] { ParteNaVenda(banco, numMesa, numero); });
   } catch (const std::exception& e) {
     log(QString::fromUtf8("Erro PDV 23142 - ") + QString::fromUtf8(e.what()));
+    // As for the search: the part stays owed, and the loss goes on to the sale form's notice.
+    if (const auto* d = dynamic_cast<const db::DatabaseError*>(&e); d && d->IsConnectionLost()) {
+      form.Venda.Mesa.codigo.clear();
+      throw *d;
+    }
   }
   form.Venda.Mesa.codigo.clear();
   if (lancada) return true;

@@ -2,6 +2,7 @@
 // the sale without NFC-e and leaving the register.
 #include "sale/TfrmPDV.h"
 
+#include "platform/db/DatabaseError.h"
 #include "platform/db/DateTypes.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Termination.h"
@@ -100,7 +101,16 @@ void TfrmPDV::SB_IniciaVendaClick() {
   Venda.LimpaParaNovaVenda();
   ED_VL_Prod->clear();
   // A tab paid in parts whose next part no open sale carries: this sale carries it.
-  if (Venda.Aberta() && servicos_.ParteDaMesa) servicos_.ParteDaMesa(*this);
+  if (Venda.Aberta() && servicos_.ParteDaMesa) {
+    try {
+      servicos_.ParteDaMesa(*this);
+    } catch (const db::DatabaseError& e) {
+      // The sale start ends the commands that close a sale (a completion, [F5]): a lost connection here is the
+      // notice's when the command ends, and what the command does after the start (a card given back) still runs.
+      if (!e.IsConnectionLost()) throw;
+      falha(QString::fromUtf8("Erro PDV 9107 - Conexão com o banco de dados perdida: "), e);
+    }
+  }
 }
 
 void TfrmPDV::IniciaVenda() {

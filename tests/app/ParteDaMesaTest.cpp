@@ -18,8 +18,10 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
+#include "tests/support/CortaConexoes.h"
 
 #include <gtest/gtest.h>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -135,6 +137,105 @@ TEST(ParteDaMesa, APartThatFailsToRingStaysOwedAndTheTableIsNotLoadedWholeAgain)
                    "from RDB$DATABASE"),
             "0 ");
   b.Disconnect();
+  ui::resetTermination();
+}
+
+// The connection goes as the sale that follows the first of two parts of table 12 opens and takes the next part: on
+// the search for the part owed, or on the ring of its lines (the database ends it as the part is given to the sale).
+// The completion of the sale already paid ends as it does: no message with the engine's text or of a part not rung,
+// the sale form's one notice reconnects, "Mesas/Comandas" then rings the part and the table closes once it is paid,
+// each part charged once.
+TEST(ParteDaMesa, ALostConnectionAsTheNextPartIsTakenReachesTheSaleFormsNotice) {
+  for (const bool noLancamento : {false, true}) {
+    SCOPED_TRACE(noLancamento ? "cut on the part's ring" : "cut on the search for the part");
+    ui::resetTermination();
+    shelltest::TempHome home;
+    QTemporaryDir locks;
+    auto demo = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
+    const std::string faturadosAntes = Linhas(demo->db(), "select count(*) from PEDIDOS where FATURADO = 'S'");
+    if (noLancamento) {
+      demo->db().ExecuteImmediate("CREATE SEQUENCE G_TESTE_CORTA");
+      demo->db().CommitRetaining();
+      demo->db().ExecuteImmediate(
+          "CREATE TRIGGER T_TESTE_CORTA FOR MESA_PARTES BEFORE UPDATE AS BEGIN "
+          "IF (NEW.NROPED IS NOT NULL AND GEN_ID(G_TESTE_CORTA, 1) = 1) THEN "
+          "EXECUTE STATEMENT 'delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = ' || CURRENT_CONNECTION "
+          "ON EXTERNAL '" +
+          demo->params().location + "' WITH AUTONOMOUS TRANSACTION; END");
+      demo->db().CommitRetaining();
+    }
+    demo->db().Disconnect();
+    home.writeProgramHome(*demo);
+
+    ui::ScriptedDialogs script;
+    ui::ScopedDialogs scope{script};
+    testsupport::EntraComoCaixa(script);
+    int itensAposCorte = -1, itensAposRetomar = -1;
+    script.onModal([&](QDialog& f) {
+      auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
+      pdv.Spd_Cardapio->click();
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);  // the first part; the next sale meets the cut
+      itensAposCorte = pdv.QuantidadeItens();
+      pdv.Spd_Cardapio->click();  // the part rung now
+      itensAposRetomar = pdv.QuantidadeItens();
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+    });
+    script.onModal([](QDialog& f) {
+      auto& tela = dynamic_cast<customers::tabs::TFrm_Pesquisa_Comandas&>(f);
+      tela.MesaClick(1);
+      tela.Edt_Qtd_Pessoas->setText("2");
+      emit tela.Edt_Qtd_Pessoas->editingFinished();
+      tela.ConfirmaPessoasClick();
+    });
+    testsupport::PagaEmDinheiro(script, "100");
+    int avisos = 0;
+    script.onModal([&](QDialog& f) {
+      ++avisos;
+      EXPECT_STREQ(f.metaObject()->className(), "morvela::sale::TFormAvisoPerdaConexao");
+      if (auto* b = f.findChild<QPushButton*>("BtnReconectar")) b->click();
+    });
+    testsupport::PagaEmDinheiro(script, "100");
+    script.answerConfirm(true);  // close the register
+    testsupport::ConclusaoDeTeste conclusao;
+    bool cortou = false;
+    const int saida = testsupport::RodaProgramaDeTeste(
+        home, locks,
+        [&](db::Database& b) {
+          sale::ServicosDaVenda servicos = app::ServicosDasComandas(b);
+          servicos.ParteDaMesa = [&, parte = servicos.ParteDaMesa, &b](sale::VendaNaTela& form) {
+            if (!noLancamento && !cortou && Linhas(b, "select count(*) from MESA_PARTES") == "1 ") {
+              cortou = true;
+              testsupport::CortaAsOutrasConexoes(demo->params());
+            }
+            parte(form);
+          };
+          return conclusao.Servicos(b, std::move(servicos));
+        },
+        [&](sale::TfrmPDV& form, db::Database& b) {
+          conclusao.Liga(form);
+          app::LigaComandas(form, b);
+        });
+    EXPECT_EQ(saida, 0);
+    EXPECT_TRUE(script.scriptUsed()) << script.modalForms().join("|").toStdString();
+    EXPECT_EQ(avisos, 1);
+    EXPECT_EQ(itensAposCorte, 0) << "nothing of the part rung over the lost connection";
+    EXPECT_EQ(itensAposRetomar, 1);
+    for (const QString& m : script.messages())
+      EXPECT_FALSE(m.startsWith("Erro PDV 2314") || m.startsWith("Erro PDV 95") || m.contains("connection"))
+          << m.toStdString();
+
+    db::Database b;
+    b.Connect(demo->params());
+    EXPECT_EQ(Linhas(b, "select count(*) - " + faturadosAntes + " from PEDIDOS where FATURADO = 'S'"), "2 ");
+    EXPECT_EQ(Linhas(b, "select count(*) from MESA where NUM_MESA = 12"), "0 ");
+    EXPECT_EQ(Linhas(b,
+                     "select (select count(*) from MESA_PARTES) + (select count(*) from MESA_PARTES_ITENS) "
+                     "from RDB$DATABASE"),
+              "0 ");
+    b.Disconnect();
+  }
   ui::resetTermination();
 }
 

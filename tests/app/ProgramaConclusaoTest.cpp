@@ -445,6 +445,74 @@ TEST(ProgramaConclusao, ALostConnectionOnThePaymentScreenReachesTheNoticeAndTheS
   }
 }
 
+// The connection cut as the payment screen opens (its first read, the terminal's payment settings, meets it): the
+// screen closes unpaid with no box of the engine's text, not even for the payment kinds it then cannot load; the sale
+// form's notice reconnects and the next [F4] stores the sale once.
+TEST(ProgramaConclusao, ALostConnectionAsThePaymentScreenOpensReachesTheNoticeWithNoEngineText) {
+  ui::resetTermination();
+  shelltest::TempHome home;
+  QTemporaryDir locks;
+  auto demo = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
+  const QString codigos[] = {Barras(demo->db(), 1), Barras(demo->db(), 2)};
+  demo->db().Disconnect();
+  home.writeProgramHome(*demo);
+
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  testsupport::EntraComoCaixa(script);
+  int pedido = 0, depois = 0, avisos = 0;
+  script.onModal([&](QDialog& f) {
+    auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+    pedido = pdv.Venda.NumeroPedido();
+    testsupport::Escaneia(pdv, codigos);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);  // the screen meets the cut as it opens
+    depois = pdv.Venda.NumeroPedido();
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);  // paid this time
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+  });
+  script.onModal([](QDialog&) {});  // the screen closed as it opened
+  script.onModal([&](QDialog& f) {
+    ++avisos;
+    EXPECT_STREQ(f.metaObject()->className(), "morvela::sale::TFormAvisoPerdaConexao");
+    if (auto* b = f.findChild<QPushButton*>("BtnReconectar")) b->click();
+  });
+  testsupport::PagaEmDinheiro(script, "100");
+  script.answerConfirm(true);  // close the register
+
+  testsupport::ConclusaoDeTeste conclusao;
+  bool cortou = false;
+  EXPECT_EQ(testsupport::RodaProgramaDeTeste(
+                home, locks, [&conclusao](db::Database& b) { return conclusao.Servicos(b); },
+                [&](sale::TfrmPDV& form, db::Database&) {
+                  conclusao.Liga(form).PreparaPagamento = [&](payment::TFrmFormaPagamento_API&) {
+                    if (!std::exchange(cortou, true)) morvela::testsupport::CortaAsOutrasConexoes(demo->params());
+                  };
+                }),
+            0);
+  EXPECT_TRUE(script.scriptUsed()) << script.modalForms().join("|").toStdString();
+  EXPECT_EQ(avisos, 1);
+  for (const QString& m : script.messages()) {
+    EXPECT_FALSE(m.startsWith("Erro PDV 95")) << m.toStdString();
+    EXPECT_FALSE(m.contains("connection") || m.startsWith("Falha ao criar")) << m.toStdString();
+  }
+  EXPECT_EQ(depois, pedido) << "the sale stayed on screen through the reconnection";
+
+  db::Database banco;
+  banco.Connect(demo->params());
+  db::Query c(banco);
+  c.SQL.Add("select count(*) as N, sum(VALOR) - sum(coalesce(TROCO, 0)) as V from CAIXA where COD_PEDIDO = :N");
+  c.ParamByName("N").AsInteger(pedido);
+  c.Open();
+  db::Query t(banco);
+  t.SQL.Add("select sum(VALOR_TOTAL) as T from ITENS where NROPED = :N");
+  t.ParamByName("N").AsInteger(pedido);
+  t.Open();
+  EXPECT_EQ(c.FieldByName("N").AsInteger(), 1);
+  EXPECT_EQ(c.FieldByName("V").AsCurrency(), t.FieldByName("T").AsCurrency()) << "the cash row is the sale's total";
+  banco.Disconnect();
+  ui::resetTermination();
+}
+
 // A code scanned after the connection was cut meets it: the sale form's notice reconnects, and the entry it broke off
 // leaves nothing behind in the code field. The same code scanned again is rung (not read run together with the first
 // as a code no product has), and the sale paid stores each product once, charged what its lines sum to.

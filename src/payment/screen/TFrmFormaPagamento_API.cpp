@@ -319,6 +319,7 @@ void TFrmFormaPagamento_API::FormShow() {
     config_ = LeConfiguracaoPagamento(banco_);
   } catch (const std::exception& e) {
     falha("Erro PDV 9504 - Forma de Pagamento API - Falha ao ler as configurações do terminal: ", e);
+    if (conexaoPerdida_) return;  // closed on a lost connection: nothing more is read, for the notice to reconnect
   }
   Dados.UsaTEF = config_.USA_TEF && !Dados.TEFDesligado;
   Dados.UsaCashBack = config_.USA_CASHBACK;
@@ -331,6 +332,7 @@ void TFrmFormaPagamento_API::FormShow() {
     config::GaranteFormasPagamento(banco_);
     formas = CarregaFormasPagamento(banco_);
   } catch (const std::exception& e) {
+    if (entregaConexaoPerdida(e)) return;
     ui::dialogs().message("Falha ao criar cds_forma_Pagamento - Falha: " + QString::fromUtf8(e.what()));
   }
   modelo_.CarregaFormas(std::move(formas), Dados.UsaCashBack);

@@ -9,6 +9,7 @@
 #include "sale/TfrmPDV.h"
 #include "sale/lifecycle/TerminalEmUso.h"
 #include "shell/login/SupervisorAuthorisation.h"
+#include "tests/support/CortaConexoes.h"
 #include "tests/support/FormularioDeVenda.h"
 
 #include "platform/files/BaseFolder.h"
@@ -191,6 +192,47 @@ TEST_F(SaleFormTest, F5TellsAFailedCardUndoInTheWordsOfWhoAuthorisedIt) {
     for (const std::string& t : c.foraDoLog) EXPECT_EQ(log.find(t), std::string::npos) << t;
     form.reset();
   }
+}
+
+// [F5] on a TEF-library terminal, and the connection goes as the next sale opens (at its last step, the search for a
+// part owed of a table paid in parts): the card the cancelled sale's payment screen left approved is undone all the
+// same, and the loss is the notice's, once, when the command ends.
+TEST_F(SaleFormTest, F5UndoesTheCardAlsoWhenTheNextSaleMeetsALostConnectionAsItOpens) {
+  base.db().ExecuteImmediate("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2");
+  base.db().Commit();
+  int desfeitos = 0, reconexoes = 0;
+  bool corta = false;
+  entra(1, "ADMIN", 1,
+        {.Reconecta =
+             [&] {
+               ++reconexoes;
+               base.db().Disconnect();
+               base.db().Connect(base.params());
+             },
+         .CancelaTEF = [&]() -> std::map<int, Currency> {
+           ++desfeitos;
+           return {};
+         },
+         .ParteDaMesa =
+             [&](sale::VendaNaTela&) {
+               if (!std::exchange(corta, false)) return;
+               testsupport::CortaAsOutrasConexoes(base.params());
+               db::Query q(base.db());
+               q.SQL.Add("select 1 from RDB$DATABASE");
+               q.Open();
+             }});
+  tecla(Qt::Key_F1);
+  const int n = form->Venda.NumeroPedido();
+  comItens();
+  script.answerConfirm(true);
+  script.onModal([](QDialog& f) { f.findChild<QPushButton*>("BtnReconectar")->click(); });
+  corta = true;
+  tecla(Qt::Key_F5);
+  EXPECT_EQ(desfeitos, 1) << "the approved card is given back";
+  EXPECT_EQ(reconexoes, 1);
+  EXPECT_EQ(script.modalForms(), QStringList{"morvela::sale::TFormAvisoPerdaConexao"});
+  EXPECT_EQ(status(n), "CANCELADA");
+  EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
 }
 
 TEST_F(SaleFormTest, F5AnsweredNoKeepsTheSale) {
