@@ -569,10 +569,12 @@ void TFrmFormaPagamento_API::conexaoPerdidaComCartao(const db::DatabaseError& e)
       return;
     }
     tef_->VendaConcluida();
-    const QString texto = QString::fromUtf8("Erro PDV 20727 - Forma de Pagamento API - O pedido ") + pedido +
-                          QString::fromUtf8(
-                              " já está gravado com o seu cartão (a gravação chegou ao banco antes de a conexão cair): "
-                              "o cartão fica na venda. Feche e abra o sistema para emitir a sua NFC-e.");
+    const QString texto =
+        QString::fromUtf8("Erro PDV 20727 - Forma de Pagamento API - O pedido ") + pedido +
+        QString::fromUtf8(
+            " já está gravado com o seu cartão (a gravação chegou ao banco antes de a conexão cair): "
+            "o cartão fica na venda e a sua NFC-e é emitida pela reconexão. Feche e abra o sistema para "
+            "encerrar a venda na tela.");
     logVenda(texto);
     ui::dialogs().message(texto);
     modelo_.Finaliza_venda = false;
