@@ -214,6 +214,17 @@ ResultadoEmissao EmissorNFCe::EnviarNFCe(const DadosVenda& venda) {
   return Emite(reg, config, 0, std::move(lida));
 }
 
+NotaFiscal& EmissorNFCe::MontaNota(const RegistroEmissao& reg, const ConfiguracaoEmissao& config,
+                                   std::optional<VendaJaLida>& lida) {
+  if (ambiente_.controles) AjustesDaEmissao(ambiente_.controles(), pdk_, relatorio_);
+  NotaFiscal& nota = pdk_.NotasFiscais().Add();
+  if (lida)
+    montador_.Monta(std::move(*lida), reg.dados, config, reg.numero, ambiente_.agora(), nota.NFe(), relator_);
+  else
+    montador_.Monta(reg.dados, config, reg.numero, ambiente_.agora(), nota.NFe(), relator_);
+  return nota;
+}
+
 // A new online attempt: the note is built in the numbering's unit of work, under the number it takes, and signed and
 // validated on a thread of its own while that unit's commit is written. The signed note is used only when the
 // commit went through (otherwise nothing of it was kept or sent); each outcome is the one the steps give one after
@@ -227,12 +238,7 @@ ResultadoEmissao EmissorNFCe::NumeraEEmiteOnline(RegistroEmissao reg, const Conf
   try {
     Numera(reg, [&] {
       try {
-        if (ambiente_.controles) AjustesDaEmissao(ambiente_.controles(), pdk_, relatorio_);
-        nota = &pdk_.NotasFiscais().Add();
-        if (lida)
-          montador_.Monta(std::move(*lida), reg.dados, config, reg.numero, ambiente_.agora(), nota->NFe(), relator_);
-        else
-          montador_.Monta(reg.dados, config, reg.numero, ambiente_.agora(), nota->NFe(), relator_);
+        nota = &MontaNota(reg, config, lida);
       } catch (const std::exception& e) {
         erroMontagem = e.what();
         return;
@@ -264,12 +270,7 @@ ResultadoEmissao EmissorNFCe::Emite(RegistroEmissao reg, const ConfiguracaoEmiss
   pdk_.NotasFiscais().Clear();
   NotaFiscal* nota = nullptr;
   try {
-    if (ambiente_.controles) AjustesDaEmissao(ambiente_.controles(), pdk_, relatorio_);
-    nota = &pdk_.NotasFiscais().Add();
-    if (lida)
-      montador_.Monta(std::move(*lida), reg.dados, config, reg.numero, ambiente_.agora(), nota->NFe(), relator_);
-    else
-      montador_.Monta(reg.dados, config, reg.numero, ambiente_.agora(), nota->NFe(), relator_);
+    nota = &MontaNota(reg, config, lida);
   } catch (const std::exception& e) {
     RepassaConexaoPerdida(e);
     return Falha(reg, e.what(), EtapaEmissao::Numerada, false);

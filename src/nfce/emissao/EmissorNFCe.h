@@ -164,6 +164,9 @@ class EmissorNFCe : public EmissaoNFCe {
   // Takes the attempt's number and writes its journal row (reg.numero, reg.id); throws when it cannot.
   // `antesDoCommit` runs in the same unit of work, the number taken, just before its commit.
   void Numera(RegistroEmissao& reg, const std::function<void()>& antesDoCommit = {});
+  // The note of `reg` under its number, added to the component's list (`lida`: the sale already read, taken).
+  fiscal::NotaFiscal& MontaNota(const RegistroEmissao& reg, const ConfiguracaoEmissao& config,
+                                std::optional<VendaJaLida>& lida);
   // A sale's new online attempt numbered, built, signed and sent (the signature beside the number's commit).
   ResultadoEmissao NumeraEEmiteOnline(RegistroEmissao reg, const ConfiguracaoEmissao& config,
                                       std::optional<VendaJaLida> lida);
