@@ -229,7 +229,12 @@ TEST(ComandaNaVenda, ALostConnectionClosingATableAnAdvancePaidReachesTheSaleForm
       "CREATE TRIGGER T_TESTE_CORTA FOR MESA_ITENS BEFORE UPDATE OR DELETE AS BEGIN "
       "EXECUTE STATEMENT 'delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = ' || CURRENT_CONNECTION "
       "ON EXTERNAL '" +
-      demo->params().location + "' WITH AUTONOMOUS TRANSACTION; END");
+      demo->params().location + "'" +
+      // Through a server the second attachment logs in as the test's own does.
+      (demo->params().password.empty()
+           ? std::string()
+           : " AS USER '" + demo->params().user + "' PASSWORD '" + demo->params().password + "'") +
+      " WITH AUTONOMOUS TRANSACTION; END");
   demo->db().CommitRetaining();
   demo->db().Disconnect();
   home.writeProgramHome(*demo);

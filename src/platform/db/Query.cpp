@@ -75,6 +75,24 @@ ISC_QUAD WriteBlob(Firebird::IAttachment* att, Firebird::ITransaction* tra, cons
   return id;
 }
 
+// The error of a statement's run. Through a server, a statement kept from before the connection was lost can
+// meet the client's own record of its last cursor, whose close the client sends with the next request, and tell
+// "Attempt to reopen an open cursor" instead of the loss. This layer closes a statement's cursor before every run, so
+// that error sends the connection itself a ping, and its loss is what the caller gets. Either way the statement is not
+// kept for another Query.
+DatabaseError ErroDaExecucao(const Firebird::FbException& e, Query::Impl& m, Database& db) {
+  DatabaseError erro = detail::ToError(e, m.originalText);
+  if (!erro.HasCode(isc_dsql_cursor_open_err)) return erro;
+  m.pool.reset();
+  Status st;
+  try {
+    db.Attachment()->ping(&st);
+  } catch (const Firebird::FbException& perda) {
+    return detail::ToError(perda, m.originalText);
+  }
+  return erro;
+}
+
 }  // namespace
 
 void Query::Impl::ReleaseCursor() noexcept {
@@ -450,7 +468,7 @@ void Query::OpenCursor() {
     m.cursor = m.stmt->openCursor(&st, tra, in, inBuf, m.out, 0);
   } catch (const Firebird::FbException& e) {
     Close();
-    throw detail::ToError(e, m.originalText);
+    throw ErroDaExecucao(e, m, db_);
   } catch (...) {
     Close();
     throw;
@@ -483,7 +501,7 @@ void Query::FetchRow() {
     }
   } catch (const Firebird::FbException& e) {
     Close();
-    throw detail::ToError(e, m.originalText);
+    throw ErroDaExecucao(e, m, db_);
   } catch (...) {
     Close();
     throw;
@@ -533,7 +551,7 @@ void Query::Run(bool wantCursor) {
     ReadBlobs(m, att, tra, st, rowCount_);
   } catch (const Firebird::FbException& e) {
     Close();
-    throw detail::ToError(e, m.originalText);
+    throw ErroDaExecucao(e, m, db_);
   } catch (...) {
     Close();
     throw;

@@ -12,6 +12,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/StatementPool.h"
+#include "tests/support/CortaConexoes.h"
 
 using namespace morvela;
 using namespace morvela::db;
@@ -238,4 +239,50 @@ TEST(StatementPoolOutraConexao, MudancaDeMetadadosComComandosOciososComoSemComan
   const MudancaDeOutraConexao ocioso = MudaComOTerminalOcioso(*guardando, true);
   EXPECT_EQ(ocioso.mudancas, esperado.mudancas);
   EXPECT_EQ(ocioso.depois, esperado.depois);
+}
+
+// A statement kept from before the connection was lost (another attachment ended it, as a server restart or a
+// dropped network would): its next run reports the lost connection, whichever way it last ran, and once reconnected
+// the same text reads what the table holds. Through a server the client's record of the kept statement's last
+// cursor could make that run tell "Attempt to reopen an open cursor", which no caller takes for a lost connection.
+TEST_F(DbTest, ComandoGuardadoNumaConexaoCortadaDizQueAConexaoSePerdeu) {
+  struct Uso {
+    const char* nome;
+    bool linhaALinha;  // OpenCursor read to its end, else Open
+  };
+  for (const Uso uso : {Uso{"Open", false}, Uso{"OpenCursor", true}}) {
+    SCOPED_TRACE(uso.nome);
+    auto le = [&](int id) {
+      Query q(db());
+      q.SQL.Add("SELECT ID, N2 FROM T WHERE ID >= :ID ORDER BY ID");
+      q.ParamByName("ID").AsInteger(id);
+      Currency soma;
+      if (uso.linhaALinha) {
+        for (q.OpenCursor(); !q.Eof(); q.FetchNext()) soma += q.FieldByName("N2").AsCurrency();
+      } else {
+        for (q.Open(); !q.Eof(); q.Next()) soma += q.FieldByName("N2").AsCurrency();
+      }
+      return soma;
+    };
+    db().Connect(t_->Params());
+    Insere(db(), 1, "1.00");
+    Insere(db(), 2, "2.50");
+    db().CommitRetaining();
+    EXPECT_EQ(le(1), Currency::ParsePlain("3.50"));
+    EXPECT_EQ(le(2), Currency::ParsePlain("2.50"));
+
+    testsupport::CortaAsOutrasConexoes(t_->Params());
+    try {
+      le(1);
+      ADD_FAILURE() << "read on a connection that was ended";
+    } catch (const DatabaseError& e) {
+      EXPECT_TRUE(e.IsConnectionLost()) << e.what();
+    }
+
+    db().Disconnect();
+    db().Connect(t_->Params());
+    EXPECT_EQ(le(1), Currency::ParsePlain("3.50"));
+    db().ExecuteImmediate("DELETE FROM T");
+    db().CommitRetaining();
+  }
 }
