@@ -3,6 +3,7 @@
 // leaves the sale again, the table can be loaded once more, and the sale paid with other items
 // leaves the portion unpaid on the table.
 #include "ShellTestDatabase.h"
+#include "tests/db/support/TestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
 #include "tests/support/ConclusaoDeTeste.h"
 #include "tests/support/LinhasConsulta.h"
@@ -221,6 +222,10 @@ TEST(ComandaNaVenda, ALostConnectionInsideTheTablesScreenClosesItForTheSaleForms
 // engine's text: the sale form's notice reconnects, and the table is still open with its advance, as the close was
 // undone with the connection.
 TEST(ComandaNaVenda, ALostConnectionClosingATableAnAdvancePaidReachesTheSaleFormsNotice) {
+  // The database ends the attachment from inside a trigger. Through a server the client can then wait for ever on a
+  // request the ended attachment never answers (tests/support/CortaConexoes.h shuts the sockets of the attachments it
+  // ends; a trigger cannot), so this cut runs on the embedded engine only.
+  if (dbtest::TestDatabase::ThroughServer()) GTEST_SKIP() << "a cut from inside a trigger: embedded engine only";
   ui::resetTermination();
   shelltest::TempHome home;
   QTemporaryDir locks;

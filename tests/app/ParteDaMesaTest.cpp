@@ -4,6 +4,7 @@
 // again, and once the part can be rung "Mesas/Comandas" rings it: the table closes after it, each
 // part paid once.
 #include "ShellTestDatabase.h"
+#include "tests/db/support/TestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
 #include "tests/support/ConclusaoDeTeste.h"
 #include "tests/support/LinhasConsulta.h"
@@ -148,6 +149,10 @@ TEST(ParteDaMesa, APartThatFailsToRingStaysOwedAndTheTableIsNotLoadedWholeAgain)
 TEST(ParteDaMesa, ALostConnectionAsTheNextPartIsTakenReachesTheSaleFormsNotice) {
   for (const bool noLancamento : {false, true}) {
     SCOPED_TRACE(noLancamento ? "cut on the part's ring" : "cut on the search for the part");
+    // The database ends the attachment from inside a trigger. Through a server the client can then wait for ever on a
+    // request the ended attachment never answers (tests/support/CortaConexoes.h shuts the sockets of the attachments it
+    // ends; a trigger cannot), so this cut runs on the embedded engine only.
+    if (noLancamento && dbtest::TestDatabase::ThroughServer()) continue;
     ui::resetTermination();
     shelltest::TempHome home;
     QTemporaryDir locks;
