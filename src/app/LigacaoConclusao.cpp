@@ -366,8 +366,14 @@ void Ligacao::Chama_FormaPagamento_API(VendaNaTela& form) {
   }
   nfce::DadosVenda nota = dadosNota(form, gravado);
   nota.numeroPedido = numero;
-  const ResultadoPosGravacao aposGravar = ConcluiAposGravar(banco_, config, dados, nota, Ganchos, avisos, Agora());
-  if (AposConcluir) AposConcluir(dados, pago);
+  ResultadoPosGravacao aposGravar = ConcluiAposGravar(banco_, config, dados, nota, Ganchos, avisos, Agora());
+  // The sale's tail (its receipts) met a lost connection: kept, like the emission's, for after the sale is closed.
+  try {
+    if (AposConcluir) AposConcluir(dados, pago);
+  } catch (const db::DatabaseError& e) {
+    if (!e.IsConnectionLost()) throw;
+    if (!aposGravar.conexaoPerdida) aposGravar.conexaoPerdida = e;
+  }
   // The receivables are settled: nothing of them stays for the next sale.
   if (dados.pagamentoBoleto) form.Venda.DescartaRecebimentos();
   log("15977 - ********* VENDA FINALIZADA API********** - Pedido: " + QString::number(numero) + " Hora: " + Hora());

@@ -908,6 +908,90 @@ TEST(ProgramaConclusao, ALostConnectionAtF10ReachesTheNoticeAndTheSaleIsStoredOn
   ui::resetTermination();
 }
 
+// A sale paid by [F10] on a shop that pushes its stock to the back office (USA_VOXA 'S'), the connection cut once the
+// sale is stored, as the push begins: no box of the engine's text, the sale form's notice once, the sale stored once.
+TEST(ProgramaConclusao, ALostConnectionInTheStockPushAfterF10ReachesTheNoticeOnceWithNoEngineText) {
+  using sale::completion::EtapaConclusao;
+  ui::resetTermination();
+  shelltest::TempHome home;
+  QTemporaryDir locks;
+  auto demo = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
+  const QString codigos[] = {Barras(demo->db(), 1), Barras(demo->db(), 2)};
+  {
+    db::Query q(demo->db());
+    q.SQL.Add("update TBCONFIGURACOES set USA_VOXA = 'S'");
+    q.ExecSQL();
+    demo->db().Commit();
+  }
+  demo->db().Disconnect();
+  home.writeProgramHome(*demo);
+
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  testsupport::EntraComoCaixa(script);
+  int pedido = 0, avisos = 0;
+  bool cortado = false;
+  script.onModal([&](QDialog& f) {
+    auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+    pedido = pdv.Venda.NumeroPedido();
+    testsupport::Escaneia(pdv, codigos);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F10);  // paid; the cut met after the commit, the notice reconnects
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+  });
+  script.onModal([&](QDialog& f) {
+    auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
+    testsupport::DigitaDinheiro(tela, "100");
+    QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
+  });
+  script.onModal([&](QDialog& f) {
+    ++avisos;
+    EXPECT_STREQ(f.metaObject()->className(), "morvela::sale::TFormAvisoPerdaConexao");
+    if (auto* b = f.findChild<QPushButton*>("BtnReconectar")) b->click();
+  });
+  script.answerConfirm(true);  // close the register
+
+  testsupport::ConclusaoDeTeste conclusao;
+  EXPECT_EQ(testsupport::RodaProgramaDeTeste(
+                home, locks, [&conclusao](db::Database& b) { return conclusao.Servicos(b); },
+                [&](sale::TfrmPDV& form, db::Database& banco) {
+                  app::ConclusaoDoFormulario& c = conclusao.Liga(form);
+                  c.Ganchos.AoIniciarEtapa = [&](EtapaConclusao e) {
+                    if (cortado || e != EtapaConclusao::EstoqueRetaguarda) return;
+                    cortado = true;
+                    morvela::testsupport::CortaAsOutrasConexoes(demo->params());
+                  };
+                  // The push's first read, of the terminal's queue.
+                  c.Ganchos.AtualizaSaldo_VOXA = [&banco](std::int32_t) {
+                    db::Query q(banco);
+                    q.SQL.Add("select count(*) as N from QTD_VENDIDA where QTD_ENVIADO = 1");
+                    q.Open();
+                  };
+                }),
+            0);
+  EXPECT_TRUE(script.scriptUsed()) << script.messages().join("|").toStdString();
+  EXPECT_TRUE(cortado) << "the completion reached the stock push";
+  EXPECT_EQ(avisos, 1);
+  for (const QString& m : script.messages()) {
+    EXPECT_FALSE(m.contains("connection")) << m.toStdString();
+    EXPECT_FALSE(m.startsWith("Erro PDV 20116")) << m.toStdString();
+  }
+
+  db::Database banco;
+  banco.Connect(demo->params());
+  db::Query c(banco);
+  c.SQL.Add("select count(*) as N, sum(VALOR) - sum(coalesce(TROCO, 0)) as V from CAIXA where COD_PEDIDO = :N");
+  c.ParamByName("N").AsInteger(pedido);
+  c.Open();
+  EXPECT_EQ(c.FieldByName("N").AsInteger(), 1);
+  db::Query t(banco);
+  t.SQL.Add("select sum(VALOR_TOTAL) as T from ITENS where NROPED = :N");
+  t.ParamByName("N").AsInteger(pedido);
+  t.Open();
+  EXPECT_EQ(c.FieldByName("V").AsCurrency(), t.FieldByName("T").AsCurrency()) << "the cash row is the sale's total";
+  banco.Disconnect();
+  ui::resetTermination();
+}
+
 namespace {
 
 // The script's answers, and the caption of the product line as it stood when each message was shown.

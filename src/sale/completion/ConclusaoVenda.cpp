@@ -592,6 +592,16 @@ ResultadoPosGravacao ConcluiAposGravar(db::Database& banco, const ConfiguracaoCo
     etapa(EtapaConclusao::EstoqueRetaguarda);
     try {
       if (g.AtualizaSaldo_VOXA) g.AtualizaSaldo_VOXA(numero);
+    } catch (const db::DatabaseError& e) {
+      if (!e.IsConnectionLost()) {
+        mostra(std::string("Erro PDV 20116 - Ocorreu um erro ao enviar o estoque para a retaguarda! ") + e.what());
+      } else {
+        // The sale is stored: its movements stay queued for the next push, and the reconnection is the sale
+        // form's notice's.
+        log("20116 - Estoque do pedido " + std::to_string(numero) +
+            " pendente de envio à retaguarda - conexão com o banco de dados perdida: " + e.what());
+        r.conexaoPerdida = e;
+      }
     } catch (const std::exception& e) {
       mostra(std::string("Erro PDV 20116 - Ocorreu um erro ao enviar o estoque para a retaguarda! ") + e.what());
     }

@@ -174,8 +174,8 @@ struct ResultadoPosGravacao {
   bool emitida = false;  // the emitter was called
   nfce::ResultadoEmissao emissao;
   int caixaEnviados = 0, caixaPendentes = 0;
-  // The terminal database's connection was lost in the emission or in the note's number on the card rows: nothing
-  // shown of it, for the sale screen's notice to reconnect (the recovery after it finishes the note).
+  // The terminal database's connection was lost in the stock push, the emission or the note's number on the card
+  // rows: nothing shown of it, for the sale screen's notice to reconnect (the recovery after it finishes the note).
   std::optional<db::DatabaseError> conexaoPerdida;
 };
 

@@ -179,13 +179,20 @@ bool ImpressosVenda::CortaPapel() {
 bool ImpressosVenda::ImprimeCupomRelatorio(const VendaAtual& venda) {
   DadosPedidoRelatorio d;
   d.numeroPedido = venda.NumeroPedido;
-  d.empresa = EmpresaGuardada("Erro PDV 9206 - Ocorreu um erro ao Selecionar tabela Empresa!",
-                              "Erro PDV 9206 - Procedure ImprimeCupom - Selecionar tabela Empresa ")
-                  .value_or(Empresa{});
+  // A lost connection in the reads is handed on as it is, for the sale form's notice to reconnect (the sale is
+  // stored by then); no box of the step that met it.
+  try {
+    d.empresa = LerEmpresa(banco_, config_.Codigo_Empresa).value_or(Empresa{});
+  } catch (const db::DatabaseError& e) {
+    if (e.IsConnectionLost()) throw;
+    Falha("Erro PDV 9206 - Ocorreu um erro ao Selecionar tabela Empresa!",
+          "Erro PDV 9206 - Procedure ImprimeCupom - Selecionar tabela Empresa ", e);
+  }
   try {
     d.pedido = LerPedido(banco_, venda.NumeroPedido);
     d.itens = LerItensDoPedido(banco_, venda.NumeroPedido);
   } catch (const db::DatabaseError& e) {
+    if (e.IsConnectionLost()) throw;
     Falha("Erro PDV 9208 - Ocorreu um erro ao Selecionar Pedidos e Itens!",
           "Erro PDV 9208 - Procedure ImprimeCupom - Selecionar Pedidos e Itens ", e);
   }
@@ -196,6 +203,7 @@ bool ImpressosVenda::ImprimeCupomRelatorio(const VendaAtual& venda) {
     try {
       d.cliente = LerCliente(banco_, *codCliente);
     } catch (const db::DatabaseError& e) {
+      if (e.IsConnectionLost()) throw;
       Falha("Erro PDV 9207 - Ocorreu um erro ao Selecionar tabela Clientes!",
             "Erro PDV 9207 - Procedure ImprimeCupom - Selecionar tabela Clientes ", e);
     }

@@ -287,6 +287,40 @@ TEST_F(Conclusao, ALostConnectionIsHandedOnAsItIsByThePreparationAndTheCompletio
   }
 }
 
+// The connection cut once the sale is stored, as the stock push to the back office reads the terminal's queue: no
+// box with the engine's text, one log line, and the lost connection kept for the sale screen's notice.
+TEST_F(Conclusao, ALostConnectionInTheStockPushAfterTheCommitIsLoggedAndKeptForTheNotice) {
+  const int numero = venda_.Abre({Linha(1, "1", "12,00")});
+  ASSERT_GT(numero, 0);
+  PagamentoConcluido p;
+  p.formas = {Forma(1, "Dinheiro", 1, "12,00")};
+  p.troco = C("0");
+  VendaParaConcluir v = venda_.Dados();
+  v.semCupomNFCE = true;
+  Paga(v, p);
+  config_.usaVoxa = true;
+  ganchos_.AtualizaSaldo_VOXA = [&](std::int32_t) {
+    db::Query q(db());
+    q.SQL.Add("SELECT COUNT(*) AS QTD FROM QTD_VENDIDA WHERE QTD_ENVIADO = 1");
+    q.Open();
+  };
+  morvela::testsupport::CortaAsOutrasConexoes(t_->Params());
+  std::vector<std::string> mostradas, logadas;
+  AvisosConclusao a;
+  a.Mensagem = [&](const std::string& t) { mostradas.push_back(t); };
+  a.Log = [&](const std::string& t) { logadas.push_back(t); };
+  const auto r = ConcluiAposGravar(db(), config_, v, Nota(numero), ganchos_, a, Quando());
+  EXPECT_TRUE(mostradas.empty()) << mostradas.front();
+  ASSERT_TRUE(r.conexaoPerdida);
+  EXPECT_TRUE(r.conexaoPerdida->IsConnectionLost());
+  EXPECT_EQ(std::count_if(logadas.begin(), logadas.end(),
+                          [&](const std::string& t) {
+                            return t.find("Estoque do pedido " + std::to_string(numero) + " pendente") !=
+                                   std::string::npos;
+                          }),
+            1);
+}
+
 TEST_F(Conclusao, AStockFailureInsideTheUnitRollsBackTheWholeSale) {
   Executa(db(), "INSERT INTO PRODUTOS (CODIGO, DESCRICAO, SALDO) VALUES (1, 'P1', 10)");
   ganchos_.AtualizaSaldo_Deposito = [this](std::int32_t) {

@@ -15,6 +15,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "sale/printouts/TFRM_Info_Cozinha.h"
+#include "tests/support/CortaConexoes.h"
 #include "tests/support/NotaNoPedido.h"
 #include "tests/support/VendaGravadaPelaConclusao.h"
 
@@ -179,6 +180,24 @@ TEST_F(Reports, OrderReceiptReportFailureIsShown) {
   ASSERT_EQ(avisos.mensagens.size(), 1u);
   EXPECT_EQ(avisos.mensagens[0],
             "Erro PDV 8355 Impressão  - Ocorreu um erro ao Imprimir o pedido!impressora desligada");
+}
+
+// The connection cut once the sale is stored, before its order receipt reads the shop, the order and its lines: the
+// lost connection is handed on as it is, for the sale screen's notice, with no box of the engine's text.
+TEST_F(Reports, ALostConnectionInTheOrderReceiptsReadsIsHandedOnWithNoBox) {
+  Impressos().Config().TipoImpressora = "1";
+  VendaAtual venda;
+  venda.NumeroPedido = kPedido;
+  venda.cod_cliente = kCliente;
+  morvela::testsupport::CortaAsOutrasConexoes(banco->Params());
+  try {
+    Impressos().ImprimeCupom(venda);
+    ADD_FAILURE() << "the lost connection was not met";
+  } catch (const db::DatabaseError& e) {
+    EXPECT_TRUE(e.IsConnectionLost()) << e.what();
+  }
+  EXPECT_TRUE(avisos.mensagens.empty()) << avisos.mensagens.front();
+  EXPECT_TRUE(saida.pedidos.empty());
 }
 
 TEST_F(Reports, KitchenTicketGoesToTheKitchenPrinterAndEmptiesTheNote) {
