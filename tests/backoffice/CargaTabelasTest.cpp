@@ -10,6 +10,7 @@
 #include "platform/db/UnitOfWork.h"
 #include "stock/Estoque.h"
 #include "tests/stock/BancosEstoque.h"
+#include "tests/support/CortaConexoes.h"
 
 namespace morvela::stocktest {
 namespace {
@@ -371,10 +372,7 @@ class CortaNaLinha : public AcompanhamentoCarga {
   void Linha(std::int64_t feitas, std::int64_t) override {
     if (feitas != 2 || cortou_) return;
     cortou_ = true;
-    db::Database admin;
-    admin.Connect(params_);
-    Executa(admin, "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = " + std::to_string(vitima_));
-    admin.Disconnect();
+    morvela::testsupport::CortaAConexao(params_, vitima_);
   }
 
  private:

@@ -29,6 +29,7 @@
 #include "sale/TfrmPDV.h"
 #include "shell/login/Permissoes.h"
 #include "shell/login/TFRM_acesso.h"
+#include "tests/support/CortaConexoes.h"
 #include "tests/support/FocoVisivel.h"
 #include "tests/support/FormularioDeVenda.h"
 
@@ -97,13 +98,7 @@ class CorteDeConexao {
     q.Open();
     id_ = q.Fields(0).AsInt64();
   }
-  void Corta() {
-    db::Database admin;
-    admin.Connect(params_);
-    Executa(admin, "delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = " + std::to_string(id_));
-    admin.Commit();
-    admin.Disconnect();
-  }
+  void Corta() { testsupport::CortaAConexao(params_, id_); }
   // The engine ends a killed attachment on a thread of its own: wait until it is gone, so that it does
   // not outlive the test's database.
   ~CorteDeConexao() {

@@ -476,11 +476,7 @@ TEST_F(TelaPagamento, ConexaoPerdidaFechaATelaSemPagarEPassaAoAvisoDaVenda) {
       QTest::keyClicks(t.DBG_Forma, "10");
       QTest::keyClick(t.DBG_Forma, Qt::Key_Return);
       if (c.noPainel) QTest::keyClick(t.DBG_Forma, static_cast<Qt::Key>(c.tecla));
-      db::Database admin;
-      admin.Connect(outra.params());
-      admin.ExecuteImmediate("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = " + std::to_string(conexao));
-      admin.Commit();
-      admin.Disconnect();
+      morvela::testsupport::CortaAConexao(outra.params(), conexao);
       if (c.noPainel) {
         habilitado = t.P_Desconto_Real->isVisible();
         QTest::keyClicks(t.Edt_desconto_real, "1");

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -56,15 +57,16 @@ inline void FechaSocketsDasPortas(const std::set<unsigned>& portas) {
 
 }  // namespace detail_corte
 
-inline void CortaAsOutrasConexoes(const db::ConnectionParams& params) {
+// Ends the attachments `onde` names (a condition on MON$ATTACHMENTS) and shuts this process's sockets of them.
+inline void CortaAsConexoesOnde(const db::ConnectionParams& params, const std::string& onde) {
   db::Database admin;
   admin.Connect(params);
   // This process's attachments through a server: their local ports ("address/port" in the monitoring tables).
   std::set<unsigned> portas;
   {
     db::Query q(admin);
-    q.SQL.Add("select MON$REMOTE_ADDRESS from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
-    q.SQL.Add("  and MON$SYSTEM_FLAG = 0 and MON$REMOTE_PID = :PID and MON$REMOTE_PROTOCOL starting with 'TCP'");
+    q.SQL.Add("select MON$REMOTE_ADDRESS from MON$ATTACHMENTS where " + onde);
+    q.SQL.Add("  and MON$REMOTE_PID = :PID and MON$REMOTE_PROTOCOL starting with 'TCP'");
     q.ParamByName("PID").AsInteger(static_cast<int>(::getpid()));
     q.Open();
     for (; !q.Eof(); q.Next()) {
@@ -73,11 +75,20 @@ inline void CortaAsOutrasConexoes(const db::ConnectionParams& params) {
       if (barra != std::string::npos) portas.insert(static_cast<unsigned>(std::stoul(endereco.substr(barra + 1))));
     }
   }
-  admin.ExecuteImmediate(
-      "delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION and MON$SYSTEM_FLAG = 0");
+  admin.ExecuteImmediate("delete from MON$ATTACHMENTS where " + onde);
   admin.Commit();
   admin.Disconnect();
   detail_corte::FechaSocketsDasPortas(portas);
+}
+
+// Every other user attachment of the database.
+inline void CortaAsOutrasConexoes(const db::ConnectionParams& params) {
+  CortaAsConexoesOnde(params, "MON$ATTACHMENT_ID <> CURRENT_CONNECTION and MON$SYSTEM_FLAG = 0");
+}
+
+// The attachment `id` of the database.
+inline void CortaAConexao(const db::ConnectionParams& params, std::int64_t id) {
+  CortaAsConexoesOnde(params, "MON$ATTACHMENT_ID = " + std::to_string(id));
 }
 
 }  // namespace morvela::testsupport
