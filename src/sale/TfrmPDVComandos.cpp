@@ -305,14 +305,18 @@ void TfrmPDV::SPsemNFEClick() {
 }
 
 void TfrmPDV::ConcluiVendaSemNFCe() {
+  // The order is stored and paid by now: whatever this last write meets, the sale leaves the screen.
+  bool semConexao = false;
   try {
     Venda.ConcluiSemNFCe();
   } catch (const std::exception& e) {
     falha("Erro PDV 9103 - Falha ao gravar o pedido sem NFC-e na tabela PEDIDOS - Falha:", e);
-    return;
+    const auto* d = dynamic_cast<const db::DatabaseError*>(&e);
+    semConexao = d && d->IsConnectionLost();
   }
   entrada_->EncerraVenda();  // sold: the ingredient rows stay for the stock
-  if (servicos_.ReciboPedido) servicos_.ReciboPedido(*this);
+  // The receipt reads the stored order: not over a lost connection (the reprint screen prints it later).
+  if (!semConexao && servicos_.ReciboPedido) servicos_.ReciboPedido(*this);
   EncerraEReabre();
 }
 

@@ -10,6 +10,7 @@
 #include "db/TerminalSchema.h"
 #include "payment/screen/DialogosTEF.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
+#include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
@@ -909,9 +910,14 @@ TEST(ProgramaConclusao, ALostConnectionAtF10ReachesTheNoticeAndTheSaleIsStoredOn
 }
 
 // A sale paid by [F10] on a shop that pushes its stock to the back office (USA_VOXA 'S'), the connection cut once the
-// sale is stored, as the push begins: no box of the engine's text, the sale form's notice once, the sale stored once.
-TEST(ProgramaConclusao, ALostConnectionInTheStockPushAfterF10ReachesTheNoticeOnceWithNoEngineText) {
+// sale is stored, as the push begins: no box of the engine's text, the sale form's notice once, the sale stored once
+// as a paid 'PEDIDO' and gone from the screen, so the next sale has a number of its own. Met first by the push's read,
+// or (the push reading nothing) by the order's last write after the commit.
+class PerdaNoEnvioDoEstoqueAposF10 : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PerdaNoEnvioDoEstoqueAposF10, ReachesTheNoticeOnceWithNoEngineTextAndTheSaleLeavesTheScreen) {
   using sale::completion::EtapaConclusao;
+  const bool envioLe = GetParam();
   ui::resetTermination();
   shelltest::TempHome home;
   QTemporaryDir locks;
@@ -929,13 +935,17 @@ TEST(ProgramaConclusao, ALostConnectionInTheStockPushAfterF10ReachesTheNoticeOnc
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
   testsupport::EntraComoCaixa(script);
-  int pedido = 0, avisos = 0;
+  int pedido = 0, seguinte = 0, itensSeguinte = -1, novo = 0, avisos = 0;
   bool cortado = false;
   script.onModal([&](QDialog& f) {
     auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
     pedido = pdv.Venda.NumeroPedido();
     testsupport::Escaneia(pdv, codigos);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F10);  // paid; the cut met after the commit, the notice reconnects
+    seguinte = pdv.Venda.NumeroPedido();
+    itensSeguinte = pdv.QuantidadeItens();
+    if (seguinte == 0) QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);  // the next sale opens once reconnected
+    novo = pdv.Venda.NumeroPedido();
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
   });
   script.onModal([&](QDialog& f) {
@@ -961,7 +971,8 @@ TEST(ProgramaConclusao, ALostConnectionInTheStockPushAfterF10ReachesTheNoticeOnc
                     morvela::testsupport::CortaAsOutrasConexoes(demo->params());
                   };
                   // The push's first read, of the terminal's queue.
-                  c.Ganchos.AtualizaSaldo_VOXA = [&banco](std::int32_t) {
+                  c.Ganchos.AtualizaSaldo_VOXA = [&banco, envioLe](std::int32_t) {
+                    if (!envioLe) return;
                     db::Query q(banco);
                     q.SQL.Add("select count(*) as N from QTD_VENDIDA where QTD_ENVIADO = 1");
                     q.Open();
@@ -974,7 +985,11 @@ TEST(ProgramaConclusao, ALostConnectionInTheStockPushAfterF10ReachesTheNoticeOnc
   for (const QString& m : script.messages()) {
     EXPECT_FALSE(m.contains("connection")) << m.toStdString();
     EXPECT_FALSE(m.startsWith("Erro PDV 20116")) << m.toStdString();
+    EXPECT_FALSE(m.startsWith("Erro PDV 9103")) << m.toStdString();
   }
+  EXPECT_NE(seguinte, pedido) << "the stored sale left the screen";
+  EXPECT_EQ(itensSeguinte, 0);
+  EXPECT_GT(novo, pedido) << "the next sale has a number of its own";
 
   db::Database banco;
   banco.Connect(demo->params());
@@ -988,9 +1003,25 @@ TEST(ProgramaConclusao, ALostConnectionInTheStockPushAfterF10ReachesTheNoticeOnc
   t.ParamByName("N").AsInteger(pedido);
   t.Open();
   EXPECT_EQ(c.FieldByName("V").AsCurrency(), t.FieldByName("T").AsCurrency()) << "the cash row is the sale's total";
+  db::Query p(banco);
+  p.SQL.Add("select STATUS, FATURADO from PEDIDOS where NUMERO = :N");
+  p.ParamByName("N").AsInteger(pedido);
+  p.Open();
+  EXPECT_EQ(db::Texto(p, "STATUS"), "PEDIDO");
+  EXPECT_EQ(db::Texto(p, "FATURADO"), "S");
+  db::Query o(banco);
+  o.SQL.Add("select count(*) as N from PEDIDOS where NUMERO > :N and STATUS in ('PEDIDO', 'ENVIADA', 'OFFLINE')");
+  o.ParamByName("N").AsInteger(pedido);
+  o.Open();
+  EXPECT_EQ(o.FieldByName("N").AsInteger(), 0) << "nothing else was sold";
   banco.Disconnect();
   ui::resetTermination();
 }
+
+INSTANTIATE_TEST_SUITE_P(ProgramaConclusao, PerdaNoEnvioDoEstoqueAposF10, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                           return i.param ? std::string("MetByThePushsRead") : std::string("MetByTheOrdersLastWrite");
+                         });
 
 namespace {
 

@@ -50,13 +50,26 @@ bool VendaAberta::ExcluiSeVazia() {
   return true;
 }
 
+// Both run after the completion's commit, which already stored the order as paid and ended its journal: a
+// failure of their write still ends the sale on screen (and leaves the caller to report it), so the next [F1]
+// opens a new order instead of finding the stored one still open.
 void VendaAberta::ConcluiSemNFCe() {
-  if (numero_ > 0) ConcluiPedidoSemNFCe(banco_, numero_);
+  try {
+    if (numero_ > 0) ConcluiPedidoSemNFCe(banco_, numero_);
+  } catch (...) {
+    Encerra();
+    throw;
+  }
   Encerra();
 }
 
 void VendaAberta::Conclui() {
-  if (numero_ > 0) EncerraVendaConcluida(banco_, numero_);
+  try {
+    if (numero_ > 0) EncerraVendaConcluida(banco_, numero_);
+  } catch (...) {
+    Encerra();
+    throw;
+  }
   Encerra();
 }
 

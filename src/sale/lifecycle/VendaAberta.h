@@ -114,9 +114,11 @@ class VendaAberta {
   bool Cancela(OrigemCancelamento origem, db::DateTime agora);
   // An order without lines is deleted instead (with its journal); false when it has lines.
   bool ExcluiSeVazia();
-  // The sale finished without NFC-e: STATUS 'PEDIDO', journal ended; the sale closes.
+  // The sale finished without NFC-e: STATUS 'PEDIDO', journal ended; the sale closes, also when
+  // that write fails (the error then leaves).
   void ConcluiSemNFCe();
-  // The sale finished and was handed on (payment, emission): its journal ends; the sale closes.
+  // The sale finished and was handed on (payment, emission): its journal ends; the sale closes,
+  // also when that write fails (the error then leaves).
   void Conclui();
   // The sale leaves the screen (after one of the above, or when the row is already gone).
   void Encerra();
