@@ -232,6 +232,7 @@ void Ligacao::Chama_FormaPagamento_API(VendaNaTela& form) {
     try {
       imposto = nfce::ImpostoSomado::DoPedido(banco_, numero, dados.codigoEmpresa);
     } catch (const std::exception& e) {
+      db::RepassaConexaoPerdida(e);
       mostra(QString::fromUtf8("Erro PDV 20126 - Falha ao ler os impostos dos itens da venda: ") +
              QString::fromUtf8(e.what()));
       form.MostraStatus("CAIXA LIVRE");

@@ -1,6 +1,7 @@
 #include "nfce/LeituraVenda.h"
 
 #include "config/IniValues.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 #include "platform/types/Digits.h"
@@ -17,12 +18,15 @@ int InteiroDeTexto(const std::string& s) {
   return v && *v >= 0 && *v <= 9999 ? static_cast<int>(*v) : -1;
 }
 
+// Each read's failure has its own message, but a lost connection is none of theirs: it leaves as it is, for the
+// sale form's notice (or the emission's journal) to take.
 void LePedido(db::tabelas::LeitorPedidos& pedidos, VendaLida& v, std::int32_t numero) {
   try {
     auto pedido = pedidos.PorNumero(numero);
     if (!pedido) throw std::runtime_error("pedido " + std::to_string(numero) + " não encontrado");
     v.pedido = std::move(*pedido);
   } catch (const std::exception& e) {
+    db::RepassaConexaoPerdida(e);
     throw ErroNFCe(
         std::string("Erro PDV 65 - Ocorreu um erro ao Selecionar Pedidos!") + e.what(),
         std::string("Erro PDV 65 - Ocorreu um erro ao Selecionar Pedidos - Procedure EnviarNFCe!") + e.what());
@@ -36,6 +40,7 @@ void LeEmpresa(db::tabelas::LeitorEmpresas& empresas, VendaLida& v, const std::s
     if (!empresa) throw std::runtime_error("empresa " + codigoEmpresa + " não cadastrada");
     v.empresa = std::move(*empresa);
   } catch (const std::exception& e) {
+    db::RepassaConexaoPerdida(e);
     relator.Mensagem(std::string("Erro PDV 67 - Ocorreu um erro ao Selecionar EMPRESA!") + e.what());
     relator.Log(std::string("Erro PDV 67 - Ocorreu um erro ao Selecionar EMPRESA - Procedure EnviarNFCe!") + e.what());
   }
@@ -47,6 +52,7 @@ void LeNatureza(Query& q, VendaLida& v, Relator& relator) {
     q.Open();
     if (!q.IsEmpty()) v.natureza = db::Texto(q, "NATUREZA");
   } catch (const std::exception& e) {
+    db::RepassaConexaoPerdida(e);
     relator.Mensagem(std::string("Erro PDV 5864 - Ocorreu um erro ao Selecionar CFOP!") + e.what());
     relator.Log(
         std::string("Erro PDV 5864 - Ocorreu um erro ao Selecionar CFOP - procedure Chama_FormaPagamento_Nova!") +
@@ -81,6 +87,7 @@ void LeAutorizados(Query& q, VendaLida& v, Relator& relator) {
     q.Open();
     for (; !q.Eof(); q.Next()) v.autorizados.push_back(db::Texto(q, "CNPJCPF_AUTORIZADOS"));
   } catch (const std::exception& e) {
+    db::RepassaConexaoPerdida(e);
     relator.Mensagem(std::string("Erro PDV 66 - Ocorreu um erro ao Selecionar AUTORIZADOS_XML!") + e.what());
     relator.Log(std::string("Erro PDV 66 - Ocorreu um erro ao Selecionar AUTORIZADOS_XML - Procedure EnviarNFCe!") +
                 e.what());
@@ -159,6 +166,7 @@ void LeLinhas(Query& q, VendaLida& v) {
       v.linhas.push_back(std::move(l));
     }
   } catch (const std::exception& e) {
+    db::RepassaConexaoPerdida(e);
     throw ErroNFCe(
         std::string("Erro PDV 64 - Ocorreu um erro ao Selecionar Produtos e Itens!") + e.what(),
         std::string("Erro PDV 64 - Ocorreu um erro ao Selecionar Produtos e Itens - Procedure EnviarNFCe!") + e.what());
@@ -301,6 +309,7 @@ VendaLida LeitorVenda::Le(const DadosVenda& venda, const ConfiguracaoEmissao& co
   try {
     LeMovimentos(caixa_, tef_, v);
   } catch (const std::exception& e) {
+    db::RepassaConexaoPerdida(e);
     throw ErroNFCe(std::string("Erro PDV 7279 - Erro ao ler tabela caixa !") + e.what(),
                    std::string("Erro PDV 7279 - Erro ao ler tabela caixa  ") + e.what());
   }

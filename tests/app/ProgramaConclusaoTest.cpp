@@ -848,10 +848,13 @@ TEST(ProgramaConclusao, ALostConnectionWithAnApprovedCardReconnectsUnderTheScree
   }
 }
 
-// The connection cut just before [F10] (the sale without a note): the items' preparation meets it first and hands it
-// to the sale form's notice, with no message of the engine's text; once reconnected, [F10] again stores the sale
-// once.
-TEST(ProgramaConclusao, ALostConnectionAtF10ReachesTheNoticeAndTheSaleIsStoredOnce) {
+// The connection cut just before [F10] (the sale without a note) or [F4]: the first read of the payment's preparation
+// (the items, the items' taxes) meets it and hands it to the sale form's notice, with no message of the engine's
+// text; once reconnected, the same key again stores the sale once.
+class PerdaAoPagar : public ::testing::TestWithParam<Qt::Key> {};
+
+TEST_P(PerdaAoPagar, ReachesTheNoticeAndTheSaleIsStoredOnce) {
+  const Qt::Key tecla = GetParam();
   ui::resetTermination();
   shelltest::TempHome home;
   QTemporaryDir locks;
@@ -869,10 +872,10 @@ TEST(ProgramaConclusao, ALostConnectionAtF10ReachesTheNoticeAndTheSaleIsStoredOn
     pedido = pdv.Venda.NumeroPedido();
     testsupport::Escaneia(pdv, codigos);
     morvela::testsupport::CortaAsOutrasConexoes(demo->params());
-    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F10);  // meets the cut, the notice reconnects
+    QTest::keyClick(pdv.EdtCodigo, tecla);  // meets the cut, the notice reconnects
     depois = pdv.Venda.NumeroPedido();
     itensDepois = pdv.QuantidadeItens();
-    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F10);  // paid this time
+    QTest::keyClick(pdv.EdtCodigo, tecla);  // paid this time
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
   });
   script.onModal([&](QDialog& f) {
@@ -890,7 +893,10 @@ TEST(ProgramaConclusao, ALostConnectionAtF10ReachesTheNoticeAndTheSaleIsStoredOn
   EXPECT_EQ(RodaPrograma(home, locks), 0);
   EXPECT_TRUE(script.scriptUsed()) << script.messages().join("|").toStdString();
   EXPECT_EQ(avisos, 1);
-  for (const QString& m : script.messages()) EXPECT_FALSE(m.contains("connection")) << m.toStdString();
+  for (const QString& m : script.messages()) {
+    EXPECT_FALSE(m.contains("connection")) << m.toStdString();
+    EXPECT_FALSE(m.startsWith("Erro PDV 20126")) << m.toStdString();
+  }
   EXPECT_EQ(depois, pedido) << "the sale stayed on screen through the reconnection";
   EXPECT_EQ(itensDepois, 2);
 
@@ -908,6 +914,11 @@ TEST(ProgramaConclusao, ALostConnectionAtF10ReachesTheNoticeAndTheSaleIsStoredOn
   EXPECT_EQ(c.FieldByName("V").AsCurrency(), t.FieldByName("T").AsCurrency()) << "the cash row is the sale's total";
   ui::resetTermination();
 }
+
+INSTANTIATE_TEST_SUITE_P(ProgramaConclusao, PerdaAoPagar, ::testing::Values(Qt::Key_F10, Qt::Key_F4),
+                         [](const ::testing::TestParamInfo<Qt::Key>& i) {
+                           return i.param == Qt::Key_F10 ? std::string("AtF10") : std::string("AtF4");
+                         });
 
 // A sale paid by [F10] on a shop that pushes its stock to the back office (USA_VOXA 'S'), the connection cut once the
 // sale is stored, as the push begins: no box of the engine's text, the sale form's notice once, the sale stored once

@@ -251,6 +251,10 @@ void ConfereAsDuas(const testsupport::CasaDemo& banco, const testsupport::CasaDe
       "select CHAVEACESSO, count(*) from PEDIDOS where coalesce(CHAVEACESSO, '') <> '' group by CHAVEACESSO having "
       "count(*) > 1");
   if (!chaves.empty()) viola("every note's key used once (CHAVEACESSO|orders)", "none", chaves);
+  // A note one terminal signed is the shop's: whichever terminal transmits it, its signature holds.
+  const std::string assinaturas =
+      banco.Consulta("select NUMERO, MOTIVO from PEDIDOS where MOTIVO like '%Assinatura difere%'");
+  if (!assinaturas.empty()) viola("no note refused for its signature (NUMERO|MOTIVO)", "none", assinaturas);
   for (const auto& [nota, venda] : r.caixas[0].notas)
     if (r.caixas[1].notas.count(nota))
       viola("note " + nota + " issued on one terminal", "one",
@@ -417,6 +421,25 @@ ResultadoDasDuasCaixas JogaDuasCaixas(const std::vector<Caixa>& caixas, const st
       viola("the home of PDV " + Pdv(c.pdv), "made", "scripts/demo-home.sh failed");
       return res;
     }
+  }
+  // One shop, one company certificate: every terminal signs with the first home's, so a note one terminal signed
+  // offline and another transmits is the shop's note to either terminal's tax authority.
+  for (std::size_t i = 1; i < homes.size(); ++i) {
+    std::error_code erro;
+    fs::remove_all(homes[i] / "pki", erro);
+    fs::copy(homes[0] / "pki", homes[i] / "pki", fs::copy_options::recursive, erro);
+    if (!erro)
+      fs::copy_file(homes[0] / "Certificados" / "demo-a1.pfx", homes[i] / "Certificados" / "demo-a1.pfx",
+                    fs::copy_options::overwrite_existing, erro);
+    if (erro) {
+      viola("the certificate of PDV " + Pdv(caixas[i].pdv), "the first home's", erro.message());
+      return res;
+    }
+    const ini::TIniFile primeiro(homes[0] / "PDV.ini");
+    ini::TIniFile pdvIni(homes[i] / "PDV.ini");
+    for (const char* chave : {"NumSerie", "Senha"})
+      pdvIni.WriteString("Certificado", chave, primeiro.ReadString("Certificado", chave, ""));
+    pdvIni.UpdateFile();
   }
   const fs::path pdvFdb = res.pasta / "banco" / "PDV.FDB", voxaFdb = res.pasta / "banco" / "VOXA.FDB";
   fs::rename(homes[0] / "PDV.FDB", pdvFdb);

@@ -92,7 +92,12 @@ void Jogador::Desiste(sale::TfrmPDV& pdv, VendaJogada& v, const std::string& mot
     r_.Script().answerConfirm(true);
     QTest::keyClick(Teclado(pdv), Qt::Key_F5);
   } else {
-    v.pedido = 0;  // nothing rung: the next sale takes the same order
+    // Nothing rung: the sale starts over (Ctrl+R), so nothing typed for it (a discount waiting for the next line)
+    // reaches the next sale. Met by a lost connection again, the order stays open and the next sale takes it.
+    conexaoPerdida_ = false;
+    QTest::keyClick(Teclado(pdv), Qt::Key_R, Qt::ControlModifier);
+    if (conexaoPerdida_ || pdv.Venda.NumeroPedido() == v.pedido) v.pedido = 0;
+    conexaoPerdida_ = false;
   }
   v.cancelada = true;
   i_ = venda_->size();

@@ -8,10 +8,13 @@
 
 #include "NotaTeste.h"
 #include "VendaTeste.h"
+#include "nfce/ImpostoSomado.h"
 #include "nfce/LeituraVenda.h"
 #include "nfce/NumeracaoNFCe.h"
 #include "nfce/emissao/EmissorNFCe.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
+#include "tests/support/CortaConexoes.h"
 #include "tests/support/VendaGravadaPelaConclusao.h"
 
 namespace morvela::nfce::test {
@@ -90,6 +93,30 @@ TEST(ItensDaNota, CadaLinhaGravadaComSeusProprosValores) {
   EXPECT_EQ(contas.vlTotal, contas.itensLiquidos);
   EXPECT_EQ(nfe.Total.ICMSTot.vNF, contas.vlTotal);
   EXPECT_EQ(contas.caixa, contas.vlTotal);
+}
+
+// A lost connection met while the sale is read (its lines and taxes, before the payment screen and in the note's
+// build) leaves as the database's lost connection, for the sale form's notice; no read's own message takes it.
+TEST(LeituraDaVenda, AConexaoPerdidaSaiComoConexaoPerdida) {
+  auto banco = BancoDaVenda();
+  VendaTeste v{{L(1, "1", "30.00")}, {Pago("30.00")}};
+  const int pedido = GravaVenda(banco->Db(), v);
+  testsupport::CortaAsOutrasConexoes(banco->Params());
+  const std::function<void()> leituras[] = {
+      [&] { ImpostoSomado::DoPedido(banco->Db(), pedido, "1"); },
+      [&] { LeLinhasDoPedido(banco->Db(), pedido, "1"); },
+  };
+  for (const auto& le : leituras) {
+    try {
+      le();
+      ADD_FAILURE() << "the read went through a cut connection";
+    } catch (const db::DatabaseError& e) {
+      EXPECT_TRUE(e.IsConnectionLost()) << e.what();
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "not the lost connection: " << e.what();
+    }
+  }
+  banco->Db().ForgetLostConnection();
 }
 
 // Discounts given per line keep their own value on every line, also when the
