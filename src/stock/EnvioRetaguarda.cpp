@@ -185,6 +185,22 @@ void EsqueceEnvio(db::Database& retaguarda, const Movimento& m) {
   }
 }
 
+// A lost connection met by the push: true when it is the back office's, which is then dropped (the terminal shows it
+// offline, as when it is not connected, and the queue waits for a later push); false when the back office still
+// answers, so the connection lost is the terminal's, for the caller.
+bool RetaguardaPerdida(db::Database& retaguarda, const DatabaseError& e) {
+  try {
+    Query sonda(retaguarda);
+    sonda.SQL.Add("SELECT 1 AS VIVO FROM RDB$DATABASE");
+    sonda.Open();
+    return false;
+  } catch (const DatabaseError&) {
+    retaguarda.ForgetLostConnection();
+    shell::GeraLog("Erro PDV 20402 - Procedure AtualizaSaldo_VOXA - conexão com a Retaguarda perdida " + e.Message());
+    return true;
+  }
+}
+
 int ContaPendentes(db::Database& terminal) {
   Query q(terminal);
   q.SQL.Add("SELECT COUNT(*) AS QTD FROM QTD_VENDIDA WHERE QTD_ENVIADO = 1");
@@ -266,11 +282,16 @@ ResultadoEnvio AtualizaSaldo_VOXA(db::Database& terminal, db::Database& retaguar
     std::vector<Movimento> pendentes;
     try {
       GaranteTabelaEnvios(retaguarda);
+      // The terminal's connection lost here goes on to the caller, whose notice reconnects it.
       pendentes = Pendentes(terminal);
     } catch (const DatabaseError& e) {
-      if (e.IsConnectionLost() && !retaguarda.Connected()) throw;
-      Relata(relato, "Ocorreu um erro ao fazer Select tabela QTD_VENDIDA!" + e.Message(),
-             "Procedure AtualizaSaldo_VOXA 10084" + e.Message());
+      if (e.IsConnectionLost()) {
+        if (!RetaguardaPerdida(retaguarda, e)) throw;
+        r.conectado = false;
+      } else {
+        Relata(relato, "Ocorreu um erro ao fazer Select tabela QTD_VENDIDA!" + e.Message(),
+               "Procedure AtualizaSaldo_VOXA 10084" + e.Message());
+      }
     }
     for (const Movimento& m : pendentes) {
       try {
@@ -291,20 +312,9 @@ ResultadoEnvio AtualizaSaldo_VOXA(db::Database& terminal, db::Database& retaguar
                  "Procedure AtualizaSaldo_VOXA 10115" + e.Message());
           break;
         }
-        // Which connection was lost: the back office's is dropped (the terminal shows it offline);
-        // the terminal's goes on to the caller.
-        try {
-          Query sonda(retaguarda);
-          sonda.SQL.Add("SELECT 1 AS VIVO FROM RDB$DATABASE");
-          sonda.Open();
-        } catch (const DatabaseError&) {
-          retaguarda.ForgetLostConnection();
-          shell::GeraLog("Erro PDV 20402 - Procedure AtualizaSaldo_VOXA - conexão com a Retaguarda perdida " +
-                         e.Message());
-          r.conectado = false;
-          break;
-        }
-        throw;
+        if (!RetaguardaPerdida(retaguarda, e)) throw;
+        r.conectado = false;
+        break;
       }
     }
   }

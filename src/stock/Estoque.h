@@ -55,7 +55,8 @@ struct ResultadoEnvio {
 
 // Pushes the pending queue of `terminal` into `retaguarda` (committing both, movement by
 // movement). Stops at the first movement that cannot be pushed; it stays pending for the next call.
-// A lost connection is reported and ends the push.
+// A lost connection ends the push, whatever step meets it: the back office's is dropped and the call
+// answers as without it (conectado false), the terminal's is thrown; what is not sent stays pending.
 ResultadoEnvio AtualizaSaldo_VOXA(db::Database& terminal, db::Database& retaguarda, const DestinoSaldo& destino,
                                   const RelatoFalha& relato = {});
 

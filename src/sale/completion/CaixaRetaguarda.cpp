@@ -107,38 +107,18 @@ void InsereNaRetaguarda(db::Database& retaguarda, const Pendente& p, std::int64_
   }
 }
 
-// False when the row's sale was cancelled while it was pushed (TIPO 'E'): the row stays the cancellation's.
-bool MarcaEnviado(db::Database& terminal, const Pendente& p) {
-  return db::RunInUnitOfWork(terminal, [&] {
-    db::Query q(terminal);
-    q.SQL.Add("UPDATE CAIXA SET CX_ENVIADO = 0 WHERE CODIGO = :PCOD AND TIPO <> 'E'");
-    q.ParamByName("PCOD").AsInteger(p.codigo);
-    // The other terminal that pushed the same row at the same moment may be marking it too.
-    db::ExecSQLAguardandoBloqueio(q);
-    return q.RowsAffected() == 1;
-  });
-}
-
-// The back-office row of a cash row whose sale was cancelled while it was pushed: the cancellation's sweep may
-// have looked for it before it was there, so it is taken out here, by its key. Should that fail, the terminal row
-// is left pending for the sweep, which removes it by the same key.
-void RetiraDaRetaguarda(db::Database& terminal, db::Database& retaguarda, const Pendente& p, std::int64_t chave) {
-  try {
-    db::RunInUnitOfWork(retaguarda, [&] {
-      db::Query q(retaguarda);
-      q.SQL.Add("DELETE FROM DEBITOSCAIXA WHERE DCX_CODIGO = :PCHAVE");
-      q.ParamByName("PCHAVE").AsInt64(chave);
-      db::ExecSQLAguardandoBloqueio(q);
-    });
-  } catch (const std::exception&) {
-    db::RunInUnitOfWork(terminal, [&] {
-      db::Query q(terminal);
-      q.SQL.Add("UPDATE CAIXA SET CX_ENVIADO = 1 WHERE CODIGO = :PCOD AND TIPO = 'E'");
-      q.ParamByName("PCOD").AsInteger(p.codigo);
-      db::ExecSQLAguardandoBloqueio(q);
-    });
-    throw;
-  }
+// The row marked sent in the unit of work the caller holds open until the back office has the row: the mark's lock
+// keeps a cancellation (which rewrites the sale's cash rows) waiting until the row is in the back office and marked,
+// so its sweep always comes after, and a push killed before its commit leaves the row pending under its key. False
+// when the row's sale was cancelled since it was keyed (TIPO 'E': the cancellation's sweep owns it, nothing of it
+// goes) or another terminal has sent it meanwhile.
+bool TomaParaEnvio(db::Database& terminal, const Pendente& p) {
+  db::Query q(terminal);
+  q.SQL.Add("UPDATE CAIXA SET CX_ENVIADO = 0 WHERE CODIGO = :PCOD AND CX_ENVIADO = 1 AND TIPO <> 'E'");
+  q.ParamByName("PCOD").AsInteger(p.codigo);
+  // The other terminal that pushes the same row at the same moment, or a cancellation of its sale, may hold it.
+  db::ExecSQLAguardandoBloqueio(q);
+  return q.RowsAffected() == 1;
 }
 
 void Relata(const EnvioCaixa& e, const std::string& texto) {
@@ -176,48 +156,35 @@ ResultadoEnvioCaixa Atualiza_CaixaVOXA(db::Database& terminal, db::Database& ret
     Relata(envio, falha1494 + ex.what());
     return r;
   }
+  const auto passo = [&](const char* nome) {
+    if (envio.aoPassar) envio.aoPassar(nome);
+  };
   for (std::size_t i = 0; i < pendentes.size(); ++i) {
     Pendente& p = pendentes[i];
-    std::optional<std::int64_t> chave;
+    const std::string* falha = &falha1494;
     try {
-      chave = Chave(terminal, retaguarda, p);
+      const std::optional<std::int64_t> chave = Chave(terminal, retaguarda, p);
       if (!chave) continue;  // another terminal is pushing it, or its sale was cancelled
-      InsereNaRetaguarda(retaguarda, p, *chave, envio);
-    } catch (const std::exception& ex) {
-      if (ConexaoPerdidaNoEnvio(ex)) {
-        perdida(falha1494 + ex.what(), pendentes.size() - i);
-        return r;
-      }
-      Relata(envio, falha1494 + ex.what());
-      ++r.pendentes;
-      continue;  // not in the back office: stays pending, never marked sent
-    }
-    try {
-      if (MarcaEnviado(terminal, p)) {
-        ++r.enviados;
+      passo("chave");
+      db::UnitOfWork marca(terminal);
+      falha = &falha1511;  // the mark, taken first and committed last
+      if (!TomaParaEnvio(terminal, p)) {
+        marca.Commit();  // nothing written: cancelled, or sent by another terminal
         continue;
       }
+      falha = &falha1494;
+      InsereNaRetaguarda(retaguarda, p, *chave, envio);
+      passo("retaguarda");
+      falha = &falha1511;
+      marca.Commit();
+      ++r.enviados;
     } catch (const std::exception& ex) {
       if (ConexaoPerdidaNoEnvio(ex)) {
-        perdida(falha1511 + ex.what(), pendentes.size() - i);
+        perdida(*falha + ex.what(), pendentes.size() - i);
         return r;
       }
-      Relata(envio, falha1511 + ex.what());
-      ++r.pendentes;
-      continue;
-    }
-    try {
-      RetiraDaRetaguarda(terminal, retaguarda, p, *chave);
-    } catch (const std::exception& ex) {
-      const std::string texto = "Erro PDV 22533 - Retaguarda - O pedido " + std::to_string(p.pedido) +
-                                " foi cancelado durante o envio do caixa e o lançamento enviado não pôde ser retirado "
-                                "da retaguarda agora (fica para o próximo cancelamento): " +
-                                ex.what();
-      if (ConexaoPerdidaNoEnvio(ex)) {
-        perdida(texto, pendentes.size() - i);
-        return r;
-      }
-      Relata(envio, texto);
+      // Not marked sent: the row stays pending, and the next push inserts it, or finds it there, under its key.
+      Relata(envio, *falha + ex.what());
       ++r.pendentes;
     }
   }

@@ -3,10 +3,12 @@
 //
 // Each pending CAIXA row (CX_ENVIADO 1, TIPO not 'E') first receives the back-office key it will
 // have (the next GEN_DEBITOSDIVERSOS value, kept in CAIXA.CODCAIXA_VOXA and committed on the
-// terminal); the back-office row is then inserted under that key unless it is already there, and
-// only after the back office committed is the CAIXA row marked sent. A push cut short anywhere
-// leaves the row pending, and the next push applies it once: the key tells whether the back office
-// already has it.
+// terminal). The row is then marked sent on the terminal, uncommitted, which holds it; the back-office
+// row is inserted under its key unless it is already there, and only after the back office committed
+// is the mark committed. A push cut short anywhere leaves the row pending, and the next push applies
+// it once: the key tells whether the back office already has it. A cancellation of the row's sale
+// waits while the row is held, so it finds the row either not yet taken (the push then leaves it) or
+// in the back office under its key (its sweep removes it there), whatever moment a push is killed at.
 //
 // Include as: #include "sale/completion/CaixaRetaguarda.h"
 
@@ -25,6 +27,9 @@ struct EnvioCaixa {
   std::function<void(const std::string&)> falha;
   // The daily log: the one line of a push a lost connection ended (the same texts; no message for it).
   std::function<void(const std::string&)> log;
+  // Called as a row's push reaches a step: "chave" once its key is committed on the terminal, "retaguarda" once the
+  // back office has committed its row (its mark not yet committed).
+  std::function<void(const char* passo)> aoPassar;
 };
 
 struct ResultadoEnvioCaixa {

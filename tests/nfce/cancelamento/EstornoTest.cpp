@@ -2,7 +2,8 @@
 // completion (cash, card and on account, stock with its back-office queue, cashback) is reversed to
 // what it was, once however often it is asked, the vouchers it took free again; the back-office sweep removes only this
 // terminal's and this order's rows; [F12] with and without a supervisor; the quotes the sale invoiced are open again,
-// also when the cancellation is killed at any of its steps.
+// also when the cancellation is killed at any of its steps; the cash push killed at its steps, whenever the sale is
+// cancelled, leaves the back office with the rows of the sales not cancelled, each once.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -685,6 +686,137 @@ TEST_P(CancelamentoDuranteOEnvio, TheCancelledSalesCashRowsLeaveNothingInTheBack
 INSTANTIATE_TEST_SUITE_P(Estorno, CancelamentoDuranteOEnvio,
                          ::testing::Values(CancelamentoNoEnvio{"at the key", false},
                                            CancelamentoNoEnvio{"at the mark", true}));
+
+constexpr testsupport::VariaveisBanco kTerminalDoEnvio{"MORVELA_ENVIO_CRASH_DB", "MORVELA_ENVIO_CRASH_PASSWORD"};
+constexpr testsupport::VariaveisBanco kRetaguardaDoEnvio{"MORVELA_ENVIO_CRASH_BO", "MORVELA_ENVIO_CRASH_BO_PASSWORD"};
+constexpr const char* kPassoDoEnvio = "MORVELA_ENVIO_CRASH_PASSO";
+constexpr const char* kCancelamentoNoEnvio = "MORVELA_ENVIO_CRASH_CANCELA";
+constexpr const char* kPedidoDoEnvio = "MORVELA_ENVIO_CRASH_PEDIDO";
+
+// Runs only as the child of the crash case below: pushes the terminal's cash rows and dies as the step named is
+// reached, or once the push has ended. Asked to, another terminal (a second connection) cancels the order named as
+// soon as the push has keyed its first row: committed and swept at once ("chave"), or held open until the push waits
+// on its rows and then committed and swept ("segurado").
+TEST(EnvioCaixaCrashFilho, EnviaEMorreNoPasso) {
+  db::Database banco, retaguarda;
+  if (!testsupport::ConectaAoBancoDoPai(banco, kTerminalDoEnvio)) GTEST_SKIP() << "the child of EnvioInterrompido";
+  ASSERT_TRUE(testsupport::ConectaAoBancoDoPai(retaguarda, kRetaguardaDoEnvio));
+  const std::string alvo = std::getenv(kPassoDoEnvio);
+  const std::string cancela = std::getenv(kCancelamentoNoEnvio);
+  const int pedido = std::atoi(std::getenv(kPedidoDoEnvio));
+  db::Database outro, outraRetaguarda;
+  std::unique_ptr<db::UnitOfWork> segura;
+  const auto varre = [&] { nc::Apagarcaixa_VOXA(outro, outraRetaguarda, 1, pedido, {}); };
+  EnvioCaixa e;
+  e.numPdv = "001";
+  e.aoPassar = [&](const char* passo) {
+    if (!cancela.empty() && !outro.Connected()) {
+      testsupport::ConectaAoBancoDoPai(outro, kTerminalDoEnvio);
+      testsupport::ConectaAoBancoDoPai(outraRetaguarda, kRetaguardaDoEnvio);
+      if (cancela == "segurado") segura = std::make_unique<db::UnitOfWork>(outro);
+      nc::ContextoEstorno c;
+      c.usuario = "CAIXA";
+      c.codigoUsuario = "1";
+      c.usaVoxa = c.usaCashback = c.insumosNoCupom = true;
+      nc::PedidoACancelar p;
+      p.pedido = pedido;
+      p.observacao = "teste";
+      p.protocolo = "143260000000099";
+      EXPECT_EQ(nc::CancelaEEstorna(outro, p, c, Quando()), nc::DesfechoEstorno::Estornado);
+      if (!segura) {
+        varre();
+      } else {
+        // The push meets the rows the cancellation holds: the cancellation commits, and its sweep runs (the kill
+        // may cut the sweep short; the terminal's next sweep ends it).
+        const std::uint64_t antes = db::EsperasPorBloqueio();
+        std::thread([&, antes] {
+          while (db::EsperasPorBloqueio() == antes) std::this_thread::yield();
+          segura->Commit();
+          segura.reset();
+          varre();
+        }).detach();  // the process ends by SIGKILL
+      }
+    }
+    if (alvo == passo) std::raise(SIGKILL);
+  };
+  Atualiza_CaixaVOXA(banco, retaguarda, e);
+  std::raise(SIGKILL);  // the step named was not reached: the parent sees it by the state
+}
+
+struct QuedaNoEnvio {
+  const char* nome;
+  const char* passo;    // where the pushing terminal dies: its first row keyed, or in the back office and not marked
+  const char* cancela;  // the child's cancellation of the first sale ("" none, "chave", "segurado": see the child)
+  bool cancelaDepois;   // the first sale cancelled once the terminal is up again
+  int primeiraNaRetaguarda;  // the first sale's rows in the back office right after the kill
+  int naRetaguarda;          // all rows there right after the kill
+};
+void PrintTo(const QuedaNoEnvio& q, std::ostream* os) { *os << q.nome; }
+
+class EnvioInterrompido : public Estorno, public ::testing::WithParamInterface<QuedaNoEnvio> {};
+
+// Two sales' cash rows pushed, the first sale cancelled at some moment of the push or after it, the pushing terminal
+// killed at a step of the push. Once the terminal is up again and has swept and pushed, the back office holds every
+// cash row of the sale not cancelled once, under the key its terminal row keeps, and nothing of the cancelled one;
+// no row is left pending.
+TEST_P(EnvioInterrompido, TheBackOfficeEndsWithTheRowsOfTheSalesNotCancelledEachOnce) {
+  const QuedaNoEnvio q = GetParam();
+  auto r = Retaguarda();
+  const std::string N = std::to_string(VendaCompleta(true));  // pushed first
+  venda_.Venda().Conclui();                                   // handed to its note: the next sale opens
+  venda_.Venda().Encerra();
+  const std::string M = std::to_string(VendaCompleta(true));
+  ASSERT_EQ(Conta(db(), "CAIXA where CX_ENVIADO = 1"), 6);
+  r->Db().Disconnect();
+  const bool morto = testsupport::FilhoComOBancoMorreComSigkill(
+      db(), t_->Params(), kTerminalDoEnvio, "EnvioCaixaCrashFilho.*",
+      testsupport::AmbienteDoBanco(kRetaguardaDoEnvio, r->Params(),
+                                   {{kPassoDoEnvio, q.passo}, {kCancelamentoNoEnvio, q.cancela}, {kPedidoDoEnvio, N}}));
+  r->Db().Connect(r->Params());
+  testsupport::EsperaOFilhoDesligar(r->Db());
+  ASSERT_TRUE(morto);
+  EXPECT_EQ(Conta(r->Db(), "DEBITOSCAIXA where ID_VENDAPDV = " + N), q.primeiraNaRetaguarda);
+  EXPECT_EQ(Conta(r->Db(), "DEBITOSCAIXA"), q.naRetaguarda);
+
+  if (q.cancelaDepois) ASSERT_EQ(Cancela(std::stoi(N)), nc::DesfechoEstorno::Estornado);
+  const bool cancelada = q.cancelaDepois || *q.cancela;
+  std::vector<std::string> falhas;
+  const auto falha = [&](const std::string& t) { falhas.push_back(t); };
+  nc::Apagarcaixa_VOXA(db(), r->Db(), 1, std::stoi(N), falha);
+  EnvioCaixa e;
+  e.numPdv = "001";
+  e.falha = falha;
+  const ResultadoEnvioCaixa envio = Atualiza_CaixaVOXA(db(), r->Db(), e);
+  EXPECT_TRUE(falhas.empty()) << falhas.front();
+  EXPECT_EQ(envio.pendentes, 0);
+  EXPECT_EQ(Conta(db(), "CAIXA where CX_ENVIADO = 1"), 0);
+
+  for (const std::string& pedido : {N, M}) {
+    SCOPED_TRACE("order " + pedido);
+    const bool fora = cancelada && pedido == N;
+    const std::string naRetaguarda = testsupport::LinhasDaConsulta(
+        r->Db(), "select DCX_CODIGO from DEBITOSCAIXA where ID_VENDAPDV = " + pedido + " order by 1");
+    if (fora) {
+      EXPECT_EQ(naRetaguarda, "");
+      continue;
+    }
+    // Each cash row once, under the key its terminal row keeps, and the rows there add up to the sale's 50,00.
+    EXPECT_EQ(naRetaguarda, testsupport::LinhasDaConsulta(
+                                db(), "select CODCAIXA_VOXA from CAIXA where COD_PEDIDO = " + pedido + " order by 1"));
+    EXPECT_EQ(Conta(r->Db(), "DEBITOSCAIXA where ID_VENDAPDV = " + pedido), 3);
+    EXPECT_EQ(Valor(r->Db(), "select sum(DCX_VALOR) from DEBITOSCAIXA where ID_VENDAPDV = " + pedido), "50.00");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Estorno, EnvioInterrompido,
+    ::testing::Values(QuedaNoEnvio{"KilledWithItsFirstRowKeyedThenCancelled", "chave", "", true, 0, 0},
+                      QuedaNoEnvio{"KilledWithARowInTheBackOfficeThenCancelled", "retaguarda", "", true, 1, 1},
+                      QuedaNoEnvio{"KilledWithARowInTheBackOfficeThenPushedAgain", "retaguarda", "", false, 1, 1},
+                      QuedaNoEnvio{"CancelledAndSweptOnceKeyedThenKilled", "retaguarda", "chave", false, 0, 1},
+                      QuedaNoEnvio{"CancellationHeldAsThePushTakesTheRowThenKilled", "retaguarda", "segurado", false, 0,
+                                   1}),
+    [](const auto& i) { return std::string(i.param.nome); });
 
 struct CasoF12 {
   const char* nome;

@@ -140,6 +140,7 @@ TEST_F(CaixaRetaguarda, ALostConnectionEndsThePushWithNoMessageAndTheNextPushSen
   }
 }
 
+// The mark is taken before the back office is written: refused, it leaves nothing there and the row pending.
 TEST_F(CaixaRetaguarda, AFailedSentMarkIsNotPushedTwice) {
   Executa(db(), "CREATE EXCEPTION MARCA_RECUSADA 'marca recusada'");
   Executa(db(),
@@ -150,13 +151,13 @@ TEST_F(CaixaRetaguarda, AFailedSentMarkIsNotPushedTwice) {
   EXPECT_EQ(r.pendentes, 1);
   ASSERT_EQ(falhas.size(), 1u);
   EXPECT_EQ(falhas[0].rfind("Erro 1511 - Falha no Update Tabela Caixa", 0), 0u) << falhas[0];
-  EXPECT_EQ(Conta(bo(), "DEBITOSCAIXA"), 1);
+  EXPECT_EQ(Conta(bo(), "DEBITOSCAIXA"), 0);
   EXPECT_EQ(Pendentes(), 1);
 
   Executa(db(), "DROP TRIGGER CAIXA_MARCA");
   EXPECT_EQ(Envia().enviados, 1);
   EXPECT_EQ(Pendentes(), 0);
-  EXPECT_EQ(Conta(bo(), "DEBITOSCAIXA"), 1) << "the retry found the row already there";
+  EXPECT_EQ(Conta(bo(), "DEBITOSCAIXA"), 1);
 }
 
 // Every row reaches the back office as a credit row; the withdrawal's cash-out is one of minus its

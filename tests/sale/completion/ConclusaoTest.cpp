@@ -9,6 +9,8 @@
 #include "sale/completion/BaixaFinanceiro.h"
 #include "sale/completion/ReescritaItens.h"
 #include "sale/lifecycle/DiarioVenda.h"
+#include "stock/Estoque.h"
+#include "tests/stock/BancosEstoque.h"
 #include "tests/support/CortaConexoes.h"
 
 #include <gtest/gtest.h>
@@ -320,6 +322,74 @@ TEST_F(Conclusao, ALostConnectionInTheStockPushAfterTheCommitIsLoggedAndKeptForT
                           }),
             1);
 }
+
+// The stock push after the stored sale meets a lost connection at its first reads. The terminal's goes on to the
+// completion: no box, one log line, the loss kept for the sale screen's notice, nothing of the queue marked. The back
+// office's takes the road of a back office not connected: no box, the back office shown offline, the queue kept.
+// Once reconnected, the next push lowers the back office's balance once by what the sale took.
+struct CorteNoEstoque {
+  const char* nome;
+  bool terminal;  // the terminal's connection cut (else the back office's)
+};
+void PrintTo(const CorteNoEstoque& c, std::ostream* os) { *os << c.nome; }
+
+class EstoqueSemConexao : public Conclusao, public ::testing::WithParamInterface<CorteNoEstoque> {};
+
+TEST_P(EstoqueSemConexao, ALostConnectionAtThePushsFirstReadsKeepsTheQueueForTheNextPush) {
+  const bool terminal = GetParam().terminal;
+  auto retaguarda = stocktest::Retaguarda();
+  db::Database& bo = retaguarda->Db();
+  Executa(db(), "INSERT INTO PRODUTOS (CODIGO, DESCRICAO, TIPOPRODUTO, SALDO) VALUES (1, 'P1', 'P', 10)");
+  Executa(bo, "INSERT INTO SALDO_FILIAL (PRO_CODIGO, FIL_CODIGO, TAM_CODIGO, SLD_SALDOFIS) VALUES (1, 1, 0, 10)");
+  config_.usaVoxa = true;
+  ganchos_.AtualizaSaldo_Deposito = [this](std::int32_t n) {
+    stock::ContextoEstoque c;
+    c.usaVoxa = true;
+    stock::AtualizaSaldo_Deposito(db(), n, c);
+  };
+  const int numero = venda_.Abre({Linha(1, "2", "6,00")});
+  PagamentoConcluido p;
+  p.formas = {Forma(1, "Dinheiro", 1, "12,00")};
+  VendaParaConcluir v = venda_.Dados();
+  v.semCupomNFCE = true;
+  Paga(v, p);
+  ASSERT_EQ(Conta(db(), "QTD_VENDIDA where QTD_ENVIADO = 1"), 1);
+
+  std::vector<std::string> mostradas, logadas;
+  bool offline = false;
+  ganchos_.AtualizaSaldo_VOXA = [&](std::int32_t) {
+    const auto relato = [&](const std::string& m) { mostradas.push_back(m); };
+    offline = !stock::AtualizaSaldo_VOXA(db(), bo, {1, 0}, relato).conectado;
+  };
+  morvela::testsupport::CortaAsOutrasConexoes(terminal ? t_->Params() : retaguarda->Params());
+  AvisosConclusao a;
+  a.Mensagem = [&](const std::string& t) { mostradas.push_back(t); };
+  a.Log = [&](const std::string& t) { logadas.push_back(t); };
+  const auto r = ConcluiAposGravar(db(), config_, v, Nota(numero), ganchos_, a, Quando());
+  EXPECT_TRUE(mostradas.empty()) << mostradas.front();
+  EXPECT_EQ(r.conexaoPerdida.has_value(), terminal);
+  EXPECT_EQ(offline, !terminal);
+  const std::string linha = "20116 - Estoque do pedido " + std::to_string(numero) +
+                            " pendente de envio à retaguarda - conexão com o banco de dados perdida: ";
+  EXPECT_EQ(std::count_if(logadas.begin(), logadas.end(), [&](const std::string& t) { return t.rfind(linha, 0) == 0; }),
+            terminal ? 1 : 0);
+
+  db::Database& perdida = terminal ? db() : bo;
+  if (perdida.Connected()) perdida.ForgetLostConnection();
+  perdida.Connect(terminal ? t_->Params() : retaguarda->Params());
+  EXPECT_EQ(Conta(db(), "QTD_VENDIDA where QTD_ENVIADO = 1"), 1) << "nothing marked sent";
+  EXPECT_EQ(Valor(bo, "select SLD_SALDOFIS from SALDO_FILIAL where PRO_CODIGO = 1"), "10.000");
+  const stock::ResultadoEnvio envio = stock::AtualizaSaldo_VOXA(db(), bo, {1, 0});
+  EXPECT_EQ(envio.enviados, 1);
+  EXPECT_EQ(envio.pendentes, 0);
+  EXPECT_EQ(Valor(bo, "select SLD_SALDOFIS from SALDO_FILIAL where PRO_CODIGO = 1"), "8.000");
+  EXPECT_EQ(Valor(db(), "select SALDO from PRODUTOS where CODIGO = 1"), "8");
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, EstoqueSemConexao,
+                         ::testing::Values(CorteNoEstoque{"TheTerminals", true},
+                                           CorteNoEstoque{"TheBackOffices", false}),
+                         [](const auto& i) { return std::string(i.param.nome); });
 
 TEST_F(Conclusao, AStockFailureInsideTheUnitRollsBackTheWholeSale) {
   Executa(db(), "INSERT INTO PRODUTOS (CODIGO, DESCRICAO, SALDO) VALUES (1, 'P1', 10)");
