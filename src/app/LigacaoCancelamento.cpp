@@ -154,6 +154,8 @@ void LigaCancelamentoEArquivo(sale::VendaNaTela& form, db::Database& banco, std:
     };
     nfce::cancelamento::TfrmLocalizaNFCe tela(std::move(a), form.Janela());
     tela.showModal();
+    // Out of the screen's loop, into the fiscal menu's: the menu closes and hands it on to the sale form's notice.
+    tela.LevantaConexaoPerdida();
   };
   ganchos.GerarXml = [&form] {
     nfce::arquivo::AmbienteCompacta a;

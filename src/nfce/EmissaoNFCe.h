@@ -47,6 +47,9 @@ class EmissaoNFCe {
   // default, for an emission without settings of its own, checks with the default settings (homologation, the
   // reform groups built) for company `codigoEmpresa`.
   virtual void ConfereVenda(db::Database& banco, std::int32_t pedido, const std::string& codigoEmpresa);
+  // Whether the last EnviarNFCe asked the authority about the sale's note (sent it, or consulted its key): a note that
+  // call left unrecorded (a lost connection) may then be authorised. Unknown (the default): it may.
+  virtual bool AutoridadeConsultada() const { return true; }
   // The offline note of `pedido` was refused because another note holds its number (539): the order is
   // settled by the online note that offline note stood in for, when the emission knows one. Nothing: not
   // settled here (the default).

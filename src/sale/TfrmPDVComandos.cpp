@@ -315,8 +315,16 @@ void TfrmPDV::ConcluiVendaSemNFCe() {
     semConexao = d && d->IsConnectionLost();
   }
   entrada_->EncerraVenda();  // sold: the ingredient rows stay for the stock
-  // The receipt reads the stored order: not over a lost connection (the reprint screen prints it later).
-  if (!semConexao && servicos_.ReciboPedido) servicos_.ReciboPedido(*this);
+  // The receipt reads the stored order: not over a lost connection (the reprint screen prints it later). Its reads
+  // hand a lost connection on: the notice's when the command ends, and the sale still leaves the screen.
+  if (!semConexao && servicos_.ReciboPedido) {
+    try {
+      servicos_.ReciboPedido(*this);
+    } catch (const db::DatabaseError& e) {
+      if (!e.IsConnectionLost()) throw;
+      falha(QString::fromUtf8("Erro PDV 9107 - Conexão com o banco de dados perdida: "), e);
+    }
+  }
   EncerraEReabre();
 }
 

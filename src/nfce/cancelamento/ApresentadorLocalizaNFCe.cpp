@@ -8,6 +8,7 @@
 #include "fiscal/document/XmlElementRules.h"
 #include "fiscal/services/webservices/TDFeWebService.h"
 #include "nfce/cancelamento/CancelamentoRegistrado.h"
+#include "nfce/emissao/ConexaoPerdida.h"
 #include "nfce/emissao/JornalEmissao.h"
 #include "nfce/emissao/PastasNFCe.h"
 #include "platform/db/Query.h"
@@ -283,6 +284,9 @@ void ApresentadorLocalizaNFCe::ConcluiEstorno(const CancelamentoRegistrado& regi
     cancelada = d != DesfechoEstorno::NaoCancelavel;
     if (d == DesfechoEstorno::Estornado) DevolveCartoes(registro.pedido, "Cancelamento NFCe");
   } catch (const std::exception& e) {
+    // The reversal's unit of work is undone whole; the sale form's notice reconnects, and the reversal is finished as
+    // for any other failure (recorded: [F11] or the next start; not recorded: [F11] sends it again).
+    RepassaConexaoPerdida(e);
     const std::string t = AvisoDeEstornoPendente(registro.nota, registro.protocolo, e.what(), registrado);
     MostraELoga(t, t, "Cancelamento NFCe");
   }
@@ -360,6 +364,10 @@ void ApresentadorLocalizaNFCe::F2() {
       shell::GeraLog(
           "Erro PDV 21143 - Cancelamento NFCe - Falha ao gravar o cancelamento registrado no SEFAZ - Pedido: " +
           codigo_pedido_ + " / " + e.what());
+      // Nothing more can be written now: the loss goes on to the sale form's notice. The note stays 'ENVIADA' here,
+      // so the cancellation sent again once connected is answered as a duplicate (573) and the key consultation
+      // brings the registration back, recorded and reversed once.
+      RepassaConexaoPerdida(e);
     }
     if (registrado && ambiente_.aoPassar) ambiente_.aoPassar("gravado no pedido");
     ConcluiEstorno(registro, registrado, agora);

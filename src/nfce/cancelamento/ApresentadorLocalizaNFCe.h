@@ -6,7 +6,8 @@
 // was never authorised (denied or not sent, by [F11] or [F12]). Whichever the way, a sale cancelled
 // on the books gives its cards back to the customer through their providers; one a provider keeps
 // is said and logged, for the administrative cancellation. Messages and questions go through
-// ui::dialogs(); the form renders what this holds.
+// ui::dialogs(); the form renders what this holds. A lost database connection is no step's failure: it goes on to
+// the caller as it is (for the sale form's notice), with no box of the engine's text.
 //
 // Include as: #include "nfce/cancelamento/ApresentadorLocalizaNFCe.h"
 

@@ -174,32 +174,49 @@ void TfrmLocalizaNFCe::Renderiza() {
   renderizando_ = false;
 }
 
-void TfrmLocalizaNFCe::spDatasClick() {
-  apresentador_.AtualizaData(DeQDate(Data1->date()), DeQDate(Data2->date()));
-  RenderizaLista();
-  Renderiza();
-}
-
-void TfrmLocalizaNFCe::SpReimpressaoClick() {
-  apresentador_.F11();
-  Renderiza();
-  if (apresentador_.PainelVisivel()) {
-    if (DBGrid1->currentItem()) DBGrid1->scrollToItem(DBGrid1->currentItem());
-    MemEve->setFocus();
+void TfrmLocalizaNFCe::executa(const std::function<void()>& acao) {
+  try {
+    acao();
+  } catch (const db::DatabaseError& e) {
+    if (!e.IsConnectionLost()) throw;
+    conexaoPerdida_ = e;
+    reject();
   }
 }
 
+void TfrmLocalizaNFCe::spDatasClick() {
+  executa([this] {
+    apresentador_.AtualizaData(DeQDate(Data1->date()), DeQDate(Data2->date()));
+    RenderizaLista();
+    Renderiza();
+  });
+}
+
+void TfrmLocalizaNFCe::SpReimpressaoClick() {
+  executa([this] {
+    apresentador_.F11();
+    Renderiza();
+    if (apresentador_.PainelVisivel()) {
+      if (DBGrid1->currentItem()) DBGrid1->scrollToItem(DBGrid1->currentItem());
+      MemEve->setFocus();
+    }
+  });
+}
+
 void TfrmLocalizaNFCe::SpeedButton2Click() {
-  apresentador_.F12();
-  RenderizaLista();
-  Renderiza();
-  EdtCupom->setFocus();
+  executa([this] {
+    apresentador_.F12();
+    RenderizaLista();
+    Renderiza();
+    EdtCupom->setFocus();
+  });
 }
 
 void TfrmLocalizaNFCe::btnCancelClick() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  apresentador_.F2();
+  executa([this] { apresentador_.F2(); });
   QApplication::restoreOverrideCursor();
+  if (conexaoPerdida_) return;
   RenderizaLista();
   Renderiza();
 }
@@ -214,9 +231,11 @@ bool TfrmLocalizaNFCe::eventFilter(QObject* watched, QEvent* event) {
   if (watched == EdtCupom && event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-      apresentador_.CupomEnter();
-      Renderiza();
-      if (apresentador_.PainelVisivel()) MemEve->setFocus();
+      executa([this] {
+        apresentador_.CupomEnter();
+        Renderiza();
+        if (apresentador_.PainelVisivel()) MemEve->setFocus();
+      });
       return true;
     }
     if (ui::refusesKey(*EdtCupom, *k)) {

@@ -1,10 +1,15 @@
 #pragma once
 // "Sistema PDV - Consulta NFC-e Emitidas": the thin form over ApresentadorLocalizaNFCe. It renders
-// the presenter's list and state and hands it every key and click.
+// the presenter's list and state and hands it every key and click. A lost connection met by any of its actions closes
+// it; LevantaConexaoPerdida() raises it again for the sale form's notice.
 //
 // Include as: #include "nfce/cancelamento/TfrmLocalizaNFCe.h"
 
+#include <functional>
+#include <optional>
+
 #include "nfce/cancelamento/ApresentadorLocalizaNFCe.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/ui/Form.h"
 
 class QDateEdit;
@@ -39,6 +44,10 @@ class TfrmLocalizaNFCe : public ui::Form {
   QPushButton* btnSair;
 
   ApresentadorLocalizaNFCe& Apresentador() { return apresentador_; }
+  // Raises the lost connection the screen closed on (nothing when it closed otherwise).
+  void LevantaConexaoPerdida() const {
+    if (conexaoPerdida_) throw *conexaoPerdida_;
+  }
 
   // The buttons' actions; each key clicks its button, so both take these.
   void spDatasClick();        // [F10]
@@ -54,8 +63,11 @@ class TfrmLocalizaNFCe : public ui::Form {
  private:
   void Renderiza();
   void RenderizaLista();
+  // Runs an action: a lost connection it meets closes the screen, kept for LevantaConexaoPerdida.
+  void executa(const std::function<void()>& acao);
   ApresentadorLocalizaNFCe apresentador_;
   bool renderizando_ = false;
+  std::optional<db::DatabaseError> conexaoPerdida_;
 };
 
 }  // namespace morvela::nfce::cancelamento

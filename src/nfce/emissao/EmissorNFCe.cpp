@@ -178,6 +178,7 @@ void EmissorNFCe::ConfereVenda(db::Database& banco, std::int32_t pedido, const s
 }
 
 ResultadoEmissao EmissorNFCe::EnviarNFCe(const DadosVenda& venda) {
+  autoridadeConsultada_ = false;
   // The check's read serves this emission only, and only while it still stands.
   std::optional<LeituraDaConferencia> conferida = std::exchange(conferida_, std::nullopt);
   if (conferida && (conferida->pedido != venda.numeroPedido || venda.Reimpressao ||
@@ -319,6 +320,7 @@ ResultadoEmissao EmissorNFCe::GuardaEEnvia(RegistroEmissao reg, NotaFiscal& nota
 }
 
 EmissorNFCe::Resposta EmissorNFCe::Transmite(NotaFiscal& nota) {
+  autoridadeConsultada_ = true;
   auto& ws = pdk_.Servicos();
   Resposta r;
   try {
@@ -368,6 +370,7 @@ EmissorNFCe::Resposta EmissorNFCe::Transmite(NotaFiscal& nota) {
 }
 
 EmissorNFCe::Consulta EmissorNFCe::Consulta_(NotaFiscal& nota) {
+  autoridadeConsultada_ = true;
   Consulta c;
   auto& consulta = pdk_.Servicos().Consulta();
   try {

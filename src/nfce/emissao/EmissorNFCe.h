@@ -130,6 +130,7 @@ class EmissorNFCe : public EmissaoNFCe {
   // Substituida) is consulted as at start-up; authorised, the order keeps it and the offline note is set
   // aside (Descartadas). Nothing when the order has no such predecessor.
   std::optional<ResultadoEmissao> ResolveDuplicidadeOffline(std::int32_t pedido) override;
+  bool AutoridadeConsultada() const override { return autoridadeConsultada_; }
 
   JornalEmissao& Jornal() { return jornal_; }
   // Names the terminal (its PDV number) in the numbering and the journal; called at start-up, before the
@@ -262,6 +263,8 @@ class EmissorNFCe : public EmissaoNFCe {
   DesfechoNoPedido desfechoNoPedido_;
   // The attempts whose DANFCe was printed while a lost connection kept the journal's mark from being written.
   std::set<std::int32_t> impressasSemMarca_;
+  // The current EnviarNFCe has sent the note or consulted its key (AutoridadeConsultada).
+  bool autoridadeConsultada_ = false;
 };
 
 }  // namespace morvela::nfce

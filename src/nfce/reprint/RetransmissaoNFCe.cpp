@@ -125,11 +125,18 @@ ResultadoEmissao RetransmissaoNFCe::ReenviaPedido(std::int32_t pedido, bool emLo
     return emissao_.EnviarNFCe(d);
   } catch (const db::DatabaseError& e) {
     // The emission stopped where the loss met it (its journal holds the step): said without the engine's text, and
-    // sent again once the terminal is connected.
+    // sent again once the terminal is connected. Once the authority was asked, its answer may be an authorisation
+    // not yet recorded: the next send consults the note by its key and records it, under the same number.
     if (!e.IsConnectionLost()) throw;
     relator_.Log("Reenvio NFC-e - pedido " + n + ": conexão com o banco de dados perdida - " + e.what());
-    recusa.mensagem = "Erro PDV 21008 - Reenvio NFC-e - o pedido " + n +
-                      " não foi enviado: a conexão com o banco de dados foi perdida. Reconecte o PDV e envie de novo";
+    recusa.mensagem =
+        emissao_.AutoridadeConsultada()
+            ? "Erro PDV 21008 - Reenvio NFC-e - o pedido " + n +
+                  ": a conexão com o banco de dados foi perdida depois do envio à SEFAZ, antes de a resposta ser "
+                  "gravada; a NFC-e pode ter sido autorizada. Reconecte o PDV e envie de novo: o novo envio consulta "
+                  "a nota na SEFAZ e grava a resposta, com o mesmo número"
+            : "Erro PDV 21008 - Reenvio NFC-e - o pedido " + n +
+                  " não foi enviado: a conexão com o banco de dados foi perdida. Reconecte o PDV e envie de novo";
     return recusa;
   }
 }

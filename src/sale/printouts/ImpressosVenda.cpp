@@ -111,12 +111,19 @@ bool ImpressosVenda::ImprimeCupomEscPos(const VendaAtual& venda) {
   d.linhasAposCupom = config_.Impressora.Linhas_Impressora;
   d.recebido = recebido_;
   d.troco = troco_;
-  d.empresa = EmpresaGuardada("Erro PDV 9200 - Ocorreu um erro ao Selecionar tabela Empresa!",
-                              "Erro PDV 9200 - Procedure ImprimeCupom - Selecionar tabela Empresa ")
-                  .value_or(Empresa{});
+  // As on the report road: a lost connection in the reads is handed on as it is, for the sale form's notice to
+  // reconnect; no box of the step that met it, and nothing printed of a receipt read only in part.
+  try {
+    d.empresa = LerEmpresa(banco_, config_.Codigo_Empresa).value_or(Empresa{});
+  } catch (const db::DatabaseError& e) {
+    if (e.IsConnectionLost()) throw;
+    Falha("Erro PDV 9200 - Ocorreu um erro ao Selecionar tabela Empresa!",
+          "Erro PDV 9200 - Procedure ImprimeCupom - Selecionar tabela Empresa ", e);
+  }
   try {
     d.itens = LerItensDoPedido(banco_, venda.NumeroPedido);
   } catch (const db::DatabaseError& e) {
+    if (e.IsConnectionLost()) throw;
     Falha("Erro PDV 69 - Ocorreu um erro ao Selecionar Produtos e Itens!",
           "Erro PDV 69 - Ocorreu um erro ao Selecionar Produtos e Itens - procedure ImprimeCupom!", e);
   }
@@ -127,6 +134,7 @@ bool ImpressosVenda::ImprimeCupomEscPos(const VendaAtual& venda) {
       if (p->CODCLIENTE) codCliente = p->CODCLIENTE;
     }
   } catch (const db::DatabaseError& e) {
+    if (e.IsConnectionLost()) throw;
     Falha("Erro PDV 9201 - Ocorreu um erro ao Selecionar tabela Pedidos!",
           "Erro PDV 9201 - Procedure ImprimeCupom - Selecionar tabela Pedidos ", e);
   }
@@ -134,6 +142,7 @@ bool ImpressosVenda::ImprimeCupomEscPos(const VendaAtual& venda) {
     try {
       if (auto c = LerCliente(banco_, *codCliente)) d.nomeCliente = c->NOME;
     } catch (const db::DatabaseError& e) {
+      if (e.IsConnectionLost()) throw;
       Falha("Erro PDV 9202 - Ocorreu um erro ao Selecionar tabela Clientes!",
             "Erro PDV 9202 - Procedure ImprimeCupom - Selecionar tabela Clientes ", e);
     }
@@ -141,6 +150,7 @@ bool ImpressosVenda::ImprimeCupomEscPos(const VendaAtual& venda) {
   try {
     d.baixas = LerBaixasDoPedido(banco_, venda.NumeroPedido);
   } catch (const db::DatabaseError& e) {
+    if (e.IsConnectionLost()) throw;
     Falha("Erro PDV 9203 - Ocorreu um erro ao Selecionar tabela Titulos!",
           "Erro PDV 9203 - Procedure ImprimeCupom - Selecionar tabela Titulos ", e);
   }

@@ -5,6 +5,8 @@
 // and carry the same figures as the note of an identical sale issued straight away.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "ConferenciaNota.h"
 #include "EmissaoTeste.h"
 #include "VendasDosCaminhos.h"
@@ -212,8 +214,8 @@ TEST_F(ReenvioDepoisDeFalha, ContingenciaNaoAssinadaDepoisDeUmEnvioSemResposta) 
 }
 
 // The database connection cut while the reprint screen's resend is under way (the note signed and kept, then
-// authorised): the screen is told the order was not sent, without the engine's text; once connected again the
-// recovery stores that same note, and the authority holds one.
+// authorised): the screen is told without the engine's text; once connected again the recovery stores that same
+// note, and the authority holds one.
 TEST_F(ReenvioDepoisDeFalha, ConexaoPerdidaNoReenvioEDitaSemOTextoDoBancoEARecuperacaoGuardaANota) {
   const int pedido = GravaVendaDoCaminho(Db(), FormaDesconto::DoPedido);
   ComPassos([this](const char* passo) {
@@ -233,6 +235,44 @@ TEST_F(ReenvioDepoisDeFalha, ConexaoPerdidaNoReenvioEDitaSemOTextoDoBancoEARecup
   EXPECT_EQ(LePedido(Db(), pedido).STATUS, "ENVIADA");
   EXPECT_EQ(ConfereNota(pedido), "");
 }
+
+// The database connection cut during the reprint screen's resend at `passo`: before the note is kept (nothing sent)
+// or once it is kept (then sent and authorised, the answer not recorded). The screen is told what is known of that
+// moment, never the engine's text, and sending again once connected records one authorised note under the number
+// the first attempt took.
+class ConexaoPerdidaNoReenvio : public ReenvioDepoisDeFalha {
+ protected:
+  void CortaEmEEnviaDeNovo(const std::string& passo, bool autoridadeConsultada) {
+    const int pedido = GravaVendaDoCaminho(Db(), FormaDesconto::DoPedido);
+    ComPassos([this, passo](const char* p) {
+      if (passo == p) testsupport::CortaAsOutrasConexoes(banco->Params());
+    });
+    const ResultadoEmissao r = retransmissao->ReenviaPedido(pedido);
+    EXPECT_EQ(r.desfecho, Desfecho::Pendente);
+    EXPECT_EQ(r.mensagem.rfind("Erro PDV 21008 - ", 0), 0u) << r.mensagem;
+    EXPECT_EQ(r.mensagem.find("connection"), std::string::npos) << r.mensagem;
+    // The authority holds what the message says it may.
+    EXPECT_EQ(servicos.Autorizadas(), autoridadeConsultada ? 1 : 0);
+    EXPECT_EQ(r.mensagem.find("pode ter sido autorizada") != std::string::npos, autoridadeConsultada) << r.mensagem;
+    EXPECT_EQ(r.mensagem.find("não foi enviado") != std::string::npos, !autoridadeConsultada) << r.mensagem;
+
+    Db().Disconnect();
+    Db().Connect(banco->Params());
+    ComPassos({});
+    std::set<std::int64_t> numeros;
+    for (const RegistroEmissao& t : Emissor().Jornal().DoPedido(pedido)) numeros.insert(t.numero);
+    ASSERT_EQ(numeros.size(), 1u) << "the first attempt took one number";
+    const ResultadoEmissao reenvio = retransmissao->ReenviaPedido(pedido);
+    ConfereUmaNotaAutorizada(pedido, reenvio);
+    EXPECT_EQ(LePedido(Db(), pedido).NRONOTA, *numeros.begin());
+    for (const RegistroEmissao& t : Emissor().Jornal().DoPedido(pedido))
+      EXPECT_EQ(t.numero, *numeros.begin()) << "a second number for the sale";
+  }
+};
+
+TEST_F(ConexaoPerdidaNoReenvio, AntesDeGuardarANotaDizQueNaoFoiEnviada) { CortaEmEEnviaDeNovo("montada", false); }
+
+TEST_F(ConexaoPerdidaNoReenvio, DepoisDoEnvioDizQuePodeTerSidoAutorizada) { CortaEmEEnviaDeNovo("assinada", true); }
 
 INSTANTIATE_TEST_SUITE_P(Caminhos, CaminhosDaNota, ::testing::ValuesIn(Caminhos()), [](const auto& info) {
   return std::string(info.param.nome) + "_" + NomeForma(info.param.forma);

@@ -10,6 +10,7 @@
 #include "printer-double/EscPosDecoder.h"
 #include "printer-double/PrinterDouble.h"
 #include "sale/printouts/CupomPedido.h"
+#include "tests/support/CortaConexoes.h"
 #include "tests/support/VendaGravadaPelaConclusao.h"
 #include "tests/support/caminhos/Caminhos.h"
 
@@ -173,6 +174,24 @@ TEST_F(OrderReceipt, FailedQueriesAreShownAndTheReceiptGoesOnWithWhatItHas) {
   const std::string cupom = Job(0);
   EXPECT_NE(cupom.find("PEDIDO: 00001234"), std::string::npos);
   EXPECT_EQ(cupom.find("DATA.:"), std::string::npos);
+}
+
+// The connection cut once the sale is stored, before its receipt reads the shop, the order, its lines, its customer
+// and its titles: the lost connection is handed on as it is, for the sale screen's notice, with no box of the
+// engine's text and nothing sent to the printer.
+TEST_F(OrderReceipt, ALostConnectionInTheReadsIsHandedOnWithNoBoxAndNothingPrinted) {
+  VendaAtual venda;
+  venda.NumeroPedido = kPedido;
+  venda.cod_cliente = kCliente;
+  testsupport::CortaAsOutrasConexoes(banco->Params());
+  try {
+    Impressos().ImprimeCupom(venda);
+    ADD_FAILURE() << "the lost connection was not met";
+  } catch (const db::DatabaseError& e) {
+    EXPECT_TRUE(e.IsConnectionLost()) << e.what();
+  }
+  EXPECT_TRUE(avisos.mensagens.empty()) << avisos.mensagens.front();
+  EXPECT_TRUE(impressora.Trabalhos().empty());
 }
 
 TEST_F(OrderReceipt, CutReplacesTheFileOfTheFilePort) {

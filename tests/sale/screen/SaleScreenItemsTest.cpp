@@ -8,6 +8,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
+#include "tests/support/CortaConexoes.h"
 #include "tests/support/FormularioDeVenda.h"
 
 #include <gtest/gtest.h>
@@ -272,6 +273,34 @@ TEST_F(SaleScreenItemsTest, KitIngredientRowsFollowHowTheSaleEnds) {
     EXPECT_EQ(form->DbItens->model()->rowCount(), 0);
     form.reset();
   }
+}
+
+// A sale finished without NFC-e whose order receipt meets a lost connection in its reads: stored by then, it leaves
+// the screen all the same, and the loss is the notice's when the command ends (no box of the engine's text).
+TEST_F(SaleScreenItemsTest, ASaleWithoutNFCeLeavesTheScreenWhenItsReceiptMeetsALostConnection) {
+  sale::ServicosDaVenda servicos;
+  bool leu = false;
+  servicos.ReciboPedido = [&](sale::VendaNaTela&) {
+    morvela::testsupport::CortaAsOutrasConexoes(base.params());
+    leu = true;
+    db::Query q(base.db());
+    q.SQL.Add("select NOME from TEMPRESA");
+    q.Open();
+  };
+  form = std::make_unique<morvela::testsupport::FormularioDeVenda>(base.db(), std::move(servicos));
+  form->recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
+  form->NumeroSerieCertificado = "123";
+  form->show();
+  form->FormKeyDown(Qt::Key_F1, Qt::NoModifier);
+  const int pedido = form->Venda.NumeroPedido();
+  ASSERT_GT(pedido, 0);
+  registra(produto(1).codbarras);
+  ASSERT_EQ(form->DbItens->model()->rowCount(), 1);
+  EXPECT_NO_THROW(form->ConcluiVendaSemNFCe());
+  EXPECT_TRUE(leu) << "the receipt was not asked for";
+  EXPECT_EQ(form->DbItens->model()->rowCount(), 0);
+  EXPECT_NE(form->Venda.NumeroPedido(), pedido);
+  for (const QString& m : script.messages()) EXPECT_FALSE(m.contains("connection")) << m.toStdString();
 }
 
 }  // namespace
