@@ -102,12 +102,18 @@ std::string Texto(db::Database& d, const std::string& sql) {
   return q.Eof() || q.Fields(0).IsNull() ? std::string("<null>") : q.Fields(0).AsString();
 }
 
-// The gauge's steps of each stage, in order.
+// The gauge's steps of each stage, in order, and each stage's label.
 class Passos : public AcompanhamentoCarga {
  public:
-  void InicioEtapa(const std::string&, std::int64_t) override { etapas.emplace_back(); }
+  void InicioEtapa(const std::string& rotulo, std::int64_t) override {
+    etapas.emplace_back();
+    rotulos.push_back(rotulo);
+  }
   void Linha(std::int64_t feitas, std::int64_t) override { etapas.back().push_back(feitas); }
+  void FimEtapa() override { ++fins; }
   std::vector<std::vector<std::int64_t>> etapas;
+  std::vector<std::string> rotulos;
+  int fins = 0;
 };
 
 TEST(CargaTabelas, LoadsTheProductsOfThePriceListWithThisBranchsStock) {
@@ -121,6 +127,13 @@ TEST(CargaTabelas, LoadsTheProductsOfThePriceListWithThisBranchsStock) {
   // The blocked and the inactive product move neither the gauge nor the count.
   ASSERT_FALSE(passos.etapas.empty());
   EXPECT_EQ(passos.etapas[0], (std::vector<std::int64_t>{1, 2, 3, 4}));
+  // Every stage is shown in its turn, each row read and not skipped moving its gauge by one.
+  EXPECT_EQ(passos.rotulos,
+            (std::vector<std::string>{"Aguarde, Carregando tabela Produtos", "Aguarde, Carregando tabela Clientes",
+                                      "Aguarde, Carregando tabela Vendedores", "Aguarde, Carregando tabela GRUPO",
+                                      "Aguarde, Carregando tabela SUBGRUPO"}));
+  EXPECT_EQ(passos.etapas, (std::vector<std::vector<std::int64_t>>{{1, 2, 3, 4}, {1, 2}, {1}, {1, 2}, {1}}));
+  EXPECT_EQ(passos.fins, 5);
   EXPECT_TRUE(r.etapas[0].errosLinha.empty());  // no duplicate rows from the other branch or size
 
   EXPECT_EQ(Texto(b.T(), "SELECT LIST(CODIGO, ',') FROM (SELECT CODIGO FROM PRODUTOS ORDER BY CODIGO)"), "1,2,3,4");
