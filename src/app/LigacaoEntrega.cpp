@@ -11,6 +11,7 @@
 #include "customers/pesquisa/TFRM_PESQUISA_CLIENTE.h"
 #include "nfce/reprint/DetalhesPedido.h"
 #include "nfce/reprint/form/TFRM_Consulta_Venda_Pedidos.h"
+#include "platform/db/ConexaoPerdida.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
 #include "sale/VendaNaTela.h"
@@ -47,6 +48,7 @@ void AbreConsulta(sale::VendaNaTela& form, db::Database& banco, const std::share
     try {
       textos = nfce::reprint::TextosDoDetalhe(nfce::reprint::LeDetalhesPedido(banco, pedido), false);
     } catch (const std::exception& e) {
+      db::RepassaConexaoPerdida(e);
       MostraEntrega(std::string("Erro PDV 22312 - Consulta Tele Entrega - Falha ao ler os detalhes do pedido! ") +
                     e.what());
       return;
@@ -58,6 +60,7 @@ void AbreConsulta(sale::VendaNaTela& form, db::Database& banco, const std::share
     if (impressos) impressos->ReimprimeTeleEntrega(form, pedido);
   };
   tela.showModal();
+  tela.LevantaConexaoPerdida();
 }
 
 // The delivery the form recorded as the open sale keeps it; the state is the chosen city's, else
@@ -180,6 +183,8 @@ void Spd_tele_entregaClick(sale::VendaNaTela& form, db::Database& banco,
     dono = &tela;
     tela.ConsultaTeleEntrega = [&form, &banco, impressos, t = &tela] { AbreConsulta(form, banco, impressos, t); };
     tela.showModal();
+    // A lost connection closed the form: nothing of it reaches the sale, and the sale form's notice reconnects.
+    tela.LevantaConexaoPerdida();
   } catch (const db::DatabaseError& e) {
     if (e.IsConnectionLost()) throw;
     MostraEntrega(std::string("Erro PDV 22303 - Tele Entrega - Falha na Tele Entrega do pedido! ") + e.what());

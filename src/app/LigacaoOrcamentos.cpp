@@ -149,6 +149,8 @@ void CarregaPedido(sale::VendaNaTela& f, db::Database& banco) {
     orc::PesquisaOrcamentos modelo(banco, MostraELoga);
     orc::TFRM_Pesquisa_Pedidos tela(modelo, db::DatePart(db::AgoraLocal()), f.Janela());
     tela.showModal();
+    // A lost connection closed the search with nothing marked: the sale form's notice reconnects.
+    tela.LevantaConexaoPerdida();
     if (tela.Contador() > 0) marcados = modelo.Marcados();
   }
   if (!marcados.empty()) {

@@ -49,6 +49,8 @@ std::optional<Recebimento> PelaContaCorrente(sale::VendaNaTela& form, db::Databa
   customers::receber::ContaCorrenteCliente modelo(banco, std::move(i));
   customers::receber::TFRM_Contas_Receber tela(modelo, form.Janela());
   tela.showModal();
+  // A lost connection closed the screen: nothing of it reaches the sale, and the sale form's notice reconnects.
+  tela.LevantaConexaoPerdida();
   if (tela.Vl_Receber() <= Currency() || !tela.Cliente()) return std::nullopt;
   return Recebimento{tela.Vl_Receber(), *tela.Cliente(), {}};
 }
@@ -117,7 +119,9 @@ std::optional<Recebimento> PelaListagem(sale::VendaNaTela& form, db::Database& b
       ImprimeTitulo(banco, empresa, p);
     };
     tela.FormShow();
+    tela.LevantaConexaoPerdida();  // met by the first read, the list is not shown
     tela.showModal();
+    tela.LevantaConexaoPerdida();
     entrega = modelo.Entrega();
   }
   if (!entrega || entrega->Vl_Receber.IsZero()) return std::nullopt;

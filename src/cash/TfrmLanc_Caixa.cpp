@@ -177,6 +177,10 @@ void TfrmLanc_Caixa::BtFinalizaClick() {
     reject();
     return;
   } catch (const std::exception& e) {
+    if (GuardaConexaoPerdida(e)) {
+      reject();  // stored or not, it is read again once reconnected
+      return;
+    }
     MostraELoga("Erro PDV 20801 - Lançamento Caixa - Falha ao gravar o lançamento no Caixa: " +
                 QString::fromUtf8(e.what()));
     return;
@@ -215,8 +219,16 @@ void TfrmLanc_Caixa::ImprimeComprovantes(int copias) {
     EnviaComprovantes(saida, d, copias, contexto_.EndImpressora, contexto_.Preview_LanCaixa);
   } catch (const std::exception& e) {
     // The entry is stored; only its receipt failed.
+    if (GuardaConexaoPerdida(e)) return;
     MostraELoga("Erro PDV 20802 - Lançamento Caixa - Falha ao imprimir o comprovante: " + QString::fromUtf8(e.what()));
   }
+}
+
+bool TfrmLanc_Caixa::GuardaConexaoPerdida(const std::exception& e) {
+  const auto* d = dynamic_cast<const db::DatabaseError*>(&e);
+  if (!d || !d->IsConnectionLost()) return false;
+  conexaoPerdida_ = *d;
+  return true;
 }
 
 bool TfrmLanc_Caixa::previewKey(QKeyEvent& e) {

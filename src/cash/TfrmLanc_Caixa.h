@@ -6,10 +6,12 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "cash/LancamentoCaixa.h"
 #include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/print/report/SaidaRelatorios.h"
 #include "platform/ui/Form.h"
 
@@ -39,7 +41,9 @@ class TfrmLanc_Caixa : public ui::Form {
   Q_OBJECT
 
  public:
-  // Reads the payment kinds and the accounts of the kind's list; throws db::DatabaseError.
+  // Reads the payment kinds and the accounts of the kind's list; throws db::DatabaseError. A lost connection met by its
+  // write closes it with nothing stored by it; one met by the receipt of an entry stored leaves it closing as stored.
+  // Either is no box of its own: LevantaConexaoPerdida() raises it for its opener.
   TfrmLanc_Caixa(db::Database& banco, const TipoLancamento& tipo, char operacao, ContextoLancamento contexto,
                  QWidget* parent = nullptr);
 
@@ -64,6 +68,10 @@ class TfrmLanc_Caixa : public ui::Form {
   void BtCancelarClick();
   void ImprimeComprovantes(int copias);
   static bool MensagemConfirmacao(const QString& pergunta);
+  // Raises the lost connection the dialog met (nothing when it met none).
+  void LevantaConexaoPerdida() const {
+    if (conexaoPerdida_) throw *conexaoPerdida_;
+  }
 
  protected:
   bool previewKey(QKeyEvent& e) override;
@@ -72,6 +80,8 @@ class TfrmLanc_Caixa : public ui::Form {
 
  private:
   db::DateTime Agora() const;
+  // True, the error kept for LevantaConexaoPerdida, when `e` is a lost connection.
+  bool GuardaConexaoPerdida(const std::exception& e);
 
   db::Database& banco_;
   TipoLancamento tipo_;
@@ -79,6 +89,7 @@ class TfrmLanc_Caixa : public ui::Form {
   std::vector<EspecieLista> especies_;
   std::vector<ContaLista> contas_;
   bool gravando_ = false;
+  std::optional<db::DatabaseError> conexaoPerdida_;
 };
 
 }  // namespace morvela::cash

@@ -219,6 +219,12 @@ void TfrmMenuFiscal::CarregaOpcao(const QString& Tipo, const QString& Operacao) 
     return;
   }
   dialogo->showModal();
+  // A lost connection the entry met closes the menu too, for the sale form's notice.
+  try {
+    dialogo->LevantaConexaoPerdida();
+  } catch (const db::DatabaseError& e) {
+    EntregaConexaoPerdida(e);
+  }
 }
 
 void TfrmMenuFiscal::BtFechamentoClick() {

@@ -4,7 +4,8 @@
 // fee, its one TELE_ENTREGA row is stored, and both copies of the delivery note are printed.
 // A sale whose delivery was recorded and which is then cancelled leaves no delivery. A program
 // killed with SIGKILL after the delivery and the promoter were recorded restores the sale with both
-// at the next start, and it completes with one delivery and the fee counted once.
+// at the next start, and it completes with one delivery and the fee counted once. A connection lost while the delivery
+// form or a screen it opens reads or writes closes them for the sale form's one notice, and the sale goes on.
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
 #include "tests/support/ConclusaoDeTeste.h"
@@ -28,6 +29,7 @@
 #include "sale/TfrmPDV.h"
 #include "sale/vendedor/TfrmLocalizarVendedor.h"
 #include "shell/startup/Programa.h"
+#include "tests/support/CortaConexoes.h"
 #include "tests/support/ProcessoFilho.h"
 #include "tests/support/RoteiroVenda.h"
 
@@ -432,6 +434,152 @@ TEST_F(ProgramaEntrega, ARestoredSaleCompletesWithItsDeliveryAndPromoter) {
     EXPECT_NE(t.find("100,00"), std::string::npos) << t;
   }
 }
+
+// Where the connection is cut on the road of the delivery: before the form opens (its lookups meet it), at "Gravar"
+// (the delivery's number drawn), in the customer search of "Cliente F3" (as it opens, its list read; or once open, at
+// the search typed), at "Cadastrar Cliente" (the document's check), and in the delivery query (its list of the day).
+enum class CorteNaEntrega { Abertura, Gravar, PesquisaF3, BuscaF3, CadastrarCliente, Consulta };
+
+class EntregaSemConexao : public ProgramaEntrega, public ::testing::WithParamInterface<CorteNaEntrega> {};
+
+// The cut met: no message (none with the engine's text, none of the step's own), the sale form's notice once, and
+// after [Reconectar] the sale still open with its two items; the delivery then opened again and recorded, the sale
+// paid: one delivery row for the order, the fee counted once, and no customer written by the step the cut broke.
+TEST_P(EntregaSemConexao, ClosesTheScreensForTheSaleFormsNoticeAndTheSaleGoesOn) {
+  const CorteNaEntrega corte = GetParam();
+  auto corta = [this] { testsupport::CortaAsOutrasConexoes(demo->params()); };
+  std::string clientesAntes;
+  {
+    db::Database banco;
+    banco.Connect(demo->params());
+    clientesAntes = Linhas(banco, "select count(*) from CLIENTES");
+  }
+
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  testsupport::EntraComoCaixa(script);
+  int pedido = 0, pedidoDepois = 0, itensDepois = -1;
+  bool abertaDepois = false, entregaDepois = true;
+  QString numero, taxa, troco, saldo;
+  script.onModal([&](QDialog& f) {
+    auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
+    pedido = pdv.Venda.NumeroPedido();
+    testsupport::Escaneia(pdv, codigos);
+    if (corte == CorteNaEntrega::Abertura) corta();
+    pdv.Spd_tele_entrega->click();  // meets the cut; the notice reconnects
+    abertaDepois = pdv.Venda.Aberta();
+    pedidoDepois = pdv.Venda.NumeroPedido();
+    itensDepois = pdv.QuantidadeItens();
+    entregaDepois = pdv.Venda.Entrega.has_value();
+    pdv.Spd_tele_entrega->click();  // opened again: the delivery recorded
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+  });
+  if (corte != CorteNaEntrega::Abertura)
+    script.onModal([&](QDialog& f) {
+      auto& tela = dynamic_cast<customers::entrega::TFRM_TELE_ENTREGA&>(f);
+      switch (corte) {
+        case CorteNaEntrega::Gravar:
+          tela.Btn_Novo->click();
+          QTest::keyClick(&tela, Qt::Key_F3);
+          tela.RxDB_Especie->setCurrentIndex(1);
+          emit tela.RxDB_Especie->activated(1);
+          corta();
+          tela.Btn_Gravar->click();
+          break;
+        case CorteNaEntrega::PesquisaF3:
+          tela.Btn_Novo->click();
+          corta();
+          QTest::keyClick(&tela, Qt::Key_F3);
+          break;
+        case CorteNaEntrega::BuscaF3:
+          tela.Btn_Novo->click();
+          QTest::keyClick(&tela, Qt::Key_F3);
+          break;
+        case CorteNaEntrega::CadastrarCliente:
+          tela.Btn_Novo->click();
+          QTest::keyClicks(tela.Edt_Cliente, "JOANA DA ENTREGA");
+          QTest::keyClicks(tela.Edt_CPF_CNPJ, "11144477735");
+          corta();
+          tela.Rxbtn_Cadastrar_Cliente->click();
+          break;
+        case CorteNaEntrega::Consulta:
+          corta();
+          tela.Btn_Consulta->click();
+          break;
+        case CorteNaEntrega::Abertura: break;
+      }
+    });
+  if (corte == CorteNaEntrega::Gravar)  // the customer found by her CPF and selected before the cut
+    script.onModal([](QDialog& f) {
+      auto& pesquisa = dynamic_cast<customers::TFRM_PESQUISA_CLIENTE&>(f);
+      QTest::keyClicks(pesquisa.Edt_cliente, "52998224725");
+      QTest::keyClick(pesquisa.Edt_cliente, Qt::Key_Return);
+      QTest::keyClick(pesquisa.Edt_cliente, Qt::Key_F5);
+    });
+  // The search closes itself on the cut, at its opening or at Enter: the loss leaves no key or show event (the
+  // modal loop could not carry it), and it reaches the notice once the search is closed.
+  bool pesquisaFechada = false;
+  if (corte == CorteNaEntrega::PesquisaF3)
+    script.onModal([&](QDialog& f) {
+      EXPECT_NE(dynamic_cast<customers::TFRM_PESQUISA_CLIENTE*>(&f), nullptr) << f.metaObject()->className();
+      pesquisaFechada = !f.isVisible() && f.result() == QDialog::Rejected;
+    });
+  if (corte == CorteNaEntrega::BuscaF3)
+    script.onModal([&](QDialog& f) {
+      auto& pesquisa = dynamic_cast<customers::TFRM_PESQUISA_CLIENTE&>(f);
+      QTest::keyClicks(pesquisa.Edt_cliente, "52998224725");
+      corta();
+      try {
+        QTest::keyClick(pesquisa.Edt_cliente, Qt::Key_Return);
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << "the search's Enter let the loss out of its key event: " << e.what();
+        throw;
+      }
+      pesquisaFechada = !f.isVisible() && f.result() == QDialog::Rejected;
+    });
+  int avisos = 0;
+  script.onModal([&](QDialog& f) {
+    ++avisos;
+    EXPECT_STREQ(f.metaObject()->className(), "morvela::sale::TFormAvisoPerdaConexao");
+    if (auto* b = f.findChild<QPushButton*>("BtnReconectar")) b->click();
+  });
+  RegistraEntrega(script, numero, taxa, troco);
+  testsupport::PagaEmDinheiro(script, "100", &saldo);
+  script.answerConfirm(true);  // close the register
+
+  EXPECT_EQ(RodaPrograma(home, locks), 0);
+  EXPECT_TRUE(script.scriptUsed()) << script.modalForms().join("|").toStdString() << " / "
+                                   << script.messages().join("|").toStdString();
+  EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
+  EXPECT_EQ(avisos, 1);
+  if (corte == CorteNaEntrega::PesquisaF3 || corte == CorteNaEntrega::BuscaF3) EXPECT_TRUE(pesquisaFechada);
+  EXPECT_TRUE(abertaDepois);
+  EXPECT_EQ(pedidoDepois, pedido);
+  EXPECT_EQ(itensDepois, 2);
+  EXPECT_FALSE(entregaDepois) << "nothing of the broken delivery reached the sale";
+  EXPECT_EQ(taxa, "7,50");
+
+  db::Database banco;
+  banco.Connect(demo->params());
+  const std::string n = std::to_string(pedido);
+  EXPECT_EQ(Linhas(banco, "select ID_TELE, PED_CODIGO, VALOR_TELE from TELE_ENTREGA"),
+            numero.toStdString() + ":" + n + ":7.50 ");
+  EXPECT_EQ(Linhas(banco, "select TX_SERVICO, FATURADO from PEDIDOS where NUMERO = " + n), "7.50:S ");
+  EXPECT_EQ(Linhas(banco, "select count(*) from CLIENTES"), clientesAntes);
+}
+
+std::string NomeDoCorte(const ::testing::TestParamInfo<CorteNaEntrega>& i) {
+  static const char* const nomes[] = {"Abertura", "Gravar", "PesquisaF3", "BuscaF3", "CadastrarCliente", "Consulta"};
+  return nomes[static_cast<int>(i.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Cortes, EntregaSemConexao,
+                         ::testing::Values(CorteNaEntrega::Abertura, CorteNaEntrega::Gravar, CorteNaEntrega::PesquisaF3,
+                                           CorteNaEntrega::BuscaF3, CorteNaEntrega::CadastrarCliente,
+                                           CorteNaEntrega::Consulta),
+                         NomeDoCorte);
 
 }  // namespace
 }  // namespace programa_entrega_test

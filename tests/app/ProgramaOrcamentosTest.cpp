@@ -1,10 +1,12 @@
 // The whole program offscreen with the demo quotes: [F12] rings a marked quote into the sale (an
 // invoiced one is refused), "Vendedor" sets the promoter, [F4] in cash completes the sale and the
 // quote is invoiced by it; a quote rung into a sale that is cancelled stays open; a quote still
-// being edited is rung only when the operator says so.
+// being edited is rung only when the operator says so. A connection lost while the search reads closes it for the sale
+// form's one notice, with nothing rung.
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
 #include "tests/support/ConclusaoDeTeste.h"
+#include "tests/support/CortaConexoes.h"
 #include "tests/support/LinhasConsulta.h"
 #include "tests/support/ProgramaDeTeste.h"
 #include "tests/support/RoteiroVenda.h"
@@ -286,6 +288,81 @@ TEST(ProgramaOrcamentos, AQuoteStillBeingEditedIsRungOnlyWhenTheOperatorSaysSo) 
   for (const ui::DialogCall& c : script.calls())
     if (c.kind == ui::DialogCall::Kind::Confirm && c.text == pergunta) ++perguntas;
   EXPECT_EQ(perguntas, 2);
+}
+
+// Where the connection is cut on the road of [F12]: before the search opens (the day's quotes read), at a search typed
+// (Enter in its edit), and at a quote clicked (its items read).
+enum class CorteNoOrcamento { Abertura, Pesquisa, Clique };
+
+// The cut met: no message, the sale form's notice once, nothing of a quote in the sale; after [Reconectar] the sale is
+// still open under its number, [F12] loads quote 1001 and the sale paid invoices it once.
+TEST(ProgramaOrcamentos, ALostConnectionInTheQuoteSearchClosesItForTheSaleFormsNotice) {
+  for (const CorteNoOrcamento corte :
+       {CorteNoOrcamento::Abertura, CorteNoOrcamento::Pesquisa, CorteNoOrcamento::Clique}) {
+    SCOPED_TRACE(static_cast<int>(corte));
+    Demo demo;
+    auto corta = [&] { testsupport::CortaAsOutrasConexoes(demo.banco->params()); };
+    ui::ScriptedDialogs script;
+    ui::ScopedDialogs scope{script};
+    Entra(script, "CAIXA", "1234");
+    int pedido = 0, pedidoDepois = 0, itensDepois = -1, itensFim = -1;
+    bool abertaDepois = false;
+    script.onModal([&](QDialog& f) {
+      auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
+      pedido = pdv.Venda.NumeroPedido();
+      if (corte == CorteNoOrcamento::Abertura) corta();
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F12);  // meets the cut; the notice reconnects
+      abertaDepois = pdv.Venda.Aberta();
+      pedidoDepois = pdv.Venda.NumeroPedido();
+      itensDepois = pdv.QuantidadeItens();
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F12);  // the search again: 1001 loaded
+      itensFim = pdv.QuantidadeItens();
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+    });
+    if (corte != CorteNoOrcamento::Abertura)
+      script.onModal([&](QDialog& f) {
+        auto& tela = dynamic_cast<customers::orcamentos::TFRM_Pesquisa_Pedidos&>(f);
+        if (corte == CorteNoOrcamento::Pesquisa) {
+          QTest::keyClicks(tela.Edt_Pesquisa, "1001");
+          corta();
+          QTest::keyClick(tela.Edt_Pesquisa, Qt::Key_Return);
+        } else {
+          corta();
+          emit tela.DBGrid_Orcamentos->cellClicked(0, 0);
+        }
+        EXPECT_FALSE(tela.isVisible()) << "the search closed on the cut";
+      });
+    int avisos = 0;
+    script.onModal([&](QDialog& f) {
+      ++avisos;
+      EXPECT_STREQ(f.metaObject()->className(), "morvela::sale::TFormAvisoPerdaConexao");
+      if (auto* b = f.findChild<QPushButton*>("BtnReconectar")) b->click();
+    });
+    MarcaOrcamentos(script, {1001});
+    script.onModal([](QDialog& f) {
+      auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
+      testsupport::DigitaDinheiro(tela, "50");
+      QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
+    });
+    script.answerConfirm(true);  // close the register
+
+    EXPECT_EQ(RodaPrograma(demo.home, demo.locks), 0);
+    EXPECT_TRUE(script.scriptUsed()) << script.modalForms().join("|").toStdString();
+    EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
+    EXPECT_EQ(avisos, 1);
+    EXPECT_TRUE(abertaDepois);
+    EXPECT_EQ(pedidoDepois, pedido);
+    EXPECT_EQ(itensDepois, 0) << "nothing of a quote was rung";
+    EXPECT_EQ(itensFim, 2);
+
+    db::Database banco;
+    banco.Connect(demo.banco->params());
+    const std::string n = std::to_string(pedido);
+    EXPECT_EQ(Linhas(banco, "select FATURADO, NROPED from ORCAMENTO where ID_ORCAMENTO = 1001"), "S:" + n + " ");
+    EXPECT_EQ(Linhas(banco, "select ORCAMENTO, NUM_ORC, VL_TOTAL from PEDIDOS where NUMERO = " + n), "S:1001:36.80 ");
+  }
 }
 
 }  // namespace

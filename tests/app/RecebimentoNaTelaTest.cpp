@@ -1,16 +1,19 @@
 // What a cashier sees of a receipt of titles: the receivables list lies within the display at every width the till
 // runs at, with the "Sel." column in sight at 1024 pixels; the receipt's line "PAGAMENTO DE BOLETO" shows in the
-// sale screen's banner as an entered product does.
+// sale screen's banner as an entered product does. A connection lost inside the receipt's screens closes them.
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
 
 #include "app/LigacaoReceber.h"
 #include "cash/TfrmMenuFiscal.h"
 #include "customers/receber/ListagemContasReceber.h"
+#include "customers/receber/TFRM_Contas_Receber.h"
 #include "customers/receber/TFrm_Listagem_Contas_Receber.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
+#include "tests/support/CortaConexoes.h"
 #include "tests/support/FormularioDeVenda.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 using namespace morvela;
 
@@ -120,6 +124,74 @@ TEST(RecebimentoNaTela, TheReceiptsLineShowsInTheBannerAsAProductLineDoes) {
     EXPECT_TRUE(form.Edt_Qtd->text().isEmpty());
     EXPECT_EQ(form.Totvenda(), antes + recebimento.VALOR_TOTAL);
     EXPECT_EQ(form.Edt_Total_venda->text().toStdString(), form.Totvenda().FormatBR(2));
+    ui::resetTermination();
+  }
+}
+
+// The connection cut inside the receipt's screens: the titles list's "Cliente" (the customer search it opens reads its
+// list), the current account's search by a CPF,
+// and a customer clicked in the current account's list (its debits read). The screen closes itself on the cut (no
+// event of it carries the loss out), no message is shown (none with the engine's text, none saying nothing was found),
+// the loss leaves the menu's entry for the sale form's notice, and nothing reaches the sale.
+TEST(RecebimentoNaTela, ALostConnectionInsideTheReceiptsScreensClosesThemWithNothingReceived) {
+  enum class Corte { ClienteDosTitulos, BuscaNaContaCorrente, ClienteDaContaCorrente };
+  for (const Corte corte : {Corte::ClienteDosTitulos, Corte::BuscaNaContaCorrente, Corte::ClienteDaContaCorrente}) {
+    SCOPED_TRACE(static_cast<int>(corte));
+    ui::resetTermination();
+    shelltest::ShellTestDatabase demo{shelltest::ShellTestDatabase::Content::Demo};
+    demo.db().ExecuteImmediate(std::string("update TBCONFIGURACOES set TIPO_CR = '") +
+                               (corte == Corte::ClienteDosTitulos ? "T" : "C") + "'");
+    demo.db().Commit();
+    demo.db().Disconnect();
+    db::Database banco;
+    banco.Connect(demo.params());
+    ui::ScriptedDialogs script;
+    ui::ScopedDialogs scope{script};
+    testsupport::FormularioDeVenda form(banco);
+    form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
+    form.NumeroSerieCertificado = "ABC";  // no certificate notice
+    form.SB_IniciaVendaClick();
+    ASSERT_TRUE(form.Venda.Aberta());
+    form.Entrada().ProcessaProduto(1);
+    ASSERT_EQ(form.QuantidadeItens(), 1);
+
+    cash::GanchosMenuFiscal menu;
+    app::LigaReceber(form, banco, menu);
+    auto corta = [&] { testsupport::CortaAsOutrasConexoes(demo.params()); };
+    bool fechada = false;
+    script.onModal([&](QDialog& f) {
+      if (corte == Corte::ClienteDosTitulos) {
+        auto& lista = dynamic_cast<customers::receber::TFrm_Listagem_Contas_Receber&>(f);
+        corta();
+        lista.Rxbtn_Cliente->click();
+      } else {
+        auto& conta = dynamic_cast<customers::receber::TFRM_Contas_Receber&>(f);
+        corta();
+        if (corte == Corte::BuscaNaContaCorrente) {
+          QTest::keyClicks(conta.EdtCpfCnpj, "52998224725");
+          QTest::keyClick(conta.EdtCpfCnpj, Qt::Key_Return);
+        } else {
+          emit conta.DBGrid2->cellClicked(0, 0);
+        }
+      }
+      fechada = !f.isVisible() && f.result() == QDialog::Rejected;
+    });
+    bool pesquisaFechada = corte != Corte::ClienteDosTitulos;
+    if (corte == Corte::ClienteDosTitulos)
+      script.onModal([&](QDialog& f) { pesquisaFechada = !f.isVisible() && f.result() == QDialog::Rejected; });
+    bool perdida = false;
+    try {
+      menu.ReceberClientes("1");
+    } catch (const db::DatabaseError& e) {
+      perdida = e.IsConnectionLost();
+    }
+    EXPECT_TRUE(script.scriptUsed()) << script.modalForms().join("|").toStdString();
+    EXPECT_TRUE(fechada) << "the screen closed itself on the cut";
+    EXPECT_TRUE(pesquisaFechada) << "the customer search closed itself on the cut";
+    EXPECT_TRUE(perdida) << "the loss left the entry for the sale form's notice";
+    EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
+    EXPECT_EQ(form.QuantidadeItens(), 1) << "nothing was received into the sale";
+    EXPECT_FALSE(form.Venda.Marcas.Pagamento_boleto);
     ui::resetTermination();
   }
 }

@@ -188,6 +188,48 @@ TEST_F(Menu, LostConnectionInAnActionClosesTheMenuAndIsHandedOn) {
   EXPECT_TRUE(perdida);
 }
 
+// The cash entry's write meets a lost connection: no "Erro PDV 20801" box with the engine's text, the entry dialog and
+// the menu close, the loss is handed on, and the entry was not stored.
+TEST_F(Menu, LostConnectionAtTheCashEntrysWriteClosesItAndTheMenuWithNothingStored) {
+  shelltest::ShellTestDatabase outra;
+  CadastrosBasicos(outra.db());
+  ui::ScriptedDialogs dialogos;
+  ui::ScopedDialogs instalados{dialogos};
+  bool fechado = false;
+  {
+    CorteDeConexao corte(outra.params(), outra.db());
+    TfrmMenuFiscal menu(outra.db(), Contexto(), {});
+    menu.show();
+    dialogos.onModal([&](QDialog& f) {
+      auto& d = dynamic_cast<TfrmLanc_Caixa&>(f);
+      QTest::keyClicks(d.Edt_valor, "100");
+      d.DBMemo1->setPlainText("Troco do dia");
+      corte.Corta();
+      d.BtFinaliza->click();
+      fechado = !d.isVisible() && d.result() == QDialog::Rejected;
+    });
+    dialogos.answerConfirm(true);  // "Confirma o valor ..."
+    menu.CarregaOpcao("Saldo Inicial", "C");
+    EXPECT_TRUE(dialogos.scriptUsed()) << dialogos.modalForms().join("|").toStdString();
+    EXPECT_TRUE(fechado) << "the entry dialog closed on the cut";
+    EXPECT_FALSE(menu.isVisible());
+    EXPECT_EQ(dialogos.messages(), QStringList{});
+    bool perdida = false;
+    try {
+      menu.LevantaConexaoPerdida();
+    } catch (const db::DatabaseError& e) {
+      perdida = e.IsConnectionLost();
+    }
+    EXPECT_TRUE(perdida);
+  }
+  db::Database banco;
+  banco.Connect(outra.params());
+  db::Query q(banco);
+  q.SQL.Add("select count(*) from CAIXA");
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsInteger(), 0);
+}
+
 // The whole road: [F11] on the sale form opens the menu, the permission check meets a lost connection,
 // and the sale form's connection-lost notice opens (its reconnection is the data module's).
 TEST_F(Menu, LostConnectionInTheMenuReachesTheSaleFormsNotice) {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "customers/identificacao/ClientesDb.h"
+#include "platform/db/ConexaoPerdida.h"
 #include "platform/types/DocumentNumbers.h"
 #include "platform/types/TextEncoding.h"
 #include "platform/types/ValorDigitado.h"
@@ -70,6 +71,8 @@ void ModeloTeleEntrega::mostra(const std::string& t) const {
 }
 
 void ModeloTeleEntrega::falha(const std::string& mostrada, const std::string& logada, const std::exception& e) const {
+  // A lost connection is no failure of the step: it goes on, the step left where it stopped, for the form to close on.
+  db::RepassaConexaoPerdida(e);
   mostra(mostrada + e.what());
   log(logada + e.what());
 }

@@ -3,7 +3,9 @@
 // courier's or the typed fee, the payment kind, the cash handed over and the change, and the one
 // delivery of the order. "Gravar" records the delivery on the model (its number drawn at once);
 // the TELE_ENTREGA row itself is written by the sale's completion, in the sale's unit of work, so
-// a sale abandoned leaves no delivery behind and an order never carries two.
+// a sale abandoned leaves no delivery behind and an order never carries two. A lost connection met by any step is no
+// failure of it: no message, the step ends where it stopped and the db::DatabaseError goes on to the caller (the form
+// closes on it with nothing handed to the sale).
 //
 //   ModeloTeleEntrega m(banco, venda, interacao);
 //   m.Abre();                         // lookups; a delivery already recorded for the order comes back
@@ -79,8 +81,8 @@ class ModeloTeleEntrega {
  public:
   ModeloTeleEntrega(db::Database& banco, VendaParaEntrega venda, InteracaoTeleEntrega interacao);
 
-  // Showing: the lookups, each on its own (a failure is shown and logged, the next still runs);
-  // a delivery recorded earlier for the order is shown as recorded.
+  // Showing: the lookups, each on its own (a failure is shown and logged, the next still runs; a lost connection
+  // ends it); a delivery recorded earlier for the order is shown as recorded.
   void Abre();
 
   EstadoTeleEntrega Estado() const noexcept { return estado_; }

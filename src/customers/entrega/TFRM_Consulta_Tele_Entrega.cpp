@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "platform/db/ConexaoPerdida.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/WidgetHelpers.h"
@@ -98,25 +99,36 @@ TFRM_Consulta_Tele_Entrega::TFRM_Consulta_Tele_Entrega(ConsultaTeleEntrega& cons
   for (QPushButton* b : {Btn_Pesquisar, Btn_Cancelar, Btn_Imprimir, Btn_Excluir, Btn_Sair}) botoes->addWidget(b);
   raiz->addLayout(botoes);
 
-  connect(Btn_Pesquisar, &QPushButton::clicked, this, &TFRM_Consulta_Tele_Entrega::PesquisarClick);
-  connect(Btn_Cancelar, &QPushButton::clicked, this, &TFRM_Consulta_Tele_Entrega::CancelarClick);
-  connect(Btn_Imprimir, &QPushButton::clicked, this, &TFRM_Consulta_Tele_Entrega::ImprimirClick);
-  connect(Btn_Excluir, &QPushButton::clicked, this, &TFRM_Consulta_Tele_Entrega::ExcluirClick);
+  connect(Btn_Pesquisar, &QPushButton::clicked, this, [this] { executa([this] { PesquisarClick(); }); });
+  connect(Btn_Cancelar, &QPushButton::clicked, this, [this] { executa([this] { CancelarClick(); }); });
+  connect(Btn_Imprimir, &QPushButton::clicked, this, [this] { executa([this] { ImprimirClick(); }); });
+  connect(Btn_Excluir, &QPushButton::clicked, this, [this] { executa([this] { ExcluirClick(); }); });
   connect(Btn_Sair, &QPushButton::clicked, this, &QDialog::accept);
-  connect(Edt_Pesquisa, &QLineEdit::returnPressed, this, &TFRM_Consulta_Tele_Entrega::PesquisarClick);
+  connect(Edt_Pesquisa, &QLineEdit::returnPressed, this, [this] { executa([this] { PesquisarClick(); }); });
   connect(DBGrid_Tele, &QTableWidget::currentCellChanged, this,
           [this](int linha, int, int, int) { consulta_.Seleciona(linha); });
   connect(DBGrid_Tele, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
     QMenu menu(this);
     QAction* detalhes = menu.addAction("Consulta Itens Detalhe Tele Entrega");
-    if (menu.exec(DBGrid_Tele->viewport()->mapToGlobal(p)) == detalhes) DetalhesClick();
+    if (menu.exec(DBGrid_Tele->viewport()->mapToGlobal(p)) == detalhes) executa([this] { DetalhesClick(); });
   });
   functionKeys().bind(Qt::Key_Escape, [this] { Btn_Sair->click(); });
   resizeWithinScreen(QSize(1100, 560));
   Mostra();
 }
 
+void TFRM_Consulta_Tele_Entrega::executa(const std::function<void()>& passo) {
+  try {
+    passo();
+  } catch (const db::DatabaseError& e) {
+    if (!e.IsConnectionLost()) throw;
+    conexaoPerdida_ = e;
+    reject();
+  }
+}
+
 void TFRM_Consulta_Tele_Entrega::falha(const std::exception& e) {
+  db::RepassaConexaoPerdida(e);
   const std::string t =
       std::string("Erro PDV 22310 - Consulta Tele Entrega - Falha ao ler as Tele Entregas! ") + e.what();
   shell::GeraLog(t);
@@ -162,6 +174,7 @@ void TFRM_Consulta_Tele_Entrega::ExcluirClick() {
     consulta_.CancelaAtual();
     shell::GeraLog("Tele Entrega nº " + std::to_string(id) + " cancelada");
   } catch (const std::exception& e) {
+    db::RepassaConexaoPerdida(e);
     const std::string t =
         std::string("Erro PDV 22311 - Consulta Tele Entrega - Falha ao cancelar a Tele Entrega! ") + e.what();
     shell::GeraLog(t);

@@ -1,12 +1,16 @@
 #pragma once
 // The delivery query ("Sistema PDV - Consulta Tele Entrega"): renders ConsultaTeleEntrega, asks
-// before cancelling, and hands the order details and the reprint to the wiring.
+// before cancelling, and hands the order details and the reprint to the wiring. A lost connection met by any of its
+// steps closes it; LevantaConexaoPerdida() raises it again for the sale form's notice (one met as it opens leaves the
+// constructor as it is).
 //
 // Include as: #include "customers/entrega/TFRM_Consulta_Tele_Entrega.h"
 
 #include <functional>
+#include <optional>
 
 #include "customers/entrega/ConsultaTeleEntrega.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/ui/Form.h"
 
 class QDateEdit;
@@ -27,6 +31,11 @@ class TFRM_Consulta_Tele_Entrega : public ui::Form {
   std::function<void(std::int32_t pedido)> DetalhesPedido;
   // The delivery note of an order.
   std::function<void(std::int32_t pedido)> ImprimeTeleEntrega;
+
+  // Raises the lost connection the query closed on (nothing when it closed otherwise).
+  void LevantaConexaoPerdida() const {
+    if (conexaoPerdida_) throw *conexaoPerdida_;
+  }
 
   QLineEdit* Edt_Pesquisa;
   QLineEdit* Edt_Data_Inicial;  // dd/mm/yyyy, empty: none
@@ -51,8 +60,11 @@ class TFRM_Consulta_Tele_Entrega : public ui::Form {
 
  private:
   void falha(const std::exception& e);
+  // Runs a step of the query: a lost connection it meets closes the query, kept for LevantaConexaoPerdida.
+  void executa(const std::function<void()>& passo);
 
   ConsultaTeleEntrega& consulta_;
+  std::optional<db::DatabaseError> conexaoPerdida_;
 };
 
 }  // namespace morvela::customers::entrega

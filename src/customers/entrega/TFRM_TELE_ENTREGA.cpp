@@ -417,9 +417,24 @@ void TFRM_TELE_ENTREGA::EnderecoDoubleClick(int linha) {
   Renderiza();
 }
 
+void TFRM_TELE_ENTREGA::executa(const std::function<void()>& passo) {
+  try {
+    passo();
+  } catch (const db::DatabaseError& e) {
+    if (!e.IsConnectionLost()) throw;
+    conexaoPerdida_ = e;
+    Timer1->stop();
+    reject();
+  }
+}
+
 void TFRM_TELE_ENTREGA::Comando(ComandoTeleEntrega acao) {
   const QPushButton* b = ui::BotaoDaAcao(*this, TabelaBotoesTeleEntrega(), acao);
   if (!b || !b->isEnabled()) return;
+  executa([this, acao] { ExecutaComando(acao); });
+}
+
+void TFRM_TELE_ENTREGA::ExecutaComando(ComandoTeleEntrega acao) {
   switch (acao) {
     case ComandoTeleEntrega::Novo: NovoClick(); break;
     case ComandoTeleEntrega::Cliente: ClienteClick(); break;

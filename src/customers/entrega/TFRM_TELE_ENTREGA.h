@@ -1,14 +1,17 @@
 #pragma once
 // The delivery form ("Sistema PDV - Tele Entrega"): renders ModeloTeleEntrega and forwards its
 // buttons, lookups and keys there: each button and its key through one command (TeclasTeleEntrega.h), Enter
-// through the fields. The sale screen reads the model after the form closes.
+// through the fields. The sale screen reads the model after the form closes. A lost connection met by any of its steps
+// closes it; LevantaConexaoPerdida() raises it again for the sale form's notice.
 //
 // Include as: #include "customers/entrega/TFRM_TELE_ENTREGA.h"
 
 #include <functional>
+#include <optional>
 
 #include "customers/entrega/ModeloTeleEntrega.h"
 #include "customers/entrega/TeclasTeleEntrega.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/ui/Form.h"
 
 class QComboBox;
@@ -30,6 +33,10 @@ class TFRM_TELE_ENTREGA : public ui::Form {
   std::function<void()> ConsultaTeleEntrega;
 
   ModeloTeleEntrega& Modelo() noexcept { return modelo_; }
+  // Raises the lost connection the form closed on (nothing when it closed otherwise).
+  void LevantaConexaoPerdida() const {
+    if (conexaoPerdida_) throw *conexaoPerdida_;
+  }
 
   QLineEdit* Edt_cod_tele;
   QLabel* Lb_Data;
@@ -88,10 +95,14 @@ class TFRM_TELE_ENTREGA : public ui::Form {
   bool previewKey(QKeyEvent& e) override;
 
  private:
+  // Runs a step of the form: a lost connection it meets closes the form, kept for LevantaConexaoPerdida.
+  void executa(const std::function<void()>& passo);
+  void ExecutaComando(ComandoTeleEntrega acao);
   void focaPedido();
   void ligaCampo(QLineEdit* e, std::string CamposTeleEntrega::*campo);
 
   ModeloTeleEntrega& modelo_;
+  std::optional<db::DatabaseError> conexaoPerdida_;
 };
 
 }  // namespace morvela::customers::entrega

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/db/ConexaoPerdida.h"
 #include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 
@@ -129,6 +130,7 @@ void PesquisaOrcamentos::executa(const Consulta& c) {
     for (; !q.Eof(); q.Next()) lista_.push_back(LeLinha(q));
   } catch (const std::exception& e) {
     lista_.clear();
+    db::RepassaConexaoPerdida(e);
     if (falha_)
       falha_(std::string("Erro 468 - Pesquisa Orçamentos - Ocorreu um erro ao Carregar tabela Orçamento do PDV!") +
              e.what());
@@ -208,6 +210,7 @@ std::vector<ItemOrcamento> PesquisaOrcamentos::Itens(std::size_t linha) const {
       itens.push_back(i);
     }
   } catch (const std::exception& e) {
+    db::RepassaConexaoPerdida(e);
     itens.clear();
     if (falha_)
       falha_(

@@ -72,7 +72,8 @@ enum class ColunaOrcamento {
 // The quotes of ORCAMENTO with COD_ORCAMENTO's lines, read through one connection.
 class PesquisaOrcamentos {
  public:
-  // `falha` shows and logs a failed read (the text already holds the failure's text).
+  // `falha` shows and logs a failed read (the text already holds the failure's text); a lost connection is no failed
+  // read: it leaves as the db::DatabaseError it is.
   PesquisaOrcamentos(db::Database& banco, std::function<void(const std::string&)> falha);
 
   // On showing and "Cancelar": the quotes of `hoje` by number ascending.

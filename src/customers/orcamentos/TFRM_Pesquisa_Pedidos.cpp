@@ -162,12 +162,13 @@ TFRM_Pesquisa_Pedidos::TFRM_Pesquisa_Pedidos(PesquisaOrcamentos& modelo, db::Dat
     connect(findChild<QPushButton*>(linha.nome), &QPushButton::clicked, this,
             [this, acao = linha.acao] { Comando(acao); });
   connect(Chk_Selecionar_Todos, &QCheckBox::clicked, this, [this](bool m) { SelecionarTodosClick(m); });
-  connect(DBGrid_Orcamentos, &QTableWidget::cellClicked, this, [this](int linha, int) { GradeClick(linha); });
+  connect(DBGrid_Orcamentos, &QTableWidget::cellClicked, this,
+          [this](int linha, int) { executa([this, linha] { GradeClick(linha); }); });
   connect(DBGrid_Orcamentos, &QTableWidget::currentCellChanged, this, [this](int linha, int, int, int) {
-    if (!mostrando_) mostraItens(linha);
+    if (!mostrando_) executa([this, linha] { mostraItens(linha); });
   });
   connect(DBGrid_Orcamentos->horizontalHeader(), &QHeaderView::sectionClicked, this,
-          [this](int coluna) { TituloClick(coluna); });
+          [this](int coluna) { executa([this, coluna] { TituloClick(coluna); }); });
 
   // Tab leaves the list for the next control (arrows move inside it): search, list, then the buttons.
   DBGrid_Orcamentos->setTabKeyNavigation(false);
@@ -314,9 +315,24 @@ void TFRM_Pesquisa_Pedidos::SelecionarTodosClick(bool marcado) {
   mostraMarcas();
 }
 
+void TFRM_Pesquisa_Pedidos::executa(const std::function<void()>& passo) {
+  try {
+    passo();
+  } catch (const db::DatabaseError& e) {
+    if (!e.IsConnectionLost()) throw;
+    conexaoPerdida_ = e;
+    modelo_.DesmarcaTodos();
+    reject();
+  }
+}
+
 void TFRM_Pesquisa_Pedidos::Comando(ComandoPesquisaOrcamentos acao) {
   const QPushButton* b = ui::BotaoDaAcao(*this, TabelaBotoesPesquisaOrcamentos(), acao);
   if (!b || !b->isEnabled()) return;
+  executa([this, acao] { ExecutaComando(acao); });
+}
+
+void TFRM_Pesquisa_Pedidos::ExecutaComando(ComandoPesquisaOrcamentos acao) {
   switch (acao) {
     case ComandoPesquisaOrcamentos::Pesquisar: PesquisarClick(); break;
     case ComandoPesquisaOrcamentos::Selecionar: SelecionarClick(); break;
@@ -334,7 +350,7 @@ bool TFRM_Pesquisa_Pedidos::previewKey(QKeyEvent& e) {
       return true;
     }
   if (enter && Edt_Pesquisa->hasFocus()) {
-    PesquisarClick();
+    executa([this] { PesquisarClick(); });
     return true;
   }
   if (enter && Edt_Data_Inicial->hasFocus()) {

@@ -2,12 +2,18 @@
 // The quote search ("Sistema PDV - Pesquisa Orçamentos"): renders PesquisaOrcamentos and forwards
 // its buttons, keys and grid clicks there, each button and its key through one command (TeclasPesquisaOrcamentos.h).
 // "Selecionar" closes it with the marks kept; "Sair - Esc"
-// closes it with no quote marked, so leaving never loads anything.
+// closes it with no quote marked, so leaving never loads anything. A lost connection met by any of its steps closes it
+// with no quote marked; LevantaConexaoPerdida() raises it again for the sale form's notice (one met as it opens leaves
+// the constructor as it is).
 //
 // Include as: #include "customers/orcamentos/TFRM_Pesquisa_Pedidos.h"
 
+#include <functional>
+#include <optional>
+
 #include "customers/orcamentos/PesquisaOrcamentos.h"
 #include "customers/orcamentos/TeclasPesquisaOrcamentos.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/DateTypes.h"
 #include "platform/ui/Form.h"
 
@@ -29,6 +35,10 @@ class TFRM_Pesquisa_Pedidos : public ui::Form {
   PesquisaOrcamentos& Modelo() noexcept { return modelo_; }
   // Contador of the marks the sale receives (0 after "Sair - Esc").
   int Contador() const { return modelo_.Contador(); }
+  // Raises the lost connection the search closed on (nothing when it closed otherwise).
+  void LevantaConexaoPerdida() const {
+    if (conexaoPerdida_) throw *conexaoPerdida_;
+  }
 
   QLineEdit* Edt_Pesquisa;
   QLineEdit* Edt_Data_Inicial;
@@ -59,6 +69,10 @@ class TFRM_Pesquisa_Pedidos : public ui::Form {
   bool previewKey(QKeyEvent& e) override;
 
  private:
+  // Runs a step of the search: a lost connection it meets closes the search with nothing marked, kept for
+  // LevantaConexaoPerdida.
+  void executa(const std::function<void()>& passo);
+  void ExecutaComando(ComandoPesquisaOrcamentos acao);
   void mostraLista();
   void mostraMarcas();
   void mostraItens(int linha);
@@ -66,6 +80,7 @@ class TFRM_Pesquisa_Pedidos : public ui::Form {
   PesquisaOrcamentos& modelo_;
   db::Date hoje_;
   bool mostrando_ = false;
+  std::optional<db::DatabaseError> conexaoPerdida_;
 };
 
 // A "dd/mm/aaaa" text as a date (nullopt when it is empty or not a valid date).

@@ -17,6 +17,7 @@ std::optional<ClienteEscolhido> AbrePesquisaCliente(db::Database& banco, QWidget
     opcoes.CadastroClientes = [&banco](QWidget* pesquisa) { return AbreCadastroCliente(banco, pesquisa); };
     TFRM_PESQUISA_CLIENTE pesquisa(banco, std::move(opcoes), dono);
     pesquisa.showModal();
+    pesquisa.LevantaConexaoPerdida();
     escolhido = pesquisa.Escolhido();
   });
   return escolhido;

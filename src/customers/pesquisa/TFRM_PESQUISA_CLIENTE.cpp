@@ -67,16 +67,34 @@ TFRM_PESQUISA_CLIENTE::TFRM_PESQUISA_CLIENTE(db::Database& banco, Opcoes opcoes,
 TFRM_PESQUISA_CLIENTE::~TFRM_PESQUISA_CLIENTE() = default;
 
 bool TFRM_PESQUISA_CLIENTE::protegido(const char* erro, const std::function<void()>& passo) {
-  return registro::PassoProtegido(opcoes_.log, erro, passo);
+  bool feito = false;
+  return retemConexaoPerdida([&] { feito = registro::PassoProtegido(opcoes_.log, erro, passo); }) && feito;
+}
+
+bool TFRM_PESQUISA_CLIENTE::retemConexaoPerdida(const std::function<void()>& passo) {
+  try {
+    passo();
+    return true;
+  } catch (const db::DatabaseError& e) {
+    if (!e.IsConnectionLost()) throw;
+    conexaoPerdida_ = e;
+    if (mostrando_)
+      QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+    else
+      reject();
+    return false;
+  }
 }
 
 void TFRM_PESQUISA_CLIENTE::showEvent(QShowEvent* e) {
   ui::Form::showEvent(e);
   if (!aberto_) {
     aberto_ = true;
-    if (protegido("Erro PDV 22001 - Pesquisa de clientes - Falha ao abrir a lista de clientes! ",
-                  [this] { modelo_.Abre(); }))
-      mostraLinhas();
+    mostrando_ = true;
+    const bool leu = protegido("Erro PDV 22001 - Pesquisa de clientes - Falha ao abrir a lista de clientes! ",
+                               [this] { modelo_.Abre(); });
+    mostrando_ = false;
+    if (leu) mostraLinhas();
   }
   Edt_cliente->setFocus();
 }
@@ -112,7 +130,8 @@ void TFRM_PESQUISA_CLIENTE::Edt_clienteEnter() {
 
 void TFRM_PESQUISA_CLIENTE::Btn_CadastrarClick() {
   if (!opcoes_.CadastroClientes) return;
-  const std::optional<int> codigo = opcoes_.CadastroClientes(this);
+  std::optional<int> codigo;
+  if (!retemConexaoPerdida([&] { codigo = opcoes_.CadastroClientes(this); })) return;
   if (!codigo) return;  // closed without a save: the search stays open
   bool achou = false;
   if (!protegido("Erro PDV 22003 - Pesquisa de clientes - Falha ao ler o cliente cadastrado! ",

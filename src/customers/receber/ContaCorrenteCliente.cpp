@@ -5,6 +5,7 @@
 
 #include "customers/identificacao/ClientesDb.h"
 #include "customers/identificacao/PesquisaCliente.h"
+#include "platform/db/ConexaoPerdida.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/types/Digits.h"
 #include "platform/types/DocumentNumbers.h"
@@ -63,6 +64,8 @@ db::DateTime ContaCorrenteCliente::agora() const {
 }
 
 void ContaCorrenteCliente::falha(const std::string& texto, const std::exception& e) const {
+  // A lost connection is no failure of the step: it goes on, the step left where it stopped, for the form to close on.
+  db::RepassaConexaoPerdida(e);
   if (interacao_.Mensagem) interacao_.Mensagem(texto + e.what());
 }
 
@@ -118,7 +121,8 @@ bool ContaCorrenteCliente::Pesquisa(const std::string& digitado) {
           vazio = "A Busca não retornou nenhum Cliente";
           break;
       }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      db::RepassaConexaoPerdida(e);
       porNome = true;  // a failing number search falls back to the name
     }
   }
@@ -126,7 +130,8 @@ bool ContaCorrenteCliente::Pesquisa(const std::string& digitado) {
     vazio = "Busca por Nome não retornou nenhum Cliente";
     try {
       achados = Contendo(banco_, ColunaCliente::NOME, texto);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      db::RepassaConexaoPerdida(e);
       achados.clear();
     }
   }

@@ -58,31 +58,34 @@ TFRM_Contas_Receber::TFRM_Contas_Receber(ContaCorrenteCliente& modelo, QWidget* 
   Rxbtn_receber = botao("Rxbtn_receber", "Rec.Total");
   btn_Cancelar = botao("btn_Cancelar", "Cancelar");
   Rxbtn_sair = botao("Rxbtn_sair", "Sair - Esc");
-  connect(Rxbtn_primeiro, &QPushButton::clicked, this, [this] { Rxbtn_primeiroClick(); });
-  connect(Rxbtn_voltar, &QPushButton::clicked, this, [this] { Rxbtn_voltarClick(); });
-  connect(Rxbtn_avancar, &QPushButton::clicked, this, [this] { Rxbtn_avancarClick(); });
-  connect(Rxbtn_ultimo, &QPushButton::clicked, this, [this] { Rxbtn_ultimoClick(); });
-  connect(Rxbtn_Juros, &QPushButton::clicked, this, [this] { Rxbtn_JurosClick(); });
-  connect(Rxbtn_Parcial, &QPushButton::clicked, this, [this] { Rxbtn_ParcialClick(); });
-  connect(Rxbtn_receber, &QPushButton::clicked, this, [this] { Rxbtn_receberClick(); });
-  connect(btn_Cancelar, &QPushButton::clicked, this, [this] { btn_CancelarClick(); });
-  connect(Rxbtn_sair, &QPushButton::clicked, this, [this] { Rxbtn_sairClick(); });
+  connect(Rxbtn_primeiro, &QPushButton::clicked, this, [this] { executa([this] { Rxbtn_primeiroClick(); }); });
+  connect(Rxbtn_voltar, &QPushButton::clicked, this, [this] { executa([this] { Rxbtn_voltarClick(); }); });
+  connect(Rxbtn_avancar, &QPushButton::clicked, this, [this] { executa([this] { Rxbtn_avancarClick(); }); });
+  connect(Rxbtn_ultimo, &QPushButton::clicked, this, [this] { executa([this] { Rxbtn_ultimoClick(); }); });
+  connect(Rxbtn_Juros, &QPushButton::clicked, this, [this] { executa([this] { Rxbtn_JurosClick(); }); });
+  connect(Rxbtn_Parcial, &QPushButton::clicked, this, [this] { executa([this] { Rxbtn_ParcialClick(); }); });
+  connect(Rxbtn_receber, &QPushButton::clicked, this, [this] { executa([this] { Rxbtn_receberClick(); }); });
+  connect(btn_Cancelar, &QPushButton::clicked, this, [this] { executa([this] { btn_CancelarClick(); }); });
+  connect(Rxbtn_sair, &QPushButton::clicked, this, [this] { executa([this] { Rxbtn_sairClick(); }); });
 
   DBGrid2 = ui::newRowGrid(this, "DBGrid2", {QString::fromUtf8("Código"), "Nome"});
   DBGrid2->setToolTip("Duplo click ou (F3) seleciona cliente");
   DBGrid2->setColumnWidth(0, 80);
   connect(DBGrid2, &QTableWidget::cellClicked, this, [this](int linha, int) {
-    modelo_.EscolheCliente(linha);
-    renderiza();
+    executa([this, linha] {
+      modelo_.EscolheCliente(linha);
+      renderiza();
+    });
   });
   DBGrid3 = ui::newRowGrid(this, "DBGrid3", {"Pedido", "Nota", "Data Venda", "Vecto", "R$ Total", "R$ Juros", "Tipo"});
   // Purchase detail: the current debit's items are read as it changes; a double click shows them
   // with the order's payments.
   connect(DBGrid3, &QTableWidget::currentCellChanged, this, [this](int linha, int, int anterior, int) {
-    if (linha != anterior) modelo_.MudaDebito(linha);
+    if (linha != anterior) executa([this, linha] { modelo_.MudaDebito(linha); });
   });
   connect(DBGrid3, &QTableWidget::cellDoubleClicked, this, [this](int linha, int) {
-    const auto detalhe = modelo_.DetalheDoDebito(linha);
+    std::optional<ContaCorrenteCliente::DetalheCompra> detalhe;
+    executa([&] { detalhe = modelo_.DetalheDoDebito(linha); });
     if (!detalhe) return;
     QString texto = QString::fromUtf8("Produtos do pedido:\n");
     for (const ItemCompra& i : detalhe->itens)
@@ -246,6 +249,16 @@ void TFRM_Contas_Receber::Rxbtn_sairClick() {
   reject();
 }
 
+void TFRM_Contas_Receber::executa(const std::function<void()>& passo) {
+  try {
+    passo();
+  } catch (const db::DatabaseError& e) {
+    if (!e.IsConnectionLost()) throw;
+    conexaoPerdida_ = e;
+    reject();
+  }
+}
+
 bool TFRM_Contas_Receber::previewKey(QKeyEvent& e) {
   if (e.key() == Qt::Key_Escape) {
     Rxbtn_sairClick();
@@ -258,9 +271,11 @@ bool TFRM_Contas_Receber::eventFilter(QObject* watched, QEvent* event) {
   if (watched == EdtCpfCnpj && event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-      if (modelo_.Pesquisa(EdtCpfCnpj->text().trimmed().toStdString())) EdtCpfCnpj->clear();
-      renderiza();
-      EdtCpfCnpj->setFocus();
+      executa([this] {
+        if (modelo_.Pesquisa(EdtCpfCnpj->text().trimmed().toStdString())) EdtCpfCnpj->clear();
+        renderiza();
+        EdtCpfCnpj->setFocus();
+      });
       return true;
     }
   }

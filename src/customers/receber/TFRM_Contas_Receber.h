@@ -2,11 +2,15 @@
 // The current-account receipt screen "Sistema PDV - Módulo Retaguarda - Contas Receber Conta
 // Corrente" (no border, full screen): the customer search, the customer list, the account's
 // figures and debits, and the ways out. It renders ContaCorrenteCliente; the caller reads
-// Vl_Receber() and Cliente() after it closes.
+// Vl_Receber() and Cliente() after it closes. A lost connection met by any of its steps closes it;
+// LevantaConexaoPerdida() raises it again for the sale form's notice (one met as it opens leaves the constructor as it
+// is).
 
+#include <functional>
 #include <optional>
 
 #include "customers/receber/ContaCorrenteCliente.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/ui/Form.h"
 
 class QLabel;
@@ -25,6 +29,10 @@ class TFRM_Contas_Receber : public ui::Form {
   // What the caller reads after it closes: the amount (0: nothing to receive) and its customer.
   Currency Vl_Receber() const { return modelo_.Vl_Receber; }
   const std::optional<ClienteRecebimento>& Cliente() const { return modelo_.ClienteEntregue(); }
+  // Raises the lost connection the screen closed on (nothing when it closed otherwise).
+  void LevantaConexaoPerdida() const {
+    if (conexaoPerdida_) throw *conexaoPerdida_;
+  }
 
   QLineEdit* EdtCpfCnpj;
   QLabel* LbBloqueado;
@@ -61,8 +69,11 @@ class TFRM_Contas_Receber : public ui::Form {
 
  private:
   void renderiza();
+  // Runs a step of the screen: a lost connection it meets closes the screen, kept for LevantaConexaoPerdida.
+  void executa(const std::function<void()>& passo);
 
   ContaCorrenteCliente& modelo_;
+  std::optional<db::DatabaseError> conexaoPerdida_;
 };
 
 }  // namespace morvela::customers::receber

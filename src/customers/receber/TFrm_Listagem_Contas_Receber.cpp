@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "customers/receber/TextoTela.h"
+#include "platform/db/ConexaoPerdida.h"
 #include "platform/ui/BotaoDaAcao.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/RowsWithin.h"
@@ -216,15 +217,18 @@ TFrm_Listagem_Contas_Receber::TFrm_Listagem_Contas_Receber(ListagemContasReceber
     modelo_.Posiciona(linha);
     mostraNavegacao();
   });
-  connect(DbGrid_Titulos, &QTableWidget::cellClicked, this,
-          [this](int linha, int coluna) { DbGrid_TitulosCellClick(linha, coluna); });
+  connect(DbGrid_Titulos, &QTableWidget::cellClicked, this, [this](int linha, int coluna) {
+    retemConexaoPerdida([this, linha, coluna] { DbGrid_TitulosCellClick(linha, coluna); });
+  });
   connect(DbGrid_Titulos, &QTableWidget::cellDoubleClicked, this, [](int, int) {
     // "Selecionar" has no action of its own: the question is all the double click does.
     ui::Confirma("Deseja Abrir esta Conta", ui::RespostaPadrao::Sim);
   });
   connect(DbGrid_Titulos->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int coluna) {
-    modelo_.Ordena(kColunas[coluna].campo);
-    renderiza();
+    retemConexaoPerdida([this, coluna] {
+      modelo_.Ordena(kColunas[coluna].campo);
+      renderiza();
+    });
   });
 
   // The print panel of the current title.
@@ -311,15 +315,29 @@ void TFrm_Listagem_Contas_Receber::FormShow() {
   DbGrid_Titulos->setFocus();
 }
 
-void TFrm_Listagem_Contas_Receber::executa(const std::function<void()>& acao) {
+void TFrm_Listagem_Contas_Receber::retemConexaoPerdida(const std::function<void()>& passo) {
   try {
-    acao();
-  } catch (const std::exception& e) {
-    ui::dialogs().message(QString::fromUtf8("Erro PDV 22204 - Listagem de Contas Receber - Falha ao ler os títulos: ") +
-                              QString::fromUtf8(e.what()),
-                          {}, ui::MessageKind::Error);
+    passo();
+  } catch (const db::DatabaseError& e) {
+    if (!e.IsConnectionLost()) throw;
+    conexaoPerdida_ = e;
+    reject();
   }
-  renderiza();
+}
+
+void TFrm_Listagem_Contas_Receber::executa(const std::function<void()>& acao) {
+  retemConexaoPerdida([&] {
+    try {
+      acao();
+    } catch (const std::exception& e) {
+      db::RepassaConexaoPerdida(e);
+      ui::dialogs().message(
+          QString::fromUtf8("Erro PDV 22204 - Listagem de Contas Receber - Falha ao ler os títulos: ") +
+              QString::fromUtf8(e.what()),
+          {}, ui::MessageKind::Error);
+    }
+    renderiza();
+  });
 }
 
 void TFrm_Listagem_Contas_Receber::leDatas() {
@@ -414,10 +432,14 @@ void TFrm_Listagem_Contas_Receber::DbGrid_TitulosCellClick(int linha, int coluna
 }
 
 void TFrm_Listagem_Contas_Receber::Comando(ComandoListagemReceber acao) {
-  using C = ComandoListagemReceber;
   const QPushButton* b = ui::BotaoDaAcao(*this, TabelaBotoesListagemReceber(), acao);
   // A hidden button does nothing either ("Receber" without its permission).
   if (!b || !b->isEnabled() || b->isHidden()) return;
+  retemConexaoPerdida([this, acao] { ExecutaComando(acao); });
+}
+
+void TFrm_Listagem_Contas_Receber::ExecutaComando(ComandoListagemReceber acao) {
+  using C = ComandoListagemReceber;
   const auto navega = [this](int alvo) {
     const int n = static_cast<int>(modelo_.Linhas().size());
     if (n == 0) return;

@@ -3,13 +3,16 @@
 // the tool bar, the filter group, the customer and date panels, the four totals, the selection
 // bar, the title grid with its check column, and the print panel of the current title. It
 // renders ListagemContasReceber; the opener reads the model's Entrega() after it closes. By keys, Tab
-// reaches every button and the list, and Space on the list ticks or clears the highlighted title.
+// reaches every button and the list, and Space on the list ticks or clears the highlighted title. A lost connection met
+// by any of its steps closes it; LevantaConexaoPerdida() raises it again for the sale form's notice.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "customers/receber/ListagemContasReceber.h"
 #include "customers/receber/TeclasListagemReceber.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/ui/Form.h"
 
 class QButtonGroup;
@@ -48,6 +51,10 @@ class TFrm_Listagem_Contas_Receber : public ui::Form {
 
   // Shows the default view; call once before showModal().
   void FormShow();
+  // Raises the lost connection the list closed on (nothing when it closed otherwise).
+  void LevantaConexaoPerdida() const {
+    if (conexaoPerdida_) throw *conexaoPerdida_;
+  }
 
   QPushButton* Rxbtn_primeiro;
   QPushButton* Rxbtn_voltar;
@@ -107,9 +114,14 @@ class TFrm_Listagem_Contas_Receber : public ui::Form {
   void renderiza();
   void mostraNavegacao();
   void leDatas();
+  // Runs a step that reads the titles: a failure is shown; a lost connection closes the list (retemConexaoPerdida).
   void executa(const std::function<void()>& acao);
+  // Runs a step of the list: a lost connection it meets closes the list, kept for LevantaConexaoPerdida.
+  void retemConexaoPerdida(const std::function<void()>& passo);
+  void ExecutaComando(ComandoListagemReceber acao);
 
   ListagemContasReceber& modelo_;
+  std::optional<db::DatabaseError> conexaoPerdida_;
   bool renderizando_ = false;
   QList<QWidget*> barraBotoes_, barraSelecao_;
   QVBoxLayout* linhasBotoes_;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/db/DatabaseError.h"
+#include "platform/db/ConexaoPerdida.h"
 #include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
@@ -21,12 +21,6 @@ std::string Aparado(std::string t) {
 }
 
 bool Ean13Valido(const std::string& t) { return t.size() == 13 && docs::DigitoGTINConfere(t); }
-
-// A lost connection is no failure of the screen's step: it goes on, for the screen to close on and the sale form's
-// notice to reconnect (the step's message would show the engine's text over a connection that is gone).
-void RepassaConexaoPerdida(const std::exception& e) {
-  if (const auto* d = dynamic_cast<const db::DatabaseError*>(&e); d && d->IsConnectionLost()) throw *d;
-}
 
 }  // namespace
 
@@ -134,7 +128,7 @@ void ModeloComandas::SelecionaMesa(std::size_t indice) {
       itens.push_back(i);
     }
   } catch (const std::exception& e) {
-    RepassaConexaoPerdida(e);
+    db::RepassaConexaoPerdida(e);
     mensagem(std::string("Erro PDV 1320 - Ocorreu um erro ao selecionar a tabela mesa_itens!") + e.what());
   }
   CarregaItens(lida, std::move(itens));
@@ -310,7 +304,7 @@ bool ModeloComandas::Divide(std::size_t linha, int partes) {
       }
     });
   } catch (const std::exception& e) {
-    RepassaConexaoPerdida(e);
+    db::RepassaConexaoPerdida(e);
     mensagem(std::string("Falha ao Gravar os itens na base de dados, falha: ") + e.what());
     gravou = false;
   }
@@ -430,7 +424,7 @@ bool ModeloComandas::Libera() {
       itens.ExecSQL();
     });
   } catch (const std::exception& e) {
-    RepassaConexaoPerdida(e);
+    db::RepassaConexaoPerdida(e);
     if (!mesaApagada)
       mensagem(std::string(agora ? "Erro PDV 73 - Ocorreu um erro ao apagar a tabela Mesas!"
                                  : "Erro PDV 71 - Ocorreu um erro ao apagar a tabela mesas!") +
