@@ -9,6 +9,7 @@
 #include "fiscal/services/ValidadeCertificado.h"
 #include "nfce/ImpostoSomado.h"
 #include "payment/model/PagamentoDb.h"
+#include "platform/db/ConexaoPerdida.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DateTypes.h"
 #include "platform/types/Digits.h"

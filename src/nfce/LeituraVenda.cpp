@@ -1,7 +1,7 @@
 #include "nfce/LeituraVenda.h"
 
 #include "config/IniValues.h"
-#include "platform/db/DatabaseError.h"
+#include "platform/db/ConexaoPerdida.h"
 #include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 #include "platform/types/Digits.h"

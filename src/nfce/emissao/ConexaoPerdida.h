@@ -6,20 +6,11 @@
 //
 // Include as: #include "nfce/emissao/ConexaoPerdida.h"
 
-#include <exception>
-
-#include "platform/db/DatabaseError.h"
+#include "platform/db/ConexaoPerdida.h"
 
 namespace morvela::nfce {
 
-inline bool EConexaoPerdida(const std::exception& e) {
-  const auto* d = dynamic_cast<const db::DatabaseError*>(&e);
-  return d && d->IsConnectionLost();
-}
-
-// Throws `e` again when it is a lost connection.
-inline void RepassaConexaoPerdida(const std::exception& e) {
-  if (const auto* d = dynamic_cast<const db::DatabaseError*>(&e); d && d->IsConnectionLost()) throw *d;
-}
+using db::EConexaoPerdida;
+using db::RepassaConexaoPerdida;
 
 }  // namespace morvela::nfce

@@ -41,16 +41,4 @@ class DatabaseError : public std::runtime_error {
   std::vector<std::intptr_t> codes_;
 };
 
-// True when `e` is a lost connection.
-inline bool EConexaoPerdida(const std::exception& e) {
-  const auto* d = dynamic_cast<const DatabaseError*>(&e);
-  return d && d->IsConnectionLost();
-}
-
-// Throws `e` again, as it is, when it is a lost connection: no failure of the step that met it, it goes on to
-// the sale form's notice (a step's own message would show the engine's text instead).
-inline void RepassaConexaoPerdida(const std::exception& e) {
-  if (const auto* d = dynamic_cast<const DatabaseError*>(&e); d && d->IsConnectionLost()) throw *d;
-}
-
 }  // namespace morvela::db
