@@ -24,10 +24,11 @@ const std::vector<std::string>& IndicesRetirados() {
   // to be finished are found through IDX_EMISSAO_NFCE_PENDENTE, whose key stays the same from the number taken to
   // the outcome stored, where (TERMINAL, ETAPA) took a new key at each stage. The operator's closing finds the
   // open cash rows through IDX_CAIXA_TURNO (CTRL_FECHA first), as the shift's report does. No order is looked up
-  // by its day and status: the offline notes are found by status (IDX_PEDIDOS_STATUS_DATAPED) and the day's
-  // orders by day and terminal (IDX_PEDIDOS_SAIDA_PDV_OPER).
+  // by its day and status: the offline notes and those not sent are found by IDX_PEDIDOS_STATUS_PENDENTE, whose key
+  // an authorised note leaves as the open order had it, where (STATUS, DATAPED) took a new key at every sale's
+  // outcome; the day's orders by day and terminal (IDX_PEDIDOS_SAIDA_PDV_OPER, IDX_PEDIDOS_DATAPED_PDV).
   static const std::vector<std::string> nomes{"IDX_EMISSAO_NFCE_NOTA", "IDX_EMISSAO_NFCE_ETAPA", "IDX_CAIXA_OPERADOR",
-                                              "IDX_PEDIDOS_SAIDA_STATUS"};
+                                              "IDX_PEDIDOS_SAIDA_STATUS", "IDX_PEDIDOS_STATUS_DATAPED"};
   return nomes;
 }
 

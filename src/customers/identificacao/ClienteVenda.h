@@ -12,6 +12,11 @@
 
 namespace morvela::customers {
 
+// The register code an order carries when nobody was identified for its sale: the consumer's. The order is opened
+// with it (unless the shop names a default customer) and a sale completed without a customer stores it, so such a
+// sale never changes the order's customer.
+inline constexpr std::int32_t kCodigoConsumidor = 1;
+
 struct ClienteVenda {
   std::string documento;  // the CPF or CNPJ the sale carries (EdtCPF; "" when none; with or without separators)
   std::string codigo;     // CLIENTES.CODIGO (LbCod; "" without a register customer)

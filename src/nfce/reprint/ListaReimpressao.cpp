@@ -102,19 +102,23 @@ void PreencheTroco(db::Database& db, std::vector<LinhaReimpressao>& linhas) {
 
 }  // namespace
 
+std::string ConsultaDaLista(const RegraFiltro& regra) {
+  return std::string(
+             "Select P.NUMERO, P.NRONOTA, P.DATAPED, P.HORASAIDA, P.VL_TOTAL, P.STATUS, P.RECIBO, P.TX_SERVICO,\n"
+             "  P.CHAVEACESSO, P.CFOP, P.VL_DESCONTO, P.VL_PROD, P.MOTIVO, P.CODCLIENTE, P.CPF_CNPJ, P.PDV,\n"
+             "  P.FINALIDADE_NOTA\n"
+             "from PEDIDOS P\n"
+             "Where P.VL_TOTAL is not null and P.PDV = :PCODPDV and P.CODIGO_EMPRESA = :PCODEMP and\n"
+             "  P.DATAPED between :VarDataI and :VarDataF and P.EMITE_NFE = 'S' and\n  ") +
+         regra.condicao + "\nOrder by P.NUMERO desc";
+}
+
 std::vector<LinhaReimpressao> ConsultaLista(db::Database& db, const ParametrosLista& p) {
   const RegraFiltro& regra = RegraDe(p.filtro);
   std::vector<LinhaReimpressao> linhas;
   try {
     db::Query q(db);
-    q.SQL.Add("Select P.NUMERO, P.NRONOTA, P.DATAPED, P.HORASAIDA, P.VL_TOTAL, P.STATUS, P.RECIBO, P.TX_SERVICO,");
-    q.SQL.Add("  P.CHAVEACESSO, P.CFOP, P.VL_DESCONTO, P.VL_PROD, P.MOTIVO, P.CODCLIENTE, P.CPF_CNPJ, P.PDV,");
-    q.SQL.Add("  P.FINALIDADE_NOTA");
-    q.SQL.Add("from PEDIDOS P");
-    q.SQL.Add("Where P.VL_TOTAL is not null and P.PDV = :PCODPDV and P.CODIGO_EMPRESA = :PCODEMP and");
-    q.SQL.Add("  P.DATAPED between :VarDataI and :VarDataF and P.EMITE_NFE = 'S' and");
-    q.SQL.Add(std::string("  ") + regra.condicao);
-    q.SQL.Add("Order by P.NUMERO desc");
+    q.SQL.Add(ConsultaDaLista(regra));
     q.ParamByName("PCODPDV").AsInteger(p.pdv);
     q.ParamByName("PCODEMP").AsInteger(p.codigoEmpresa);
     q.ParamByName("VarDataI").AsDate(p.dataInicial);

@@ -56,6 +56,9 @@ std::int32_t NumeroTerminal(const std::string& EdPDV);
 // Runs the list query. Throws std::runtime_error with the filter's message
 // ("Erro 2396 - Falha Re-Impressão Cupom - Select Tabela Pedidos" + the text).
 std::vector<LinhaReimpressao> ConsultaLista(db::Database& db, const ParametrosLista& p);
+// The list's statement for one filter: the orders of a terminal and emitter between two days (the (DATAPED, PDV)
+// index), newest first.
+std::string ConsultaDaLista(const RegraFiltro& regra);
 
 // Index of the first row whose NUMERO, as text, begins with `digitado`
 // (nothing when the text is empty or no row matches).

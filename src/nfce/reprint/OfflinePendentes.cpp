@@ -28,6 +28,9 @@ std::vector<NotaOfflinePendente> Seleciona(db::Database& db, const std::int32_t*
 
 }  // namespace
 
+const char* const kStatusPendente =
+    "CASE WHEN STATUS IN ('', 'ENVIADA', 'PEDIDO', 'CANCELADA') THEN NULL ELSE STATUS END";
+
 std::string MotivoRecusaOffline(int cStat, const std::string& motivo) {
   std::string t = std::string(kPrefixoRecusaOffline) + std::to_string(cStat) + ": " + motivo;
   if (t.size() > 255) t.resize(255);
@@ -35,6 +38,17 @@ std::string MotivoRecusaOffline(int cStat, const std::string& motivo) {
 }
 
 bool RecusadaOffline(const std::string& motivoDoPedido) { return motivoDoPedido.rfind(kPrefixoRecusaOffline, 0) == 0; }
+
+std::string ConsultaNotasOffline(bool doTerminal) {
+  std::string sql =
+      "SELECT p.NUMERO, p.NRONOTA, p.DATAPED, p.DATASAIDA, p.HORASAIDA, p.CHAVEACESSO, p.MOTIVO,\n"
+      "  (SELECT MIN(COALESCE(o.CRIADA_EM, e.CRIADA_EM)) FROM EMISSAO_NFCE e\n"
+      "     LEFT JOIN EMISSAO_NFCE o ON o.ID = e.ID_ORIGEM\n"
+      "   WHERE e.NUM_PED = p.NUMERO AND e.TPEMIS = 9 AND e.ETAPA = 'CONTINGENCIA') AS EMITIDA\n";
+  sql += std::string("FROM PEDIDOS p WHERE (") + kStatusPendente + ") = :PSTATUS AND p.VL_TOTAL IS NOT NULL\n";
+  if (doTerminal) sql += "  AND p.PDV = :PCODPDV AND p.CODIGO_EMPRESA = :PCODEMP\n";
+  return sql + "ORDER BY p.NUMERO";
+}
 
 std::vector<NotaOfflinePendente> NotasOfflinePendentes(db::Database& db, std::int32_t pdv, std::int32_t codigoEmpresa) {
   return Seleciona(db, &pdv, &codigoEmpresa);
@@ -49,13 +63,7 @@ namespace {
 std::vector<NotaOfflinePendente> Seleciona(db::Database& db, const std::int32_t* pdv,
                                            const std::int32_t* codigoEmpresa) {
   db::Query q(db);
-  q.SQL.Add("SELECT p.NUMERO, p.NRONOTA, p.DATAPED, p.DATASAIDA, p.HORASAIDA, p.CHAVEACESSO, p.MOTIVO,");
-  q.SQL.Add("  (SELECT MIN(COALESCE(o.CRIADA_EM, e.CRIADA_EM)) FROM EMISSAO_NFCE e");
-  q.SQL.Add("     LEFT JOIN EMISSAO_NFCE o ON o.ID = e.ID_ORIGEM");
-  q.SQL.Add("   WHERE e.NUM_PED = p.NUMERO AND e.TPEMIS = 9 AND e.ETAPA = 'CONTINGENCIA') AS EMITIDA");
-  q.SQL.Add("FROM PEDIDOS p WHERE p.STATUS = :PSTATUS AND p.VL_TOTAL IS NOT NULL");
-  if (pdv) q.SQL.Add("  AND p.PDV = :PCODPDV AND p.CODIGO_EMPRESA = :PCODEMP");
-  q.SQL.Add("ORDER BY p.NUMERO");
+  q.SQL.Add(ConsultaNotasOffline(pdv != nullptr));
   q.ParamByName("PSTATUS").AsString("OFFLINE");
   if (pdv) {
     q.ParamByName("PCODPDV").AsInteger(*pdv);

@@ -16,6 +16,11 @@
 
 namespace morvela::nfce::reprint {
 
+// The order's STATUS when it is looked up by it ('OFFLINE', 'NÃO ENVIADA', ...), null while the order is open or
+// waiting for its note and in the statuses most orders end in ('ENVIADA', 'PEDIDO', 'CANCELADA'): the key of
+// IDX_PEDIDOS_STATUS_PENDENTE (db/schema), which a query reads only when it filters by this very expression.
+extern const char* const kStatusPendente;
+
 struct NotaOfflinePendente {
   std::int32_t NUMERO = 0;
   std::int64_t NRONOTA = 0;
@@ -32,6 +37,9 @@ std::vector<NotaOfflinePendente> NotasOfflinePendentes(db::Database& db, std::in
 // Orders 'OFFLINE' of every terminal and emitter of the database, oldest order first ([F5] sends them all: a
 // stopped terminal's notes are not left behind).
 std::vector<NotaOfflinePendente> TodasNotasOfflinePendentes(db::Database& db);
+
+// The statement of both lists (`doTerminal`: of one terminal and emitter), its status the parameter PSTATUS.
+std::string ConsultaNotasOffline(bool doTerminal);
 
 // The reason an offline note the authority refused keeps on its order (PEDIDOS.MOTIVO) until the operator sends
 // it again: "Recusada na transmissão offline - cStat <n>: <reason>". Such a note is not sent by a plain [F5]

@@ -143,13 +143,16 @@ ResultadoEmissao RetransmissaoNFCe::ReenviaPedido(std::int32_t pedido, bool emLo
 
 // ---- batches ---------------------------------------------------------------------------------------------
 
+std::string ConsultaPedidosDoStatus() {
+  return std::string("Select NUMERO, NRONOTA, DATAPED, CHAVEACESSO from PEDIDOS\nWHERE (") + kStatusPendente +
+         ") = :PSTATUS and DATAPED between :VarDataI and :VarDataF and VL_TOTAL is not null\norder by NUMERO";
+}
+
 std::vector<RetransmissaoNFCe::Pendente> RetransmissaoNFCe::Seleciona(const char* status, db::Date inicio,
                                                                       db::Date fim) {
   std::vector<Pendente> r;
   db::Query q(db_);
-  q.SQL.Add("Select NUMERO, NRONOTA, DATAPED, CHAVEACESSO from PEDIDOS");
-  q.SQL.Add("WHERE STATUS = :PSTATUS and DATAPED between :VarDataI and :VarDataF and VL_TOTAL is not null");
-  q.SQL.Add("order by NUMERO");
+  q.SQL.Add(ConsultaPedidosDoStatus());
   q.ParamByName("PSTATUS").AsString(status);
   q.ParamByName("VarDataI").AsDate(inicio);
   q.ParamByName("VarDataF").AsDate(fim);

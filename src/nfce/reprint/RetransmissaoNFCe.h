@@ -48,6 +48,10 @@ std::string ChaveDe(const std::string& guardada);
 std::optional<std::filesystem::path> ArquivoDaNota(const std::filesystem::path& pathNFe, bool contingencia,
                                                    const std::string& chave, db::Date dataPedido);
 
+// The statement of the batch of unsent sales ([F3]): the orders of status PSTATUS (one the index of pending
+// statuses keys, kStatusPendente) between VarDataI and VarDataF.
+std::string ConsultaPedidosDoStatus();
+
 struct ContextoRetransmissao {
   std::int32_t pdv = 1;  // PEDIDOS.PDV of this terminal
   std::int32_t codigoEmpresa = 1;

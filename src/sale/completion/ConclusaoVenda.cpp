@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "customers/identificacao/ClienteVenda.h"
 #include "nfce/ImpostoSomado.h"
 #include "payment/tef/RegrasTEF.h"
 #include "platform/db/DatabaseError.h"
@@ -356,7 +357,7 @@ ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusa
     q.ParamByName("PDESC_REAL").AsCurrency(r.descontoPedido);
     q.ParamByName("PVALOR_TOTAL").AsCurrency(r.valorTotal);
     q.ParamByName("PVL_PROD").AsCurrency(produtos);
-    q.ParamByName("PCOD_CLI").AsInteger(Codigo(codCliente, 1));
+    q.ParamByName("PCOD_CLI").AsInteger(Codigo(codCliente, customers::kCodigoConsumidor));
     q.ParamByName("PROMOTOR").AsInteger(Codigo(v.codPromotor, 0));
     q.ParamByName("PSERVICO").AsCurrency(r.taxaServico);
     q.ParamByName("PCODEMP").AsInteger(Codigo(v.codigoEmpresa, 1));

@@ -1,5 +1,6 @@
 #include "sale/lifecycle/PedidosVenda.h"
 
+#include "customers/identificacao/ClienteVenda.h"
 #include "platform/db/Generators.h"
 #include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
@@ -63,7 +64,12 @@ int AbrePedido(db::Database& banco, const NovoPedido& pedido) {
     q.ParamByName("HORA").AsTime(db::TimePart(pedido.agora));
     textoOuNulo(q.ParamByName("CFOP"), pedido.padroes.cfop);
     textoOuNulo(q.ParamByName("FP"), pedido.padroes.formaPagamento);
-    textoOuNulo(q.ParamByName("CLIENTE"), pedido.padroes.cliente);
+    // Without a default customer the order names the consumer, the customer the completion gives a sale nobody
+    // was identified for: such a sale leaves the order's customer (and its index) as the opening wrote it.
+    if (const std::string cliente = aparado(pedido.padroes.cliente); cliente.empty())
+      q.ParamByName("CLIENTE").AsInteger(customers::kCodigoConsumidor);
+    else
+      q.ParamByName("CLIENTE").AsString(cliente);
     textoOuNulo(q.ParamByName("PDV"), pedido.pdv);
     q.ParamByName("SERIE").AsString(pedido.serie);
     q.ParamByName("USUARIO").AsString(pedido.usuario);

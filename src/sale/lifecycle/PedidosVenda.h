@@ -11,7 +11,8 @@
 
 namespace morvela::sale {
 
-// Defaults of a new order (TBCONFIGURACOES CFOP_DEFAULT, FP_DEFAULT, CLIENTEDEFAULT); empty stays null.
+// Defaults of a new order (TBCONFIGURACOES CFOP_DEFAULT, FP_DEFAULT, CLIENTEDEFAULT); an empty CFOP or payment
+// form stays null, an empty customer is the consumer (customers::kCodigoConsumidor).
 struct PadroesPedido {
   std::string cfop, formaPagamento, cliente;
 };

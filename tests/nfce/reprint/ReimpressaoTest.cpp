@@ -639,6 +639,60 @@ TEST_F(Reimpressao, OfflineRecusadaGuardaOMotivoEEsperaOOperador) {
   EXPECT_EQ(motivoNaLista(pedido).rfind(recusa, 0), 0u) << motivoNaLista(pedido);
 }
 
+// The lists by status find exactly their orders, through the index of pending statuses: the offline notes ([F5],
+// the closing's count) and the unsent sales ([F3]); an authorised sale and a paid one waiting for its note carry
+// no key in it. The reprint screen's lists, by terminal and day, read the (DATAPED, PDV) index.
+TEST_F(Reimpressao, ListasPorStatusLidasPeloIndiceDosPendentes) {
+  const int offline = VendaOffline(1);
+  auto& ws = pdk->Configuracoes().WebServices();
+  const auto producao = [&](bool sim) {
+    config.rgTipoAmb = sim ? 0 : 1;
+    ws.SetAmbiente(sim ? fiscal::TPdkTipoAmbiente::taProducao : fiscal::TPdkTipoAmbiente::taHomologacao);
+    ws.LerParams();
+  };
+  producao(true);  // refused 252 by the double, which serves homologation: not sent
+  const int naoEnviada = GravaVendaPaga(Db(), 1);
+  ASSERT_EQ(Emissor().EnviarNFCe(Venda(naoEnviada)).desfecho, Desfecho::NaoEnviada);
+  producao(false);
+  const int enviada = GravaVendaPaga(Db(), 1);
+  ASSERT_EQ(Emissor().EnviarNFCe(Venda(enviada)).desfecho, Desfecho::Autorizada);
+  const int aEmitir = GravaVendaPaga(Db(), 1);
+
+  const auto numeros = [](const std::vector<NotaOfflinePendente>& notas) {
+    std::vector<int> r;
+    for (const auto& n : notas) r.push_back(n.NUMERO);
+    return r;
+  };
+  EXPECT_EQ(numeros(TodasNotasOfflinePendentes(Db())), std::vector<int>{offline});
+  EXPECT_EQ(numeros(NotasOfflinePendentes(Db(), 1, 1)), std::vector<int>{offline});
+  for (const bool doTerminal : {true, false}) {
+    db::Query q(Db());
+    q.SQL.Add(ConsultaNotasOffline(doTerminal));
+    EXPECT_NE(q.Plan().find("INDEX (IDX_PEDIDOS_STATUS_PENDENTE)"), std::string::npos) << q.Plan();
+  }
+  {
+    // Between two days: the engine reads the pending statuses' index, the days' one or both, never every order.
+    db::Query q(Db());
+    q.SQL.Add(ConsultaPedidosDoStatus());
+    const std::string plano = q.Plan();
+    EXPECT_TRUE(plano.find("IDX_PEDIDOS_STATUS_PENDENTE") != std::string::npos ||
+                plano.find("IDX_PEDIDOS_DATAPED_PDV") != std::string::npos)
+        << plano;
+    EXPECT_EQ(plano.find("NATURAL"), std::string::npos) << plano;
+  }
+  for (const RegraFiltro& regra : RegrasFiltro()) {
+    db::Query q(Db());
+    q.SQL.Add(ConsultaDaLista(regra));
+    EXPECT_NE(q.Plan().find("INDEX (IDX_PEDIDOS_DATAPED_PDV"), std::string::npos) << regra.texto << "\n" << q.Plan();
+  }
+
+  const ResultadoLote r = retransmissao->TransmiteNaoEnviadas(Hoje(), Hoje());
+  EXPECT_EQ(r.total, 1);
+  EXPECT_EQ(LePedido(Db(), naoEnviada).STATUS, "ENVIADA");
+  EXPECT_EQ(LePedido(Db(), aEmitir).STATUS, "");
+  EXPECT_EQ(LePedido(Db(), offline).STATUS, "OFFLINE");
+}
+
 // [F5] sends the offline notes of every terminal of the database: a stopped terminal's are not left behind.
 TEST_F(Reimpressao, LoteOfflineDeTodosOsTerminais) {
   const int a = VendaOffline(1), outro = VendaOffline(1);

@@ -165,13 +165,15 @@ TEST_F(Conclusao, ASaleWithoutCustomerIsRecordedAsTheConsumerAndCreditsNoOne) {
   a.GERA_CASHBACK = "S";
   a.PERC_CASHBACK = C("5");
   const int numero = venda_.Abre({a});
+  const std::string pedido = " from PEDIDOS where NUMERO = " + std::to_string(numero);
+  // Opened already naming the consumer, the order keeps its customer through the completion.
+  EXPECT_EQ(Valor(db(), "select CODCLIENTE" + pedido), "1");
   VendaParaConcluir v = venda_.Dados();
   v.usaCashback = true;
   PagamentoConcluido p;
   p.formas = {Forma(1, "Dinheiro", 1, "20,00")};
   Paga(v, p);
 
-  const std::string pedido = " from PEDIDOS where NUMERO = " + std::to_string(numero);
   EXPECT_EQ(Valor(db(), "select FATURADO" + pedido), "S");
   EXPECT_EQ(Valor(db(), "select CODCLIENTE" + pedido), "1");
   EXPECT_TRUE(Moeda("select VL_TOTAL_CASHBACK" + pedido).IsZero());

@@ -65,11 +65,16 @@ TEST_F(OrdersTest, OpensTheRowNumberedFromItsGenerator) {
   EXPECT_EQ(texto(primeiro, "VL_TOTAL"), "<null>");
 }
 
-TEST_F(OrdersTest, EmptyDefaultsStayNullAndSetOnesAreCopied) {
-  executa("update TBCONFIGURACOES set CFOP_DEFAULT = null, FP_DEFAULT = '', CLIENTEDEFAULT = 7");
+// An empty CFOP or payment form stays null; without a default customer the order names the consumer, as the
+// completion of a sale without a customer does.
+TEST_F(OrdersTest, EmptyDefaultsStayNullOrTheConsumerAndSetOnesAreCopied) {
+  executa("update TBCONFIGURACOES set CFOP_DEFAULT = null, FP_DEFAULT = '', CLIENTEDEFAULT = null");
   int n = AbrePedido(db(), pedido());
   EXPECT_EQ(texto(n, "CFOP"), "<null>");
   EXPECT_EQ(texto(n, "CODFORMAPAG"), "<null>");
+  EXPECT_EQ(texto(n, "CODCLIENTE"), "1");
+  executa("update TBCONFIGURACOES set CLIENTEDEFAULT = 7");
+  n = AbrePedido(db(), pedido());
   EXPECT_EQ(texto(n, "CODCLIENTE"), "7");
   executa("update TBCONFIGURACOES set CFOP_DEFAULT = '5102', FP_DEFAULT = '1'");
   n = AbrePedido(db(), pedido());
