@@ -192,6 +192,22 @@ TEST_F(FormWiring, AKitchenNoteDoesNotOutliveASaleWhoseReceiptMetALostConnection
   EXPECT_EQ(form->Venda.Senha.infoCozinha, "") << "the stored sale's kitchen note is left for the next sale's ticket";
 }
 
+// A sale handed to its note ([F4]) whose emission met a lost connection: the tail's side printouts (its ticket) show no
+// box of the engine's text; the loss is the sale form's notice's.
+TEST_F(FormWiring, TheSidePrintoutsOfASaleAfterALostConnectionShowNoEngineText) {
+  auto relatorios = std::make_shared<Relatorios>();
+  form->Ajustes().Configuracoes.configIni.CB_Emite_Senha = true;
+  form->FormKeyDown(Qt::Key_F1, Qt::NoModifier);
+  const int pedido = form->Venda.NumeroPedido();
+  morvela::testsupport::CortaAsOutrasConexoes(base.params());
+  print::report::SetSaidaDoPrograma(relatorios);
+  try {
+    ligacao->ImprimeFimDeVenda(*form, {.numeroPedido = pedido});
+  } catch (const db::DatabaseError&) {}
+  print::report::SetSaidaDoPrograma(nullptr);
+  for (const QString& m : script.messages()) ADD_FAILURE() << "box: " << m.toStdString();
+}
+
 // The delivery note of a sale whose delivery row holds no change shows the payment screen's change.
 TEST_F(FormWiring, TheDeliveryNoteShowsThePaymentScreensChange) {
   auto textos = std::make_shared<Textos>();
