@@ -86,10 +86,7 @@ class Ligacao final : public ImpressosDoFormulario {
   }
 
   void ReimprimeTeleEntrega(VendaNaTela& form, int numeroPedido) override {
-    VendaAtual venda;
-    venda.NumeroPedido = numeroPedido;
-    venda.NumeroPedido_Tele_Entrega = numeroPedido;
-    Atualizados(form).imprime_Tele_Entrega(venda);
+    Atualizados(form).ReimprimeTeleEntrega(numeroPedido);
   }
 
   void InfoCozinha(VendaNaTela& form) override {

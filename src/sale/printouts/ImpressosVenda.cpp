@@ -455,4 +455,19 @@ void ImpressosVenda::imprime_Tele_Entrega(VendaAtual& venda) {
   venda.Valor_a_ser_Recebido = Currency{};
 }
 
+void ImpressosVenda::ReimprimeTeleEntrega(int numeroPedido) {
+  VendaAtual venda;
+  venda.NumeroPedido = numeroPedido;
+  venda.NumeroPedido_Tele_Entrega = numeroPedido;
+  try {
+    imprime_Tele_Entrega(venda);
+  } catch (const db::DatabaseError& e) {
+    if (!e.IsConnectionLost()) throw;
+    const std::string t = "Tele Entrega do pedido " + std::to_string(numeroPedido) +
+                          " não impressa - conexão com o banco de dados perdida";
+    avisos_.Mensagem(t);
+    avisos_.Log(t);
+  }
+}
+
 }  // namespace morvela::sale::printouts

@@ -111,6 +111,10 @@ class ImpressosVenda {
   void Imprime_Extrato_CashBack(const VendaAtual& venda);
   void imprime_confirma_divida(const VendaAtual& venda);
   void imprime_Tele_Entrega(VendaAtual& venda);  // two copies; clears Valor_a_ser_Recebido
+  // The delivery note of a stored order again (the delivery query's "Imprimir"), its date and time that order's. A
+  // lost connection is said in one message and logged, without the engine's text (the query stays open over the sale
+  // form, whose notice takes the loss at its next step).
+  void ReimprimeTeleEntrega(int numeroPedido);
   // The receipt of receivables paid through the sale, the customer's copy and "Via Caixa Empresa";
   // `recibo` is the receivable (TITULOS.COD_CONTROLE) that names the customer.
   void imprime_recibo_pagamento(const VendaAtual& venda, int recibo, Currency valor);

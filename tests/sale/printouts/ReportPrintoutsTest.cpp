@@ -239,6 +239,18 @@ TEST_F(Reports, EachSidePrintoutHandsALostConnectionOnWithNoBox) {
   }
 }
 
+// The delivery query's reprint with the connection lost: one message says so, with no engine text, and nothing is
+// thrown into the query's button.
+TEST_F(Reports, TheDeliveryReprintSaysALostConnectionOnce) {
+  morvela::testsupport::CortaAsOutrasConexoes(banco->Params());
+  EXPECT_NO_THROW(Impressos().ReimprimeTeleEntrega(kPedido));
+  Db().Disconnect();
+  Db().Connect(banco->Params());
+  EXPECT_EQ(avisos.mensagens, std::vector<std::string>{
+                                  "Tele Entrega do pedido 1234 não impressa - conexão com o banco de dados perdida"});
+  EXPECT_TRUE(saida.pedidos.empty());
+}
+
 // Cuts the connection once the first report of a sale's tail is printed.
 class SaidaQueCorta : public SaidaGravada {
  public:
