@@ -1,5 +1,6 @@
 #include "app/LigacaoImpressos.h"
 
+#include "platform/db/DatabaseError.h"
 #include "platform/files/BaseFolder.h"
 #include "platform/ui/Dialogs.h"
 #include "sale/VendaNaTela.h"
@@ -85,10 +86,7 @@ class Ligacao final : public ImpressosDoFormulario {
   }
 
   void ReimprimeTeleEntrega(VendaNaTela& form, int numeroPedido) override {
-    VendaAtual venda;
-    venda.NumeroPedido = numeroPedido;
-    venda.NumeroPedido_Tele_Entrega = numeroPedido;
-    Atualizados(form).imprime_Tele_Entrega(venda);
+    Atualizados(form).ReimprimeTeleEntrega(numeroPedido);
   }
 
   void InfoCozinha(VendaNaTela& form) override {
@@ -112,22 +110,29 @@ class Ligacao final : public ImpressosDoFormulario {
     venda.Valor_a_ser_Recebido = form.Venda.Valores.Valor_a_ser_Recebido;
     // The order receipt comes before the side printouts: the receipt of a sale without NFC-e (its order is stored
     // as 'PEDIDO' by now), or of a sale whose note was refused or denied (the customer's proof of the sale).
-    if ((fim.semNFCe && pedidoSemNFCe_ == fim.numeroPedido) || cupomAposNota_ == fim.numeroPedido) {
-      pedidoSemNFCe_ = cupomAposNota_ = 0;
-      impressos.ImprimeCupom(venda);
+    FimDaVenda passos;
+    passos.cupom = (fim.semNFCe && pedidoSemNFCe_ == fim.numeroPedido) || cupomAposNota_ == fim.numeroPedido;
+    if (passos.cupom) pedidoSemNFCe_ = cupomAposNota_ = 0;
+    passos.reciboPagamento = fim.reciboPagamento;
+    passos.vlContasReceber = fim.vlContasReceber;
+    passos.confirmaDivida = fim.confirmaDivida;
+    passos.extratoCashback = fim.extratoCashback;
+    passos.teleEntrega = fim.teleEntrega;
+    // What the printouts took of the sale goes back to the form, a lost connection's thrown on as well.
+    const auto devolve = [&] {
+      if (impressos.Config().CB_Emite_Senha) form.Venda.Senha.infoCozinha = venda.Info_Cozinha;
+      if (fim.teleEntrega) {
+        form.Venda.Valores.Valor_a_ser_Recebido = venda.Valor_a_ser_Recebido;
+        form.Venda.Marcas.Tem_Tele_Entrega = false;
+      }
+    };
+    try {
+      impressos.ImprimeFimDaVenda(venda, passos);
+    } catch (const db::DatabaseError&) {
+      devolve();
+      throw;
     }
-    if (fim.reciboPagamento > 0) impressos.imprime_recibo_pagamento(venda, fim.reciboPagamento, fim.vlContasReceber);
-    if (impressos.Config().CB_Emite_Senha) {
-      impressos.imprime_cupom_senha(venda);
-      form.Venda.Senha.infoCozinha = venda.Info_Cozinha;
-    }
-    if (fim.confirmaDivida) impressos.imprime_confirma_divida(venda);
-    if (fim.extratoCashback && venda.cod_cliente) impressos.Imprime_Extrato_CashBack(venda);
-    if (fim.teleEntrega) {
-      impressos.imprime_Tele_Entrega(venda);
-      form.Venda.Valores.Valor_a_ser_Recebido = venda.Valor_a_ser_Recebido;
-      form.Venda.Marcas.Tem_Tele_Entrega = false;
-    }
+    devolve();
   }
 
  private:

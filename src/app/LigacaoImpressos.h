@@ -57,7 +57,8 @@ class ImpressosDoFormulario {
   // The printouts of a completed sale's tail, in this order: the order receipt of a sale without NFC-e (or of one
   // whose note was refused), the payment receipt of receivables paid through the sale, the ticket (CB_Emite_Senha), the
   // debt confirmation, the cashback statement and the delivery note (then Tem_Tele_Entrega is
-  // cleared). Each one's failure is shown and logged and the next follows.
+  // cleared). Each one's failure is shown and logged and the next follows; a lost connection leaves out those still
+  // to come (one log line names them) and is thrown on, the sale's kitchen note and delivery ended all the same.
   virtual void ImprimeFimDeVenda(sale::VendaNaTela& form, const FimDeVenda& fim) = 0;
   virtual ~ImpressosDoFormulario() = default;
   // The received and change amounts of the sale being finished; cleared when the next [F10] starts.

@@ -9,11 +9,13 @@
 #include <sstream>
 
 #include "app/LigacaoImpressos.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/print/report/SaidaRelatorios.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
 #include "sale/items/LinhaItem.h"
+#include "tests/support/CortaConexoes.h"
 #include "tests/support/FormularioDeVenda.h"
 
 using namespace morvela;
@@ -157,6 +159,53 @@ TEST_F(FormWiring, ASaleWithoutNFCePrintsItsOrderReceiptBeforeTheSidePrintouts) 
   print::report::SetSaidaDoPrograma(nullptr);
   const std::vector<std::string> esperados = {"Pedido " + std::to_string(pedido), "Senha 1"};
   EXPECT_EQ(relatorios->titulos, esperados);
+}
+
+// [F10] with a kitchen note on a terminal whose printouts are reports, the connection lost once the order is stored:
+// the order receipt hands the loss on, and the note of this sale's ticket does not stay for the next sale's.
+TEST_F(FormWiring, AKitchenNoteDoesNotOutliveASaleWhoseReceiptMetALostConnection) {
+  auto relatorios = std::make_shared<Relatorios>();
+  form->Ajustes().Configuracoes.configIni.TipoImpressora = "1";
+  form->Ajustes().Configuracoes.configIni.CB_Emite_Senha = true;
+  bool perdida = false;
+  QObject::connect(&form->Comandos(), &sale::ComandosDaVenda::Pagamento, [this, &perdida] {
+    morvela::testsupport::CortaAsOutrasConexoes(base.params());
+    try {
+      ligacao->ImprimeFimDeVenda(*form, {.numeroPedido = form->Venda.NumeroPedido(), .semNFCe = true});
+    } catch (const db::DatabaseError& e) {
+      perdida = e.IsConnectionLost();
+    }
+  });
+  form->FormKeyDown(Qt::Key_F1, Qt::NoModifier);
+  sale::items::LinhaItem l;
+  l.NROPED = form->Venda.NumeroPedido();
+  l.CODPRODUTO = 100;
+  l.DESCRICAO = "PRODUTO";
+  l.QUANTIDADE = Currency::FromUnits(1);
+  l.PRECO = l.TOTAL = l.VALOR_TOTAL = Currency::FromUnits(5);
+  form->Cds_Itens.Acrescenta(l);
+  form->Venda.Senha.infoCozinha = "SEM CEBOLA";
+  print::report::SetSaidaDoPrograma(relatorios);
+  form->FormKeyDown(Qt::Key_F10, Qt::NoModifier);
+  print::report::SetSaidaDoPrograma(nullptr);
+  EXPECT_TRUE(perdida) << "the receipt handed the lost connection on";
+  EXPECT_EQ(form->Venda.Senha.infoCozinha, "") << "the stored sale's kitchen note is left for the next sale's ticket";
+}
+
+// A sale handed to its note ([F4]) whose emission met a lost connection: the tail's side printouts (its ticket) show no
+// box of the engine's text; the loss is the sale form's notice's.
+TEST_F(FormWiring, TheSidePrintoutsOfASaleAfterALostConnectionShowNoEngineText) {
+  auto relatorios = std::make_shared<Relatorios>();
+  form->Ajustes().Configuracoes.configIni.CB_Emite_Senha = true;
+  form->FormKeyDown(Qt::Key_F1, Qt::NoModifier);
+  const int pedido = form->Venda.NumeroPedido();
+  morvela::testsupport::CortaAsOutrasConexoes(base.params());
+  print::report::SetSaidaDoPrograma(relatorios);
+  try {
+    ligacao->ImprimeFimDeVenda(*form, {.numeroPedido = pedido});
+  } catch (const db::DatabaseError&) {}
+  print::report::SetSaidaDoPrograma(nullptr);
+  for (const QString& m : script.messages()) ADD_FAILURE() << "box: " << m.toStdString();
 }
 
 // The delivery note of a sale whose delivery row holds no change shows the payment screen's change.

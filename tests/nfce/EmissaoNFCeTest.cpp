@@ -16,6 +16,7 @@
 #include "platform/db/Generators.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/dfe/XmlSupport.h"
+#include "tests/support/CortaConexoes.h"
 
 namespace morvela::nfce::test {
 namespace {
@@ -291,6 +292,43 @@ TEST_F(EmissaoContraODuplo, NumeroDeOutroBancoNaMesmaSerieDizACausa) {
            (m.find("Erro PDV 20322") != std::string::npos &&
             m.find("outro terminal emite nesta série") != std::string::npos && m.find(a.chave) != std::string::npos);
   EXPECT_TRUE(dito);
+}
+
+// A denied sale whose order receipt meets a lost connection in its reads (as the receipt of another order does): one
+// log line of 20313 says the connection was lost, with the order, and no line or box carries the engine's text.
+TEST_F(EmissaoContraODuplo, OCupomQueEncontraAConexaoPerdidaDizIssoNoLog) {
+  sefaz::ChavesServico chaves;
+  chaves.destinatariosIrregulares = {"39053344705"};
+  servicos.DefinirChaves(chaves);
+  const int pedido = GravaVendaPaga(Db(), 2);
+  std::string doMotor;
+  AmbienteEmissao a;
+  a.configuracao = [this] { return config; };
+  a.controles = [] { return ControlesNFCe{}; };
+  a.viaEstabelecimento = [] { return false; };
+  a.imprimeDANFCe = [](fiscal::NotaFiscal&, bool) {};
+  a.imprimeCupom = [&](std::int32_t) {
+    testsupport::CortaAsOutrasConexoes(banco->Params());
+    try {
+      LePedido(Db(), pedido);
+    } catch (const db::DatabaseError& e) {
+      doMotor = e.what();
+      throw;
+    }
+  };
+  a.pdv = [] { return 1; };
+  EmissorNFCe emissorDoCupom(Db(), *pdk, *numeracao, relator, std::move(a));
+  DadosVenda d = Venda(pedido);
+  d.cliente.documento = "39053344705";
+  emissorDoCupom.EnviarNFCe(d);
+  Db().ForgetLostConnection();
+  ASSERT_FALSE(doMotor.empty()) << "the receipt's read did not meet the lost connection";
+  std::vector<std::string> linhas;
+  for (const std::string& l : relator.logs)
+    if (l.find("20313") != std::string::npos) linhas.push_back(l);
+  EXPECT_EQ(linhas, std::vector<std::string>{"Erro PDV 20313 - Cupom do pedido " + std::to_string(pedido) +
+                                             " não impresso: conexão com o banco de dados perdida"});
+  for (const std::string& m : relator.mensagens) EXPECT_EQ(m.find("20313"), std::string::npos) << m;
 }
 
 TEST_F(EmissaoContraODuplo, DenegadaGuardaONumeroOProtocoloEONfeProc) {

@@ -868,7 +868,12 @@ void EmissorNFCe::ImprimeCupomDoPedido(std::int32_t pedido) {
   try {
     ambiente_.imprimeCupom(pedido);
   } catch (const std::exception& e) {
-    relator_.Log(std::string("Erro PDV 20313 - Cupom do pedido não impresso: ") + e.what());
+    // A lost connection is said as such: the engine's text tells the operator nothing.
+    if (EConexaoPerdida(e))
+      relator_.Log("Erro PDV 20313 - Cupom do pedido " + std::to_string(pedido) +
+                   " não impresso: conexão com o banco de dados perdida");
+    else
+      relator_.Log(std::string("Erro PDV 20313 - Cupom do pedido não impresso: ") + e.what());
   }
 }
 

@@ -72,6 +72,7 @@ std::optional<Empresa> ImpressosVenda::EmpresaGuardada(const char* mostrada, con
   try {
     return LerEmpresa(banco_, config_.Codigo_Empresa);
   } catch (const db::DatabaseError& e) {
+    db::RepassaConexaoPerdida(e);
     Falha(mostrada, logada, e);
     return std::nullopt;
   }
@@ -306,6 +307,7 @@ void ImpressosVenda::imprime_cupom_senha(VendaAtual& venda) {
   try {
     d.itens = LerItensDoPedido(banco_, venda.NumeroPedido);
   } catch (const db::DatabaseError& e) {
+    db::RepassaConexaoPerdida(e);
     Falha("Erro PDV 22 - Ocorreu um erro Selecionar tabela Itens!",
           "Erro PDV 22 - Procedure imprime_cupom_senha - Selecionar tabela Itens ", e);
   }
@@ -327,6 +329,7 @@ void ImpressosVenda::Imprime_Extrato_CashBack(const VendaAtual& venda) {
       if (!LerCashbackValido(banco_, *venda.cod_cliente, db::DatePart(d.agora)).empty())
         d.cliente = LerCliente(banco_, *venda.cod_cliente);
     } catch (const db::DatabaseError& e) {
+      db::RepassaConexaoPerdida(e);
       Falha("Erro PDV 3407 - Ocorreu um erro Selecionar tabela CashBack!",
             "Erro PDV 3407 - Procedure Imprime_Extrato_CashBack - Selecionar tabela Imprime_Extrato_CashBack ", e);
     }
@@ -355,6 +358,7 @@ void ImpressosVenda::imprime_recibo_pagamento(const VendaAtual& venda, int recib
       q.Open();
       if (!q.Eof() && !q.FieldByName("NOME").IsNull()) d.nomeCliente = q.FieldByName("NOME").AsString();
     } catch (const db::DatabaseError& e) {
+      db::RepassaConexaoPerdida(e);
       Falha("Erro PDV 21411 - Ocorreu um erro Selecionar tabela Títulos!",
             "Erro PDV 21411 - Procedure Baixa_financeiro - Selecionar tabela Titulos ", e);
     }
@@ -410,6 +414,7 @@ void ImpressosVenda::imprime_confirma_divida(const VendaAtual& venda) {
         }
       }
     } catch (const db::DatabaseError& e) {
+      db::RepassaConexaoPerdida(e);
       Falha(v.pedidoMostrada, v.pedidoLogada, e);
     }
     if (v.via == ViaDivida::Cliente) d.mensagem = MensagemIni(config_.MensagensIni, "MSG_COMP_DIVIDA");
@@ -432,6 +437,7 @@ void ImpressosVenda::imprime_Tele_Entrega(VendaAtual& venda) {
       if (auto p = LerPedido(banco_, venda.NumeroPedido); p && p->DATASAIDA)
         d.dataHoraPedido = db::MakeDateTime(*p->DATASAIDA, p->HORASAIDA.value_or(db::Time{}));
     } catch (const db::DatabaseError& e) {
+      db::RepassaConexaoPerdida(e);
       Falha("Erro PDV 3013 - Ocorreu um erro ao Selecionar tabela Tele Entrega!",
             "Erro PDV 3013 - Procedure imprime_Tele_Entrega - Selecionar tabela Tele Entrega ", e);
     }
@@ -441,11 +447,27 @@ void ImpressosVenda::imprime_Tele_Entrega(VendaAtual& venda) {
     try {
       GravarTotaisTeleEntrega(banco_, venda.NumeroPedido_Tele_Entrega, d.tele.VL_TOTAL, d.tele.NRONOTA);
     } catch (const db::DatabaseError& e) {
+      db::RepassaConexaoPerdida(e);
       Falha("Erro PDV 21 - Ocorreu um erro Update tabela Tele Entrega!",
             "Erro PDV 21 - Procedure imprime_Tele_Entrega - Update tabela Tele Entrega ", e);
     }
   }
   venda.Valor_a_ser_Recebido = Currency{};
+}
+
+void ImpressosVenda::ReimprimeTeleEntrega(int numeroPedido) {
+  VendaAtual venda;
+  venda.NumeroPedido = numeroPedido;
+  venda.NumeroPedido_Tele_Entrega = numeroPedido;
+  try {
+    imprime_Tele_Entrega(venda);
+  } catch (const db::DatabaseError& e) {
+    if (!e.IsConnectionLost()) throw;
+    const std::string t = "Tele Entrega do pedido " + std::to_string(numeroPedido) +
+                          " não impressa - conexão com o banco de dados perdida";
+    avisos_.Mensagem(t);
+    avisos_.Log(t);
+  }
 }
 
 }  // namespace morvela::sale::printouts

@@ -7,6 +7,8 @@
 // Every query and every print is guarded by itself: its failure is shown and
 // logged ("Erro PDV nnn - ...") and the printout goes on with what it has; a
 // printer that refuses or stalls costs at most its time-out and the sale goes on.
+// A lost connection is no failure of the step that met it: it is thrown on as it
+// is, for the sale form's notice to reconnect, and nothing of that printout prints.
 //
 // Include as: #include "sale/printouts/ImpressosVenda.h"
 
@@ -60,6 +62,16 @@ struct VendaAtual {
   bool reimpressao = false;                    // the reprint screen's receipt of a stored order
 };
 
+// What the tail of a completed sale prints, as the completion decided it.
+struct FimDaVenda {
+  bool cupom = false;       // the order receipt ([F10], or a sale whose note was refused or denied)
+  int reciboPagamento = 0;  // receivables paid: the receivable the payment receipt names (0: none)
+  Currency vlContasReceber;
+  bool confirmaDivida = false;
+  bool extratoCashback = false;  // printed only for a sale with a customer
+  bool teleEntrega = false;
+};
+
 class ImpressosVenda {
  public:
   using Relogio = std::function<db::DateTime()>;
@@ -99,9 +111,20 @@ class ImpressosVenda {
   void Imprime_Extrato_CashBack(const VendaAtual& venda);
   void imprime_confirma_divida(const VendaAtual& venda);
   void imprime_Tele_Entrega(VendaAtual& venda);  // two copies; clears Valor_a_ser_Recebido
+  // The delivery note of a stored order again (the delivery query's "Imprimir"), its date and time that order's. A
+  // lost connection is said in one message and logged, without the engine's text (the query stays open over the sale
+  // form, whose notice takes the loss at its next step).
+  void ReimprimeTeleEntrega(int numeroPedido);
   // The receipt of receivables paid through the sale, the customer's copy and "Via Caixa Empresa";
   // `recibo` is the receivable (TITULOS.COD_CONTROLE) that names the customer.
   void imprime_recibo_pagamento(const VendaAtual& venda, int recibo, Currency valor);
+
+  // The printouts of a completed sale's tail, in this order: the order receipt, the payment receipt, the ticket
+  // (CB_Emite_Senha), the debt confirmation, the cashback statement and the delivery note; each one's failure is
+  // shown and logged and the next follows. A lost connection leaves out the printouts still to come (each would meet
+  // it), logs in one line the order and what was not printed, and is thrown on; the ticket's kitchen note and the
+  // delivery's amount to collect end with the sale all the same.
+  void ImprimeFimDaVenda(VendaAtual& venda, const FimDaVenda& fim);
 
   // True when TBCONFIGURACOES DEMO asks for previews (any value but "N").
   bool PreviewDemo() const;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <fstream>
+#include <functional>
 
 #include "PrintoutsFixture.h"
 #include "customers/entrega/TeleEntregaDb.h"
@@ -198,6 +199,101 @@ TEST_F(Reports, ALostConnectionInTheOrderReceiptsReadsIsHandedOnWithNoBox) {
   }
   EXPECT_TRUE(avisos.mensagens.empty()) << avisos.mensagens.front();
   EXPECT_TRUE(saida.pedidos.empty());
+}
+
+// Each side printout of a sale with the connection cut before its reads: the loss is handed on as it is, with no box
+// of the engine's text and nothing of that printout printed.
+TEST_F(Reports, EachSidePrintoutHandsALostConnectionOnWithNoBox) {
+  Impressos().Config().IMP_DIV = "S";
+  Impressos().Config().IMP_DIV_EST = "S";
+  const struct {
+    const char* nome;
+    std::function<void(VendaAtual&)> imprime;
+  } casos[] = {
+      {"senha", [this](VendaAtual& v) { Impressos().imprime_cupom_senha(v); }},
+      {"extrato cashback", [this](VendaAtual& v) { Impressos().Imprime_Extrato_CashBack(v); }},
+      {"recibo de pagamento",
+       [this](VendaAtual& v) { Impressos().imprime_recibo_pagamento(v, 1, Currency::ParseBR("10,00")); }},
+      {"confissão de dívida", [this](VendaAtual& v) { Impressos().imprime_confirma_divida(v); }},
+      {"tele entrega", [this](VendaAtual& v) { Impressos().imprime_Tele_Entrega(v); }},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    VendaAtual venda;
+    venda.NumeroPedido = venda.NumeroPedido_Tele_Entrega = kPedido;
+    venda.cod_cliente = kCliente;
+    morvela::testsupport::CortaAsOutrasConexoes(banco->Params());
+    bool perdida = false;
+    try {
+      c.imprime(venda);
+    } catch (const db::DatabaseError& e) {
+      perdida = e.IsConnectionLost();
+    }
+    EXPECT_TRUE(perdida) << "the lost connection was not handed on";
+    EXPECT_TRUE(avisos.mensagens.empty()) << avisos.mensagens.front();
+    EXPECT_TRUE(saida.pedidos.empty());
+    avisos.mensagens.clear();
+    saida.pedidos.clear();
+    Db().Disconnect();
+    Db().Connect(banco->Params());
+  }
+}
+
+// The delivery query's reprint with the connection lost: one message says so, with no engine text, and nothing is
+// thrown into the query's button.
+TEST_F(Reports, TheDeliveryReprintSaysALostConnectionOnce) {
+  morvela::testsupport::CortaAsOutrasConexoes(banco->Params());
+  EXPECT_NO_THROW(Impressos().ReimprimeTeleEntrega(kPedido));
+  Db().Disconnect();
+  Db().Connect(banco->Params());
+  EXPECT_EQ(avisos.mensagens, std::vector<std::string>{
+                                  "Tele Entrega do pedido 1234 não impressa - conexão com o banco de dados perdida"});
+  EXPECT_TRUE(saida.pedidos.empty());
+}
+
+// Cuts the connection once the first report of a sale's tail is printed.
+class SaidaQueCorta : public SaidaGravada {
+ public:
+  explicit SaidaQueCorta(const db::ConnectionParams& p) : params(p) {}
+  void Imprimir(const print::report::Relatorio& r, const std::string& impressora, int vias) override {
+    SaidaGravada::Imprimir(r, impressora, vias);
+    if (pedidos.size() == 1) morvela::testsupport::CortaAsOutrasConexoes(params);
+  }
+  db::ConnectionParams params;
+};
+
+// A sale's tail whose connection is lost after its order receipt printed: the printouts left are not tried (no box of
+// the engine's text), one log line names the order and each of them, the loss is thrown on once, and the sale's
+// kitchen note and amount to collect end with it.
+TEST_F(Reports, ATailThatLosesTheConnectionLogsWhatWasNotPrintedAndEndsTheSalesNote) {
+  SaidaQueCorta corta(banco->Params());
+  Impressos().SetSaida(&corta);
+  Impressos().Config().TipoImpressora = "1";
+  Impressos().Config().CB_Emite_Senha = true;
+  Impressos().Config().IMP_DIV = "S";
+  VendaAtual venda;
+  venda.NumeroPedido = venda.NumeroPedido_Tele_Entrega = kPedido;
+  venda.cod_cliente = kCliente;
+  venda.Info_Cozinha = "SEM CEBOLA";
+  venda.Valor_a_ser_Recebido = Currency::ParseBR("80,00");
+  FimDaVenda fim;
+  fim.cupom = fim.confirmaDivida = fim.extratoCashback = fim.teleEntrega = true;
+  int perdidas = 0;
+  try {
+    Impressos().ImprimeFimDaVenda(venda, fim);
+  } catch (const db::DatabaseError& e) {
+    perdidas += e.IsConnectionLost() ? 1 : 0;
+  }
+  Impressos().SetSaida(&saida);
+  EXPECT_EQ(perdidas, 1);
+  ASSERT_EQ(corta.pedidos.size(), 1u);
+  EXPECT_EQ(corta.pedidos[0].relatorio.Titulo(), "Pedido " + std::to_string(kPedido));
+  EXPECT_TRUE(avisos.mensagens.empty()) << avisos.mensagens.front();
+  EXPECT_EQ(avisos.logs, std::vector<std::string>{"Impressos do pedido 1234 não impressos - conexão com o banco de "
+                                                  "dados perdida: senha, confissão de dívida, extrato cashback, "
+                                                  "tele entrega"});
+  EXPECT_TRUE(venda.Info_Cozinha.empty()) << "the note would print on the next sale's ticket";
+  EXPECT_TRUE(venda.Valor_a_ser_Recebido.IsZero());
 }
 
 TEST_F(Reports, KitchenTicketGoesToTheKitchenPrinterAndEmptiesTheNote) {
