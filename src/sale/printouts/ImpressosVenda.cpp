@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "customers/identificacao/SaldoAReceber.h"
+#include "platform/db/ConexaoPerdida.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
