@@ -379,7 +379,7 @@ TEST_F(Conclusao, PreparingAPaidOrderAgainLeavesItsRowsAsTheOrderCharged) {
   Paga(v, p);
   const std::string n = std::to_string(numero);
   ASSERT_EQ(Moeda("select sum(VALOR_TOTAL) from ITENS where NROPED = " + n), C("114,00"));
-  PreparaItensParaPagamento(db(), config_, v, {}, ganchos_);
+  EXPECT_THROW(PreparaItensParaPagamento(db(), config_, v, {}, ganchos_), PedidoJaGravado);
   EXPECT_EQ(Moeda("select sum(VALOR_TOTAL) from ITENS where NROPED = " + n),
             Moeda("select VL_TOTAL from PEDIDOS where NUMERO = " + n));
   EXPECT_EQ(Moeda("select sum(DESCONTO) from ITENS where NROPED = " + n), C("12,00"));
