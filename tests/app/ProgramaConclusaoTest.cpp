@@ -937,7 +937,7 @@ TEST(ProgramaConclusao, ACommitWhoseReplyALostConnectionSwallowedKeepsTheCardAnd
         b->click();
     });
     if (caso.fim == Fim::CtrlR) testsupport::EntraComo(script, "ADMIN", "ADMIN");  // the restart's authorisation
-    if (caso.fim != Fim::FechaOSistema) script.answerConfirm(true);  // close the register
+    if (caso.fim != Fim::FechaOSistema) script.answerConfirm(true);                // close the register
 
     testsupport::ConclusaoDeTeste conclusao;
     testsupport::RodaProgramaDeTeste(
@@ -971,11 +971,9 @@ TEST(ProgramaConclusao, ACommitWhoseReplyALostConnectionSwallowedKeepsTheCardAnd
     ASSERT_EQ(provedor.Transacoes().size(), comCartao ? 1u : 0u) << "the card asked of the provider";
     const tefdouble::TefDouble::Transacao cartao =
         comCartao ? provedor.Transacoes()[0] : tefdouble::TefDouble::Transacao{};
-    if (comCartao) {
-      EXPECT_NE(cartao.estado, tefdouble::TefDouble::Estado::Cancelada)
-          << "the card of a stored sale is never given back";
-      if (caso.fim != Fim::FechaOSistema) EXPECT_EQ(cartao.estado, tefdouble::TefDouble::Estado::Confirmada);
-    }
+    // Confirmed before the sale was stored, and never given back (after the close, the next start keeps it: the
+    // order has its row).
+    if (comCartao) EXPECT_EQ(cartao.estado, tefdouble::TefDouble::Estado::Confirmada);
     EXPECT_TRUE(provedor.Violacoes().empty());
 
     db::Database banco;
