@@ -58,6 +58,9 @@ class Ligacao final : public ConclusaoDoFormulario {
   // The payment screen's customer back into the form; true when it is not the one the sale had.
   bool devolveCliente(VendaNaTela& form, const payment::ModeloPagamento& m);
   static nfce::DadosVenda dadosNota(VendaNaTela& form, const ResultadoGravacao& r);
+  // The order `numero` is paid already (its commit reached the database, its reply lost with the connection): the
+  // sale leaves the screen as a stored one does, its rows as they stand, and the next sale opens.
+  static void encerraVendaGravada(VendaNaTela& form, std::int32_t numero);
 
   db::Database& banco_;
   // What PreparaItens left for the payment screen of this order (0: nothing prepared).
@@ -74,6 +77,11 @@ void Ligacao::PreparaItens(VendaNaTela& form) {
     itens_ =
         PreparaItensParaPagamento(banco_, config, v, [this, &form] { return AplicaTesteDePromocao(form, banco_); }, {});
     preparado_ = v.numeroPedido;
+  } catch (const PedidoJaGravado& e) {
+    form.Venda.Marcas.Promocao_OK = false;
+    mostra(QString::fromUtf8(e.what()));
+    encerraVendaGravada(form, e.numeroPedido);
+    return;
   } catch (const std::exception& e) {
     form.Venda.Marcas.Promocao_OK = false;
     RepassaPerdaDeConexao(e);
@@ -82,6 +90,12 @@ void Ligacao::PreparaItens(VendaNaTela& form) {
   }
   // The total of the stored rows on the sale screen (and the customer's credit limit).
   AplicaCalculaTotal(form, banco_);
+}
+
+void Ligacao::encerraVendaGravada(VendaNaTela& form, std::int32_t numero) {
+  if (!form.Venda.Aberta() || form.Venda.NumeroPedido() != numero) return;  // the notice ended it already
+  shell::GeraLog("Pedido " + std::to_string(numero) + " já gravado: a venda sai da tela como concluída");
+  form.ConcluiVenda();
 }
 
 ConfiguracaoConclusao Ligacao::configuracao(VendaNaTela& form) {
@@ -319,6 +333,12 @@ void Ligacao::Chama_FormaPagamento_API(VendaNaTela& form) {
   // The notice restarted the sale under the screen (its cards given back there): nothing of it belongs to the sale
   // now open.
   if (!gravou && (!form.Venda.Aberta() || form.Venda.NumeroPedido() != numero)) return;
+
+  // Found stored already (the screen said so and kept its cards): nothing is charged or written again.
+  if (tela.VendaJaGravada()) {
+    encerraVendaGravada(form, numero);
+    return;
+  }
 
   const payment::ModeloPagamento& m = tela.Pagamento();
   form.Venda.RegistraTroco(m.Vl_troco);

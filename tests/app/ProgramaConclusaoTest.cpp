@@ -848,6 +848,166 @@ TEST(ProgramaConclusao, ALostConnectionWithAnApprovedCardReconnectsUnderTheScree
   }
 }
 
+// A kit and a product, half charged to a credit card through the TEF library and the rest in cash (a sale of [F10]:
+// all in cash, it takes no card): the completion's commit reaches the database and the connection goes before its
+// reply (the cut right after it). The order is paid; whatever the notice does then ([Reconectar] then [F4], Ctrl+R,
+// "Fechar sistema", or [Reconectar] then [F10] again), the card ends confirmed in that sale (never given back), the
+// one order keeps its rows (its ITENS the order's total and its cash rows less the change, its kit ingredient rows all
+// there) and the next sale is a new order.
+TEST(ProgramaConclusao, ACommitWhoseReplyALostConnectionSwallowedKeepsTheCardAndTheRowsInTheStoredSale) {
+  using sale::completion::EtapaConclusao;
+  enum class Fim { ReconectaEF4, CtrlR, FechaOSistema, F10 };
+  struct Caso {
+    Fim fim;
+    const char* nome;
+  };
+  const Caso casos[] = {
+      {Fim::ReconectaEF4, "[Reconectar], then [F4]"},
+      {Fim::CtrlR, "the notice's Ctrl+R"},
+      {Fim::FechaOSistema, "the notice's close"},
+      {Fim::F10, "a sale of [F10], [Reconectar], then [F10]"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    ui::resetTermination();
+    shelltest::TempHome home;
+    QTemporaryDir locks;
+    auto demo = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
+    const QString codigos[] = {Barras(demo->db(), 2001), Barras(demo->db(), 1)};
+    int insumosDoKit = 0;
+    {
+      db::Query q(demo->db());
+      q.SQL.Add("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2, NSU = 'N'");
+      q.ExecSQL();
+      demo->db().Commit();
+      db::Query k(demo->db());
+      k.SQL.Add("select count(*) as N from KITS where CODPROD_PRIN = 2001");
+      k.Open();
+      insumosDoKit = k.FieldByName("N").AsInteger();
+    }
+    ASSERT_GT(insumosDoKit, 0);
+    demo->db().Disconnect();
+    home.writeProgramHome(*demo);
+    const std::string troca = QDir(locks.path()).filePath("troca-tef").toStdString();
+    tefdouble::TefDouble provedor(troca);
+    provedor.Iniciar();
+
+    ui::ScriptedDialogs script;
+    ui::ScopedDialogs scope{script};
+    testsupport::EntraComoCaixa(script);
+    const Qt::Key tecla = caso.fim == Fim::F10 ? Qt::Key_F10 : Qt::Key_F4;
+    const bool comCartao = caso.fim != Fim::F10;
+    int pedido = 0, depois = 0, avisos = 0;
+    bool cortar = false, cortado = false;
+    QString metade;
+    script.onModal([&](QDialog& f) {
+      auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+      pedido = pdv.Venda.NumeroPedido();
+      testsupport::Escaneia(pdv, codigos);
+      ASSERT_EQ(pdv.Venda.NumeroPedido(), pedido);
+      const Currency total = Currency::ParseBR(pdv.Edt_Total_venda->text().toStdString());
+      metade = QString::number(total.Scaled() / 200);  // half, in cents as the dialog takes it
+      QTest::keyClick(pdv.EdtCodigo, tecla);
+      if (caso.fim == Fim::FechaOSistema) return;
+      // The key again after the reconnection: nothing of the stored sale is left on the screen for it.
+      if (caso.fim != Fim::CtrlR) QTest::keyClick(pdv.EdtCodigo, tecla);
+      depois = pdv.Venda.NumeroPedido();
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+    });
+    script.onModal([&](QDialog& f) {
+      auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
+      if (comCartao) QTest::keyClick(tela.DBG_Forma, Qt::Key_F2);
+      testsupport::DigitaDinheiro(tela, "100");
+      cortar = true;
+      QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);  // stored, its reply lost; the notice
+    });
+    if (comCartao)
+      script.onModal([&](QDialog& d) {
+        auto& incluir = dynamic_cast<payment::TFormIncluirPagamento_API&>(d);
+        incluir.cbFormaPagamento->setCurrentIndex(0);  // 03 - Cartão de Crédito
+        incluir.seValorPagar->setText(metade);
+        incluir.btConfirmar->click();
+      });
+    script.onModal([&](QDialog& f) {
+      ++avisos;
+      EXPECT_STREQ(f.metaObject()->className(), "morvela::sale::TFormAvisoPerdaConexao");
+      if (caso.fim == Fim::CtrlR)
+        QTest::keyClick(&f, Qt::Key_R, Qt::ControlModifier);
+      else if (auto* b = f.findChild<QPushButton*>(caso.fim == Fim::FechaOSistema ? "BtnFechar" : "BtnReconectar"))
+        b->click();
+    });
+    if (caso.fim == Fim::CtrlR) testsupport::EntraComo(script, "ADMIN", "ADMIN");  // the restart's authorisation
+    if (caso.fim != Fim::FechaOSistema) script.answerConfirm(true);                // close the register
+
+    testsupport::ConclusaoDeTeste conclusao;
+    testsupport::RodaProgramaDeTeste(
+        home, locks, [&conclusao](db::Database& b) { return conclusao.Servicos(b); },
+        [&](sale::TfrmPDV& form, db::Database& banco) {
+          app::ConclusaoDoFormulario& c = conclusao.Liga(form);
+          c.PreparaPagamento = [&troca](payment::TFrmFormaPagamento_API& t) {
+            t.ConfiguracoesTEF.GP_API = 11;
+            t.ConfiguracoesTEF.EnderecoServidor = troca;
+            t.ConfiguracoesTEF.ConfirmarAutomaticamente_API = true;
+            t.ConfiguracoesTEF.ImpressaoViaCliente_API = 2;
+          };
+          // The commit reaches the database; the connection goes before the program hears back.
+          c.Ganchos.AoIniciarEtapa = [&](EtapaConclusao e) {
+            if (!cortar || cortado || e != EtapaConclusao::Confirmada) return;
+            cortado = true;
+            banco.CommitRetaining();
+            morvela::testsupport::CortaAsOutrasConexoes(demo->params());
+          };
+        });
+    provedor.Parar();
+    EXPECT_TRUE(script.scriptUsed()) << script.messages().join("|").toStdString();
+    EXPECT_TRUE(cortado) << "the completion reached its commit";
+    EXPECT_EQ(avisos, 1);
+    for (const QString& m : script.messages()) {
+      EXPECT_FALSE(m.startsWith("Erro PDV 95")) << m.toStdString();
+      EXPECT_FALSE(m.contains("connection")) << m.toStdString();
+    }
+    if (caso.fim != Fim::FechaOSistema)
+      EXPECT_GT(depois, pedido) << "the stored sale left the screen: the next sale is a new order";
+    ASSERT_EQ(provedor.Transacoes().size(), comCartao ? 1u : 0u) << "the card asked of the provider";
+    const tefdouble::TefDouble::Transacao cartao =
+        comCartao ? provedor.Transacoes()[0] : tefdouble::TefDouble::Transacao{};
+    // Confirmed before the sale was stored, and never given back (after the close, the next start keeps it: the
+    // order has its row).
+    if (comCartao) EXPECT_EQ(cartao.estado, tefdouble::TefDouble::Estado::Confirmada);
+    EXPECT_TRUE(provedor.Violacoes().empty());
+
+    db::Database banco;
+    banco.Connect(demo->params());
+    auto moeda = [&banco](const std::string& sql) {
+      db::Query q(banco);
+      q.SQL.Add(sql);
+      q.Open();
+      return q.Fields(0).AsCurrency();
+    };
+    auto conta = [&banco](const std::string& sql) {
+      db::Query q(banco);
+      q.SQL.Add(sql);
+      q.Open();
+      return q.Fields(0).AsInteger();
+    };
+    const std::string n = std::to_string(pedido);
+    EXPECT_EQ(conta("select count(*) from PEDIDOS where coalesce(FATURADO, 'N') = 'S'"), 1) << "one order paid";
+    EXPECT_EQ(conta("select count(*) from PEDIDOS where NUMERO = " + n + " and FATURADO = 'S'"), 1);
+    const Currency total = moeda("select VL_TOTAL from PEDIDOS where NUMERO = " + n);
+    EXPECT_GT(total, Currency());
+    EXPECT_EQ(moeda("select sum(VALOR_TOTAL) from ITENS where NROPED = " + n), total);
+    EXPECT_EQ(moeda("select sum(VALOR) - sum(coalesce(TROCO, 0)) from CAIXA where COD_PEDIDO = " + n), total)
+        << "the cash rows, less the change, are the order's total";
+    if (comCartao)
+      EXPECT_EQ(conta("select count(*) from CAIXA where COD_PEDIDO = " + n + " and NUM_NSU = '" + cartao.nsu + "'"), 1)
+          << "the card's row in the sale";
+    EXPECT_EQ(conta("select count(*) from ITENS_INSUMOS where COD_PEDIDO = " + n), insumosDoKit)
+        << "the kit's ingredient rows stay with the stored sale";
+    banco.Disconnect();
+    ui::resetTermination();
+  }
+}
+
 // The connection cut just before [F10] (the sale without a note) or [F4]: the first read of the payment's preparation
 // (the items, the items' taxes) meets it and hands it to the sale form's notice, with no message of the engine's
 // text; once reconnected, the same key again stores the sale once.

@@ -13,6 +13,8 @@
 #include "platform/db/Query.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "sale/completion/BaixaFinanceiro.h"
+#include "sale/completion/ReescritaItens.h"
+#include "sale/lifecycle/PedidosVenda.h"
 #include "shell/login/SupervisorAuthorisation.h"
 #include "tef-double/TefDouble.h"
 #include "tests/support/CortaConexoes.h"
@@ -996,6 +998,34 @@ TEST_F(TelaPagamento, F2ComTefDaBibliotecaPagaNoCreditoEFinaliza) {
   EXPECT_EQ(tela->Pagamento().Formas()[Credito].VALOR, Currency::ParseBR("40,00"));
   EXPECT_EQ(tef.duble.Transacoes().at(0).estado, tefdouble::TefDouble::Estado::Confirmada);
   EXPECT_TRUE(tef.duble.Violacoes().empty());
+}
+
+// The [F4] of an order stored already (a commit whose reply a lost connection swallowed, not found paid when the
+// connection came back): the completion refuses it, and the screen ends as for a stored sale, its card kept and
+// confirmed, the refusal the one message, and the opener told.
+TEST_F(TelaPagamento, UmPedidoJaGravadoRecusadoNoF4FicaComOCartaoEFechaComoVendaGravada) {
+  exec("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2");
+  const auto pasta = home.path() / "troca";
+  TefNaTela tef(pasta);
+  const int pedido = vendaComItens({{1, "40"}});
+  sale::ConcluiPedidoSemNFCe(base.db(), pedido);
+  ServicosPagamento servicos;
+  servicos.GravaPagamento = [&](TFrmFormaPagamento_API&) { sale::completion::RecusaPedidoPago(base.db(), pedido); };
+  abre(pedido, "2", std::move(servicos));
+  tef.liga(*tela, pasta);
+  script.onModal([&](QDialog&) { tecla(Qt::Key_F2); });
+  script.onModal([&](QDialog& f) { escolheCartao(f, 0, "4000"); });
+  tela->showModal();
+  EXPECT_TRUE(script.scriptUsed());
+  EXPECT_FALSE(tela->isVisible());
+  EXPECT_TRUE(tela->VendaJaGravada());
+  EXPECT_FALSE(tela->Finaliza_venda()) << "nothing stored by this screen";
+  ASSERT_EQ(script.messages().size(), 1) << script.messages().join("|").toStdString();
+  EXPECT_TRUE(script.messages()[0].startsWith("Erro PDV 20128")) << script.messages()[0].toStdString();
+  ASSERT_EQ(tef.duble.Transacoes().size(), 1u);
+  EXPECT_EQ(tef.duble.Transacoes()[0].estado, tefdouble::TefDouble::Estado::Confirmada);
+  tela.reset();
+  EXPECT_EQ(tef.duble.Transacoes()[0].estado, tefdouble::TefDouble::Estado::Confirmada) << "never given back";
 }
 
 // The card's inclusion box leaves the totals in sight (seen at 1366x768 and 1024x768).

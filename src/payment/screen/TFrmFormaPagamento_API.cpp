@@ -549,58 +549,79 @@ void TFrmFormaPagamento_API::conexaoPerdidaComCartao(const db::DatabaseError& e)
   // The approved card is the sale's: the notice reconnects under this screen, which stays with the card, so the
   // operator finishes the sale with it ([F4], stored once: the unit of work that met the loss wrote nothing) or
   // leaves ([F1], the card given back). When the notice restarts the sale or closes the program instead, the card
-  // goes back to the customer now.
+  // goes back to the customer now, unless the order is stored with it.
   const QString pedido = QString::number(modelo_.NumeroPedido);
   const bool retomada = servicos_.ConexaoPerdida && servicos_.ConexaoPerdida(e);
-  if (retomada) {
-    // A commit whose reply the loss swallowed stored the sale with its cards: they are its money, never given back.
-    bool gravada = false;
+  // A commit whose reply the loss swallowed stored the sale with its cards: they are its money, never given back.
+  // Asked when the connection may be back, or when the commit itself met the loss; empty: not known.
+  std::optional<bool> gravada = false;
+  if (retomada || commitIncerto_) {
     try {
       gravada = PedidoJaPago(banco_, modelo_.NumeroPedido);
     } catch (const std::exception& falhou) {
-      // Unknown: the screen stays; the completion refuses an order already paid at the next [F4].
-      logVenda("20726 - Forma de Pagamento API - conexão retomada, pedido " + pedido +
+      gravada.reset();
+      logVenda("20726 - Forma de Pagamento API - conexão perdida, pedido " + pedido +
                " não conferido: " + QString::fromUtf8(falhou.what()));
     }
-    if (!gravada) {
-      logVenda("20726 - Forma de Pagamento API - conexão retomada com cartão aprovado - Pedido: " + pedido +
-               " Hora: " + horaAgora());
-      modelo_.Habilita(Botao::F4, true);
-      return;
-    }
-    tef_->VendaConcluida();
-    const QString texto =
+  }
+  if (gravada.value_or(false)) {
+    vendaGravadaComCartoes(
         QString::fromUtf8("Erro PDV 20727 - Forma de Pagamento API - O pedido ") + pedido +
-        QString::fromUtf8(
-            " já está gravado com o seu cartão (a gravação chegou ao banco antes de a conexão cair): "
-            "o cartão fica na venda e a sua NFC-e é emitida pela reconexão. Feche e abra o sistema para "
-            "encerrar a venda na tela.");
-    logVenda(texto);
-    ui::dialogs().message(texto);
-    modelo_.Finaliza_venda = false;
-    reject();
+        QString::fromUtf8(" já está gravado com o seu cartão (a gravação chegou ao banco antes de a conexão cair): "
+                          "o cartão fica na venda, que sai da tela como concluída") +
+        (Dados.SemCupomNFCE ? QString(".") : QString::fromUtf8("; a sua NFC-e é emitida pela reconexão.")));
     return;
   }
-  bool devolvidos = false;
-  try {
-    devolvidos = estornaCartoes();
-  } catch (const std::exception& falhou) {
-    // The SmartTEF refund records itself in the database: the start gives back what a stopped sale left.
-    logVenda("20728 - Forma de Pagamento API - cartões do pedido " + pedido +
-             " não devolvidos: " + QString::fromUtf8(falhou.what()));
+  if (retomada) {
+    // Not stored, or not known: the screen stays; the completion refuses an order already paid at the next [F4].
+    logVenda("20726 - Forma de Pagamento API - conexão retomada com cartão aprovado - Pedido: " + pedido +
+             " Hora: " + horaAgora());
+    modelo_.Habilita(Botao::F4, true);
+    return;
   }
-  if (!devolvidos) {
-    // The card stays among the open ones of a sale not stored: the next start of the card path gives it back.
+  if (!gravada) {
+    // The commit's outcome is not known and the connection is still down: the card stays among the open ones, and
+    // the next start keeps it for a stored sale or gives it back.
     const QString texto =
         QString::fromUtf8(
-            "Erro PDV 20725 - Forma de Pagamento API - A conexão com o banco de dados caiu e o "
-            "provedor não devolveu o cartão aprovado do pedido ") +
-        pedido + QString::fromUtf8(": o estorno será feito na próxima operação TEF ou na próxima abertura do PDV.");
+            "Erro PDV 20729 - Forma de Pagamento API - A conexão com o banco de dados caiu ao gravar o pedido ") +
+        pedido +
+        QString::fromUtf8(
+            ": o cartão aprovado fica na venda se ela foi gravada, ou é estornado, na próxima abertura "
+            "do PDV.");
     logVenda(texto);
     ui::dialogs().message(texto);
+  } else {
+    bool devolvidos = false;
+    try {
+      devolvidos = estornaCartoes();
+    } catch (const std::exception& falhou) {
+      // The SmartTEF refund records itself in the database: the start gives back what a stopped sale left.
+      logVenda("20728 - Forma de Pagamento API - cartões do pedido " + pedido +
+               " não devolvidos: " + QString::fromUtf8(falhou.what()));
+    }
+    if (!devolvidos) {
+      // The card stays among the open ones of a sale not stored: the next start of the card path gives it back.
+      const QString texto =
+          QString::fromUtf8(
+              "Erro PDV 20725 - Forma de Pagamento API - A conexão com o banco de dados caiu e o "
+              "provedor não devolveu o cartão aprovado do pedido ") +
+          pedido + QString::fromUtf8(": o estorno será feito na próxima operação TEF ou na próxima abertura do PDV.");
+      logVenda(texto);
+      ui::dialogs().message(texto);
+    }
   }
   // Without the notice (no service) the opener hands the loss on.
   if (!servicos_.ConexaoPerdida) conexaoPerdida_ = e;
+  modelo_.Finaliza_venda = false;
+  reject();
+}
+
+void TFrmFormaPagamento_API::vendaGravadaComCartoes(const QString& texto) {
+  tef_->VendaConcluida();
+  vendaJaGravada_ = true;
+  logVenda(texto);
+  ui::dialogs().message(texto);
   modelo_.Finaliza_venda = false;
   reject();
 }

@@ -108,6 +108,9 @@ class TFrmFormaPagamento_API : public ui::Form {
   void LevantaConexaoPerdida() const {
     if (conexaoPerdida_) throw *conexaoPerdida_;
   }
+  // The order turned out paid already (a commit whose reply a lost connection swallowed stored it): its cards stay in
+  // it, and the opener ends the sale on the screen as a stored one.
+  bool VendaJaGravada() const { return vendaJaGravada_; }
   // The TEF path: receipts, status, cancellation and the end of the screen's use.
   PagamentoTEF& TEF() { return *tef_; }
   void ImprimirTodosComprovantes() { tef_->ImprimirTodosComprovantes(); }
@@ -222,6 +225,9 @@ class TFrmFormaPagamento_API : public ui::Form {
   // Every card the sale charged given back (TEF library and SmartTEF); false when the provider left one charged (the
   // caller says so).
   bool estornaCartoes();
+  // The order is stored with the cards of this screen: they are its money, kept; `texto` says so and the screen
+  // closes.
+  void vendaGravadaComCartoes(const QString& texto);
 
   db::Database& banco_;
   const ServicosPagamento servicos_;  // given when the screen is made
@@ -237,6 +243,9 @@ class TFrmFormaPagamento_API : public ui::Form {
   QWidget* totais_ = nullptr;  // the totals beside the grid: at their least width when the display is narrow
   bool exibindo_ = false;
   std::optional<db::DatabaseError> conexaoPerdida_;
+  // The completion's writes all ran and the commit met a lost connection: whether it reached the database is unknown.
+  bool commitIncerto_ = false;
+  bool vendaJaGravada_ = false;
 };
 
 // The screen in use while it exists (the sale-on-account form and the dialogs reach it).

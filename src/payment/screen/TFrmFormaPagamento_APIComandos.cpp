@@ -157,12 +157,14 @@ void TFrmFormaPagamento_API::btn_FinalizaClick() {
 }
 
 bool TFrmFormaPagamento_API::gravaFinalizacao() {
+  bool escrita = false;  // every write done: what fails now is the commit
   try {
-    db::RunInUnitOfWork(banco_, [this] {
+    db::RunInUnitOfWork(banco_, [this, &escrita] {
       if (modelo_.controle_vale_troca) MarcaValeTrocaRecebido(banco_, modelo_.Numero_Vale_Troca, modelo_.NumeroPedido);
       if (modelo_.controle_vale_Presente)
         MarcaValePresenteRecebido(banco_, modelo_.Numero_Vale_Presente, hoje(), modelo_.NumeroPedido);
       if (servicos_.GravaPagamento) servicos_.GravaPagamento(*this);
+      escrita = true;
     });
   } catch (const ValeJaUtilizado& e) {
     // Taken on another terminal since it was checked: no longer deducted here.
@@ -174,6 +176,23 @@ bool TFrmFormaPagamento_API::gravaFinalizacao() {
     modelo_.RetiraVale(presente);
     return false;
   } catch (const std::exception& e) {
+    const auto* d = dynamic_cast<const db::DatabaseError*>(&e);
+    const bool semConexao = d && d->IsConnectionLost();
+    commitIncerto_ = escrita && semConexao;
+    // Refused because the order is paid already (stored by a commit whose reply a lost connection swallowed): its
+    // cards are in it, and the sale leaves the screen as a stored one.
+    bool pago = false;
+    if (!semConexao) {
+      try {
+        pago = PedidoJaPago(banco_, modelo_.NumeroPedido);
+      } catch (const std::exception&) {
+        // Not known: the failure is shown as it is.
+      }
+    }
+    if (pago) {
+      vendaGravadaComCartoes(QString::fromUtf8(e.what()));
+      return false;
+    }
     falha(QString::fromUtf8("Erro PDV 9503 - Forma de Pagamento API - Falha ao gravar o pagamento: "), e);
     return false;
   }

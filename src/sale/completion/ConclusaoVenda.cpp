@@ -83,6 +83,8 @@ void Etapa(const GanchosConclusao& g, EtapaConclusao etapa, const std::string& m
     fn();
   } catch (const FalhaConclusao&) {
     throw;
+  } catch (const PedidoJaGravado&) {
+    throw;  // no failure of the step: the sale is stored already
   } catch (const db::DatabaseError& e) {
     // A lost connection goes on as it is, for the sale screen's notice to reconnect: no step of it holds.
     if (e.IsConnectionLost()) throw;
@@ -239,6 +241,7 @@ ItensParaPagamento PreparaItensParaPagamento(db::Database& banco, const Configur
                                              const GanchosConclusao& g) {
   ItensParaPagamento r;
   db::UnitOfWork trabalho(banco);
+  RecusaPedidoPago(banco, v.numeroPedido);  // a paid order's rows stay what it charged
   Etapa(g, EtapaConclusao::ReescreveItens, "Erro PDV 14405 - Ocorreu um erro ao Inserir Produtos e Itens!", [&] {
     const RegrasReescrita regras = LeRegrasReescrita(banco, v.codVendedor, v.linhas, config.usaCashback);
     r.itens = PlanejaItens(v.linhas, regras);
@@ -265,17 +268,7 @@ ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusa
 
   // An order already paid is never stored again: a commit whose reply a lost connection swallowed
   // stored it, and the [F4] after the reconnection would charge it a second time.
-  {
-    db::Query pago(banco);
-    pago.SQL.Add("select coalesce(FATURADO, 'N') as FATURADO from PEDIDOS where NUMERO = :PCOD");
-    pago.ParamByName("PCOD").AsInteger(numero);
-    pago.Open();
-    if (!pago.Eof() && Texto(pago, "FATURADO") == "S")
-      throw std::runtime_error("Erro PDV 20128 - O pedido " + std::to_string(numero) +
-                               " já está gravado como pago (a gravação chegou ao banco antes de a conexão cair): "
-                               "ele não foi gravado nem cobrado de novo. Feche e abra o sistema para emitir a sua "
-                               "NFC-e.");
-  }
+  RecusaPedidoPago(banco, numero);
 
   Etapa(g, EtapaConclusao::ReescreveItens, "Erro PDV 14405 - Ocorreu um erro ao Inserir Produtos e Itens!", [&] {
     const RegrasReescrita regras = LeRegrasReescrita(banco, v.codVendedor, v.linhas, config.usaCashback);

@@ -148,7 +148,8 @@ struct ResultadoGravacao {
 // Before the payment screen opens ([F4], [F10]): the order's ITENS rows written again from the
 // item list, then the promotion test (`testaPromocoes`, run on the stored rows) in the same unit
 // of work, committed together. The plan comes back with the promotion writes on it, so the
-// screen's amounts are the promoted ones. Throws FalhaConclusao; the rows are then as before.
+// screen's amounts are the promoted ones. Throws FalhaConclusao; the rows are then as before. An order already
+// paid is not prepared: PedidoJaGravado, its rows untouched.
 struct ItensParaPagamento {
   PlanoItens itens;
   items::ResultadoPromocao promocao;

@@ -375,7 +375,23 @@ bool ItensJaGravados(db::Database& banco, std::int32_t numeroPedido, const Plano
 
 }  // namespace
 
+PedidoJaGravado::PedidoJaGravado(std::int32_t numero)
+    : std::runtime_error("Erro PDV 20128 - O pedido " + std::to_string(numero) +
+                         " já está gravado como pago (a gravação chegou ao banco antes de a conexão cair): ele não "
+                         "foi gravado nem cobrado de novo e sai da tela como venda concluída, com os seus cartões; "
+                         "a sua NFC-e é emitida pela reconexão."),
+      numeroPedido(numero) {}
+
+void RecusaPedidoPago(db::Database& banco, std::int32_t numeroPedido) {
+  db::Query q(banco);
+  q.SQL.Add("select count(*) as N from PEDIDOS where NUMERO = :PCOD and coalesce(FATURADO, 'N') = 'S'");
+  q.ParamByName("PCOD").AsInteger(numeroPedido);
+  q.Open();
+  if (q.FieldByName("N").AsInt64() > 0) throw PedidoJaGravado(numeroPedido);
+}
+
 void GravaItens(db::Database& banco, std::int32_t numeroPedido, const PlanoItens& plano) {
+  RecusaPedidoPago(banco, numeroPedido);
   // Rows written again unchanged would only cost their delete, their inserts and their index entries at the
   // commit: the rows stand as they are (their ID_ITENS too).
   if (ItensJaGravados(banco, numeroPedido, plano)) return;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -73,9 +74,20 @@ void AplicaPromocoesAoPlano(PlanoItens& plano, const std::vector<items::Alteraca
 RegrasReescrita LeRegrasReescrita(db::Database& banco, const std::string& codVendedor,
                                   const std::vector<items::LinhaItem>& linhas, bool usaCashback);
 
-// Deletes the order's ITENS rows and inserts the plan's. Rows that already are the plan's (as many, each
-// holding every column the insert writes, no promotion code) are left as they stand, with their ID_ITENS. No
-// commit: the caller's unit of work.
+// An order already paid (FATURADO 'S': its completion reached the database, also when a lost connection swallowed
+// the commit's reply and the sale is still on the screen): its rows are what it charged and are never written
+// again. Its message says what the program does with the sale.
+class PedidoJaGravado : public std::runtime_error {
+ public:
+  explicit PedidoJaGravado(std::int32_t numeroPedido);
+  std::int32_t numeroPedido;
+};
+// Throws PedidoJaGravado when the order is paid.
+void RecusaPedidoPago(db::Database& banco, std::int32_t numeroPedido);
+
+// Deletes the order's ITENS rows and inserts the plan's (throws PedidoJaGravado for a paid order). Rows that already
+// are the plan's (as many, each holding every column the insert writes, no promotion code) are left as they stand, with
+// their ID_ITENS. No commit: the caller's unit of work.
 void GravaItens(db::Database& banco, std::int32_t numeroPedido, const PlanoItens& plano);
 
 // The statement that counts the order's stored rows holding exactly what the insert writes for one plan row

@@ -64,7 +64,11 @@ ProdutosDb::ProdutosDb(db::Database& db)
   insereInsumo_.SQL.Add("insert into ITENS_INSUMOS (COD_PEDIDO, COD_PRODUTO, QTD_PRODUTO, VL_PRODUTO)");
   insereInsumo_.SQL.Add("values (:PPED, :PPROD, :PQTD, :PVL) returning ID_ITENS_INSUMOS");
   excluiInsumo_.SQL.Add("delete from ITENS_INSUMOS where ID_ITENS_INSUMOS = :PID");
+  // A paid order's ingredient rows are its stock (a later cancellation of its note returns them): never deleted
+  // here, also when its sale is still on the screen (a commit whose reply a lost connection swallowed).
   excluiInsumosPedido_.SQL.Add("delete from ITENS_INSUMOS where COD_PEDIDO = :PPED");
+  excluiInsumosPedido_.SQL.Add(
+      " and not exists (select 1 from PEDIDOS where NUMERO = :PPED and coalesce(FATURADO, 'N') = 'S')");
 }
 
 SwitchesItem ProdutosDb::LeConfiguracoes() {

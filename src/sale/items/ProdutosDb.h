@@ -54,7 +54,8 @@ class ProdutosDb {
 
   // Inserts an ITENS_INSUMOS row; gives its ID_ITENS_INSUMOS. The caller commits.
   std::int32_t InsereInsumo(std::int32_t codPedido, std::int32_t codProduto, Currency qtd, Currency valor);
-  // Removes ITENS_INSUMOS rows by their keys / all of an order. The caller commits.
+  // Removes ITENS_INSUMOS rows by their keys / all of an order (none of an order already paid). The caller
+  // commits.
   void ExcluiInsumos(const std::vector<std::int32_t>& ids);
   void ExcluiInsumosDoPedido(std::int32_t codPedido);
 

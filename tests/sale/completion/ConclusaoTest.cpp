@@ -436,6 +436,28 @@ TEST_F(Conclusao, WithoutNFCeTheDiscountAndFeeAreSpreadAndTheRowsAddUpToTheOrder
             Moeda("select VL_TOTAL from PEDIDOS where NUMERO = " + n));
 }
 
+// A sale stored with its order discount and fee spread over its rows, still on the screen (the commit's reply lost with
+// the connection): the [F4] after the reconnection prepares its rows again before the completion refuses the paid
+// order. The stored rows stay what the order charged.
+TEST_F(Conclusao, PreparingAPaidOrderAgainLeavesItsRowsAsTheOrderCharged) {
+  config_.cobraTele = false;
+  const int numero = venda_.Abre(
+      {Linha(1, "1", "33,33"), Linha(2, "1", "33,33"), Linha(3, "1", "33,34"), Linha(4, "2", "10,00", "2,00")});
+  VendaParaConcluir v = venda_.Dados();
+  PagamentoConcluido p;
+  p.descontoPedido = C("10,00");
+  p.txServico = C("6,00");
+  p.formas = {Forma(1, "Dinheiro", 1, "114,00")};
+  Paga(v, p);
+  const std::string n = std::to_string(numero);
+  ASSERT_EQ(Moeda("select sum(VALOR_TOTAL) from ITENS where NROPED = " + n), C("114,00"));
+  EXPECT_THROW(PreparaItensParaPagamento(db(), config_, v, {}, ganchos_), PedidoJaGravado);
+  EXPECT_EQ(Moeda("select sum(VALOR_TOTAL) from ITENS where NROPED = " + n),
+            Moeda("select VL_TOTAL from PEDIDOS where NUMERO = " + n));
+  EXPECT_EQ(Moeda("select sum(DESCONTO) from ITENS where NROPED = " + n), C("12,00"));
+  EXPECT_EQ(Moeda("select sum(ACRESCIMO) from ITENS where NROPED = " + n), C("6,00"));
+}
+
 TEST_F(Conclusao, WithoutNFCeAVoucherGoesOnTopOfEveryRowsOwnDiscount) {
   config_.cobraTele = false;
   // Two lines of 10,00 with 1,00 off each and a voucher of 2,00: 16,00, the rows as well.
