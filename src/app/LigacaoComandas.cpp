@@ -5,6 +5,7 @@
 #include "customers/tabs/AdiantamentoComanda.h"
 #include "customers/tabs/TFRM_entravalor_Comandas.h"
 #include "customers/tabs/TFrm_Pesquisa_Comandas.h"
+#include "platform/db/ConexaoPerdida.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DateTypes.h"
 #include "platform/db/UnitOfWork.h"
@@ -31,12 +32,6 @@ using customers::tabs::EntregaComanda;
 void Mostra(const std::string& texto) {
   ui::dialogs().message(QString::fromStdString(texto));
   shell::GeraLog(texto);
-}
-
-// A lost connection is no failure of the table's load: it goes on to the sale form, whose notice reconnects (the
-// load's own message would show the engine's text and leave the dead connection in use).
-void RepassaPerdaDeConexao(const std::exception& e) {
-  if (const auto* d = dynamic_cast<const db::DatabaseError*>(&e); d && d->IsConnectionLost()) throw *d;
 }
 
 customers::tabs::InteracaoComandas Interacao(sale::VendaNaTela& form, db::Database& banco) {
@@ -69,7 +64,7 @@ void FechaMesaQuitada(db::Database& banco, const EntregaComanda& e) {
     db::RunInUnitOfWork(banco, [&] { sale::completion::LimpaComanda(banco, comanda); });
   } catch (const std::exception& ex) {
     // Closed or not, the table is read as stored once the sale form's notice has reconnected.
-    RepassaPerdaDeConexao(ex);
+    db::RepassaConexaoPerdida(ex);
     Mostra(std::string("Erro PDV 21402 - Falha ao fechar a mesa/comanda paga pelo valor antecipado: ") + ex.what());
   }
 }
@@ -85,7 +80,7 @@ bool MesaEmPartes(db::Database& banco, const EntregaComanda& e) {
   try {
     restantes = numMesa > 0 ? sale::PartesRestantes(banco, numMesa) : 0;
   } catch (const std::exception& ex) {
-    RepassaPerdaDeConexao(ex);
+    db::RepassaConexaoPerdida(ex);
     Mostra(std::string("Erro PDV 23145 - Falha ao ler as partes do pagamento da mesa/comanda: ") + ex.what());
     return true;
   }
@@ -110,7 +105,7 @@ void ValorAntecipado(sale::VendaNaTela& form, db::Database& banco, customers::ta
   try {
     especies = cash::LerEspecies(banco);
   } catch (const std::exception& e) {
-    RepassaPerdaDeConexao(e);
+    db::RepassaConexaoPerdida(e);
     Mostra(std::string("Erro PDV 22411 - Valor antecipado - Falha ao ler as formas de pagamento! ") + e.what());
     return;
   }
@@ -138,7 +133,7 @@ void ValorAntecipado(sale::VendaNaTela& form, db::Database& banco, customers::ta
     for (std::size_t i = 0; i < mesas.size(); ++i)
       if (mesas[i].NUM_MESA == numMesa) modelo.SelecionaMesa(i);
   } catch (const std::exception& e) {
-    RepassaPerdaDeConexao(e);
+    db::RepassaConexaoPerdida(e);
     Mostra(std::string("Erro PDV 1320 - Ocorreu um erro ao selecionar a tabela mesa_itens!") + e.what());
   }
 }
@@ -163,7 +158,7 @@ void Spd_CardapioClick(sale::VendaNaTela& form, db::Database& banco) {
   try {
     config = customers::tabs::LeConfigComandas(banco);
   } catch (const std::exception& e) {
-    RepassaPerdaDeConexao(e);
+    db::RepassaConexaoPerdida(e);
     Mostra(std::string("Erro PDV 1320 - Ocorreu um erro ao selecionar a tabela mesa_itens!") + e.what());
     return;
   }
@@ -191,7 +186,7 @@ void Spd_CardapioClick(sale::VendaNaTela& form, db::Database& banco) {
     tela.LevantaConexaoPerdida();
     entrega = tela.Entrega();
   } catch (const std::exception& e) {
-    RepassaPerdaDeConexao(e);
+    db::RepassaConexaoPerdida(e);
     Mostra(std::string("Erro PDV 1320 - Ocorreu um erro ao selecionar a tabela mesa_itens!") + e.what());
     return;
   }

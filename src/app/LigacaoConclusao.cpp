@@ -33,12 +33,6 @@ db::DateTime Agora() { return db::AgoraLocal(); }
 
 QString Hora() { return QString::fromStdString(db::HoraBR(db::TimePart(db::AgoraLocal()))); }
 
-// A lost connection is no failure of the step that met it: it goes on to the sale form, whose notice reconnects
-// (the step's own message would show the engine's text and leave the dead connection in use).
-void RepassaPerdaDeConexao(const std::exception& e) {
-  if (const auto* d = dynamic_cast<const db::DatabaseError*>(&e); d && d->IsConnectionLost()) throw *d;
-}
-
 class Ligacao final : public ConclusaoDoFormulario {
  public:
   explicit Ligacao(db::Database& banco) : banco_(banco) {}
@@ -84,7 +78,7 @@ void Ligacao::PreparaItens(VendaNaTela& form) {
     return;
   } catch (const std::exception& e) {
     form.Venda.Marcas.Promocao_OK = false;
-    RepassaPerdaDeConexao(e);
+    db::RepassaConexaoPerdida(e);
     mostra(QString::fromUtf8(e.what()));
     return;
   }
@@ -201,7 +195,7 @@ void Ligacao::Chama_FormaPagamento_API(VendaNaTela& form) {
   try {
     config = configuracao(form);
   } catch (const std::exception& e) {
-    RepassaPerdaDeConexao(e);
+    db::RepassaConexaoPerdida(e);
     mostra("Erro PDV 20121 - Falha ao ler as configurações da finalização da venda: " + QString::fromUtf8(e.what()));
     return;
   }
@@ -210,7 +204,7 @@ void Ligacao::Chama_FormaPagamento_API(VendaNaTela& form) {
   try {
     payment::ApagaLancamentosDoPedido(banco_, numero);
   } catch (const std::exception& e) {
-    RepassaPerdaDeConexao(e);
+    db::RepassaConexaoPerdida(e);
     mostra(QString::fromUtf8("Erro PDV 20122 - Ocorreu um erro ao deletar os lançamentos anteriores do pedido "
                              "(caixa, títulos e baixas)! ") +
            QString::fromUtf8(e.what()));

@@ -10,6 +10,7 @@
 #include <QTime>
 
 #include "config/ConfigIniFile.h"
+#include "platform/db/ConexaoPerdida.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DateTypes.h"
 #include "platform/ui/Dialogs.h"
@@ -224,7 +225,7 @@ bool LancaParteDaMesa(VendaNaTela& form, db::Database& banco) {
     parte = ParteDevida(banco, NumeroTerminal(form.Venda.Terminal.pdv));
   } catch (const std::exception& e) {
     // A lost connection goes on to the sale form's notice, which reconnects; the engine's text is never shown.
-    if (const auto* d = dynamic_cast<const db::DatabaseError*>(&e); d && d->IsConnectionLost()) throw *d;
+    db::RepassaConexaoPerdida(e);
     const QString texto =
         QString::fromUtf8("Erro PDV 23141 - Falha ao procurar a próxima parte do pagamento da mesa/comanda: ") +
         QString::fromUtf8(e.what());

@@ -6,6 +6,7 @@
 
 #include "customers/orcamentos/CargaOrcamento.h"
 #include "customers/orcamentos/TFRM_Pesquisa_Pedidos.h"
+#include "platform/db/ConexaoPerdida.h"
 #include "platform/db/DateTypes.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
@@ -26,7 +27,7 @@ void MostraELoga(const std::string& texto) {
 
 // A lost connection goes on to the sale form's one notice; other failures are shown here.
 void Falha(const std::string& texto, const std::exception& e) {
-  if (const auto* d = dynamic_cast<const db::DatabaseError*>(&e); d && d->IsConnectionLost()) throw *d;
+  db::RepassaConexaoPerdida(e);
   MostraELoga(texto + e.what());
 }
 

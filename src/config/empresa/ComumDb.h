@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/db/ConexaoPerdida.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 
@@ -25,8 +26,6 @@ inline void InteiroOuNulo(db::Query& q, const char* param, std::optional<int> va
 }
 
 // A lost connection goes on to the program's handler; other failures are the caller's to show.
-inline void RepassaConexaoPerdida(const std::exception& e) {
-  if (const auto* d = dynamic_cast<const db::DatabaseError*>(&e); d && d->IsConnectionLost()) throw *d;
-}
+using db::RepassaConexaoPerdida;
 
 }  // namespace morvela::config::empresa

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <variant>
 
+#include "platform/db/ConexaoPerdida.h"
 #include "platform/db/DatabaseError.h"
 
 namespace morvela::config::tabelas {
@@ -31,12 +32,8 @@ void Liga(db::Param& p, const db::Param::Value& v) {
              v);
 }
 
-void RepassaConexaoPerdida(const std::exception& e) {
-  if (const auto* d = dynamic_cast<const db::DatabaseError*>(&e); d && d->IsConnectionLost()) throw *d;
-}
-
 void Relata(ConfigFeedback& retorno, const std::string& mensagem, const std::string& log, const std::exception& e) {
-  RepassaConexaoPerdida(e);
+  db::RepassaConexaoPerdida(e);
   retorno.Mensagem(mensagem + e.what());
   retorno.Log(log + e.what());
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "config/ConfigFeedback.h"
+#include "platform/db/ConexaoPerdida.h"
 #include "platform/db/Param.h"
 
 namespace morvela::config::tabelas {
@@ -19,8 +20,8 @@ std::string Apara(std::string_view texto);
 // Sets the parameter to the value (null, text, integer, currency or date).
 void Liga(db::Param& p, const db::Param::Value& v);
 
-// Throws `e` on when it is a lost connection.
-void RepassaConexaoPerdida(const std::exception& e);
+// A lost connection goes on as it is; other failures are the caller's to show.
+using db::RepassaConexaoPerdida;
 
 // Shows `mensagem` directly followed by the error and logs `log` followed by it; a lost connection is thrown on
 // instead.

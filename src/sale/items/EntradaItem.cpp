@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "platform/db/ConexaoPerdida.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/types/Clock.h"
@@ -822,7 +823,7 @@ void EntradaItem::Erro(const std::string& mensagem, const std::string& log, cons
   Log(log + e.what());
   // A lost connection ends the entry here: the sale form shows its one lost-connection notice
   // instead of a box for every attempt that would fail the same way.
-  if (const auto* d = dynamic_cast<const db::DatabaseError*>(&e); d && d->IsConnectionLost()) throw *d;
+  db::RepassaConexaoPerdida(e);
   ui_.Mensagem(mensagem + e.what());
 }
 

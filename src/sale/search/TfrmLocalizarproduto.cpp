@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "platform/db/ConexaoPerdida.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
@@ -243,7 +244,7 @@ void TfrmLocalizarproduto::abre(const ConsultaProdutos& consulta) {
 }
 
 void TfrmLocalizarproduto::falhou(FiltroPesquisa filtro, const std::exception& e) {
-  if (const auto* d = dynamic_cast<const db::DatabaseError*>(&e); d && d->IsConnectionLost()) throw *d;
+  db::RepassaConexaoPerdida(e);
   const TextosErro t = TextosErroDaPesquisa(filtro);
   if (opcoes_.log) opcoes_.log(std::string(t.log) + e.what());
   ui::dialogs().message(QString::fromUtf8(t.mensagem) + QString::fromUtf8(e.what()), {}, ui::MessageKind::Error);
