@@ -2,6 +2,7 @@
 // the sale without NFC-e and leaving the register.
 #include "sale/TfrmPDV.h"
 
+#include "platform/db/ConexaoPerdida.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DateTypes.h"
 #include "platform/ui/Dialogs.h"
@@ -311,8 +312,7 @@ void TfrmPDV::ConcluiVendaSemNFCe() {
     Venda.ConcluiSemNFCe();
   } catch (const std::exception& e) {
     falha("Erro PDV 9103 - Falha ao gravar o pedido sem NFC-e na tabela PEDIDOS - Falha:", e);
-    const auto* d = dynamic_cast<const db::DatabaseError*>(&e);
-    semConexao = d && d->IsConnectionLost();
+    semConexao = db::EConexaoPerdida(e);
   }
   entrada_->EncerraVenda();  // sold: the ingredient rows stay for the stock
   // The receipt reads the stored order: not over a lost connection (the reprint screen prints it later). Its reads

@@ -118,13 +118,8 @@ TFRM_Consulta_Tele_Entrega::TFRM_Consulta_Tele_Entrega(ConsultaTeleEntrega& cons
 }
 
 void TFRM_Consulta_Tele_Entrega::executa(const std::function<void()>& passo) {
-  try {
-    passo();
-  } catch (const db::DatabaseError& e) {
-    if (!e.IsConnectionLost()) throw;
-    conexaoPerdida_ = e;
-    reject();
-  }
+  if (conexaoPerdida_.Executa(passo)) return;
+  reject();
 }
 
 void TFRM_Consulta_Tele_Entrega::falha(const std::exception& e) {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "customers/entrega/ConsultaTeleEntrega.h"
+#include "platform/db/ConexaoPerdida.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/ui/Form.h"
 
@@ -33,9 +34,7 @@ class TFRM_Consulta_Tele_Entrega : public ui::Form {
   std::function<void(std::int32_t pedido)> ImprimeTeleEntrega;
 
   // Raises the lost connection the query closed on (nothing when it closed otherwise).
-  void LevantaConexaoPerdida() const {
-    if (conexaoPerdida_) throw *conexaoPerdida_;
-  }
+  void LevantaConexaoPerdida() const { conexaoPerdida_.Levanta(); }
 
   QLineEdit* Edt_Pesquisa;
   QLineEdit* Edt_Data_Inicial;  // dd/mm/yyyy, empty: none
@@ -64,7 +63,7 @@ class TFRM_Consulta_Tele_Entrega : public ui::Form {
   void executa(const std::function<void()>& passo);
 
   ConsultaTeleEntrega& consulta_;
-  std::optional<db::DatabaseError> conexaoPerdida_;
+  db::PerdaGuardada conexaoPerdida_;
 };
 
 }  // namespace morvela::customers::entrega

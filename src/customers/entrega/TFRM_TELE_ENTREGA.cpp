@@ -418,14 +418,9 @@ void TFRM_TELE_ENTREGA::EnderecoDoubleClick(int linha) {
 }
 
 void TFRM_TELE_ENTREGA::executa(const std::function<void()>& passo) {
-  try {
-    passo();
-  } catch (const db::DatabaseError& e) {
-    if (!e.IsConnectionLost()) throw;
-    conexaoPerdida_ = e;
-    Timer1->stop();
-    reject();
-  }
+  if (conexaoPerdida_.Executa(passo)) return;
+  Timer1->stop();
+  reject();
 }
 
 void TFRM_TELE_ENTREGA::Comando(ComandoTeleEntrega acao) {

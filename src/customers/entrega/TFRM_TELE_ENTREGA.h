@@ -11,6 +11,7 @@
 
 #include "customers/entrega/ModeloTeleEntrega.h"
 #include "customers/entrega/TeclasTeleEntrega.h"
+#include "platform/db/ConexaoPerdida.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/ui/Form.h"
 
@@ -34,9 +35,7 @@ class TFRM_TELE_ENTREGA : public ui::Form {
 
   ModeloTeleEntrega& Modelo() noexcept { return modelo_; }
   // Raises the lost connection the form closed on (nothing when it closed otherwise).
-  void LevantaConexaoPerdida() const {
-    if (conexaoPerdida_) throw *conexaoPerdida_;
-  }
+  void LevantaConexaoPerdida() const { conexaoPerdida_.Levanta(); }
 
   QLineEdit* Edt_cod_tele;
   QLabel* Lb_Data;
@@ -102,7 +101,7 @@ class TFRM_TELE_ENTREGA : public ui::Form {
   void ligaCampo(QLineEdit* e, std::string CamposTeleEntrega::*campo);
 
   ModeloTeleEntrega& modelo_;
-  std::optional<db::DatabaseError> conexaoPerdida_;
+  db::PerdaGuardada conexaoPerdida_;
 };
 
 }  // namespace morvela::customers::entrega

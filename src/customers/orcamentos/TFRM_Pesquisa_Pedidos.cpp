@@ -316,14 +316,9 @@ void TFRM_Pesquisa_Pedidos::SelecionarTodosClick(bool marcado) {
 }
 
 void TFRM_Pesquisa_Pedidos::executa(const std::function<void()>& passo) {
-  try {
-    passo();
-  } catch (const db::DatabaseError& e) {
-    if (!e.IsConnectionLost()) throw;
-    conexaoPerdida_ = e;
-    modelo_.DesmarcaTodos();
-    reject();
-  }
+  if (conexaoPerdida_.Executa(passo)) return;
+  modelo_.DesmarcaTodos();
+  reject();
 }
 
 void TFRM_Pesquisa_Pedidos::Comando(ComandoPesquisaOrcamentos acao) {

@@ -13,6 +13,7 @@
 
 #include "customers/orcamentos/PesquisaOrcamentos.h"
 #include "customers/orcamentos/TeclasPesquisaOrcamentos.h"
+#include "platform/db/ConexaoPerdida.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DateTypes.h"
 #include "platform/ui/Form.h"
@@ -36,9 +37,7 @@ class TFRM_Pesquisa_Pedidos : public ui::Form {
   // Contador of the marks the sale receives (0 after "Sair - Esc").
   int Contador() const { return modelo_.Contador(); }
   // Raises the lost connection the search closed on (nothing when it closed otherwise).
-  void LevantaConexaoPerdida() const {
-    if (conexaoPerdida_) throw *conexaoPerdida_;
-  }
+  void LevantaConexaoPerdida() const { conexaoPerdida_.Levanta(); }
 
   QLineEdit* Edt_Pesquisa;
   QLineEdit* Edt_Data_Inicial;
@@ -80,7 +79,7 @@ class TFRM_Pesquisa_Pedidos : public ui::Form {
   PesquisaOrcamentos& modelo_;
   db::Date hoje_;
   bool mostrando_ = false;
-  std::optional<db::DatabaseError> conexaoPerdida_;
+  db::PerdaGuardada conexaoPerdida_;
 };
 
 // A "dd/mm/aaaa" text as a date (nullopt when it is empty or not a valid date).

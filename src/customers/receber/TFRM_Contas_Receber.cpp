@@ -250,13 +250,8 @@ void TFRM_Contas_Receber::Rxbtn_sairClick() {
 }
 
 void TFRM_Contas_Receber::executa(const std::function<void()>& passo) {
-  try {
-    passo();
-  } catch (const db::DatabaseError& e) {
-    if (!e.IsConnectionLost()) throw;
-    conexaoPerdida_ = e;
-    reject();
-  }
+  if (conexaoPerdida_.Executa(passo)) return;
+  reject();
 }
 
 bool TFRM_Contas_Receber::previewKey(QKeyEvent& e) {

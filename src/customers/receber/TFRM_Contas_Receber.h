@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "customers/receber/ContaCorrenteCliente.h"
+#include "platform/db/ConexaoPerdida.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/ui/Form.h"
 
@@ -30,9 +31,7 @@ class TFRM_Contas_Receber : public ui::Form {
   Currency Vl_Receber() const { return modelo_.Vl_Receber; }
   const std::optional<ClienteRecebimento>& Cliente() const { return modelo_.ClienteEntregue(); }
   // Raises the lost connection the screen closed on (nothing when it closed otherwise).
-  void LevantaConexaoPerdida() const {
-    if (conexaoPerdida_) throw *conexaoPerdida_;
-  }
+  void LevantaConexaoPerdida() const { conexaoPerdida_.Levanta(); }
 
   QLineEdit* EdtCpfCnpj;
   QLabel* LbBloqueado;
@@ -73,7 +72,7 @@ class TFRM_Contas_Receber : public ui::Form {
   void executa(const std::function<void()>& passo);
 
   ContaCorrenteCliente& modelo_;
-  std::optional<db::DatabaseError> conexaoPerdida_;
+  db::PerdaGuardada conexaoPerdida_;
 };
 
 }  // namespace morvela::customers::receber

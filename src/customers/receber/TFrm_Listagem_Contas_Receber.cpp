@@ -316,13 +316,8 @@ void TFrm_Listagem_Contas_Receber::FormShow() {
 }
 
 void TFrm_Listagem_Contas_Receber::retemConexaoPerdida(const std::function<void()>& passo) {
-  try {
-    passo();
-  } catch (const db::DatabaseError& e) {
-    if (!e.IsConnectionLost()) throw;
-    conexaoPerdida_ = e;
-    reject();
-  }
+  if (conexaoPerdida_.Executa(passo)) return;
+  reject();
 }
 
 void TFrm_Listagem_Contas_Receber::executa(const std::function<void()>& acao) {

@@ -12,6 +12,7 @@
 
 #include "customers/receber/ListagemContasReceber.h"
 #include "customers/receber/TeclasListagemReceber.h"
+#include "platform/db/ConexaoPerdida.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/ui/Form.h"
 
@@ -52,9 +53,7 @@ class TFrm_Listagem_Contas_Receber : public ui::Form {
   // Shows the default view; call once before showModal().
   void FormShow();
   // Raises the lost connection the list closed on (nothing when it closed otherwise).
-  void LevantaConexaoPerdida() const {
-    if (conexaoPerdida_) throw *conexaoPerdida_;
-  }
+  void LevantaConexaoPerdida() const { conexaoPerdida_.Levanta(); }
 
   QPushButton* Rxbtn_primeiro;
   QPushButton* Rxbtn_voltar;
@@ -121,7 +120,7 @@ class TFrm_Listagem_Contas_Receber : public ui::Form {
   void ExecutaComando(ComandoListagemReceber acao);
 
   ListagemContasReceber& modelo_;
-  std::optional<db::DatabaseError> conexaoPerdida_;
+  db::PerdaGuardada conexaoPerdida_;
   bool renderizando_ = false;
   QList<QWidget*> barraBotoes_, barraSelecao_;
   QVBoxLayout* linhasBotoes_;

@@ -274,14 +274,9 @@ TFrm_Pesquisa_Comandas::TFrm_Pesquisa_Comandas(ModeloComandas& modelo, QWidget* 
 }
 
 void TFrm_Pesquisa_Comandas::executa(const std::function<void()>& passo) {
-  try {
-    passo();
-  } catch (const db::DatabaseError& e) {
-    if (!e.IsConnectionLost()) throw;
-    conexaoPerdida_ = e;
-    entrega_.reset();
-    reject();
-  }
+  if (conexaoPerdida_.Executa(passo)) return;
+  entrega_.reset();
+  reject();
 }
 
 void TFrm_Pesquisa_Comandas::Comando(ComandoComandas acao) {

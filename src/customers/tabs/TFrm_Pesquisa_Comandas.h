@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/db/ConexaoPerdida.h"
 #include "platform/db/DatabaseError.h"
 
 #include "customers/tabs/ModeloComandas.h"
@@ -38,9 +39,7 @@ class TFrm_Pesquisa_Comandas : public ui::Form {
 
   const std::optional<EntregaComanda>& Entrega() const noexcept { return entrega_; }
   // Raises the lost connection the screen closed on (nothing when it closed otherwise).
-  void LevantaConexaoPerdida() const {
-    if (conexaoPerdida_) throw *conexaoPerdida_;
-  }
+  void LevantaConexaoPerdida() const { conexaoPerdida_.Levanta(); }
   ModeloComandas& Modelo() noexcept { return modelo_; }
 
   QLineEdit* Edt_pesquisa;
@@ -107,7 +106,7 @@ class TFrm_Pesquisa_Comandas : public ui::Form {
 
   ModeloComandas& modelo_;
   std::optional<EntregaComanda> entrega_;
-  std::optional<db::DatabaseError> conexaoPerdida_;
+  db::PerdaGuardada conexaoPerdida_;
   bool mostrando_ = false;
 };
 

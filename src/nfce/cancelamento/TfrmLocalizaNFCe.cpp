@@ -175,13 +175,8 @@ void TfrmLocalizaNFCe::Renderiza() {
 }
 
 void TfrmLocalizaNFCe::executa(const std::function<void()>& acao) {
-  try {
-    acao();
-  } catch (const db::DatabaseError& e) {
-    if (!e.IsConnectionLost()) throw;
-    conexaoPerdida_ = e;
-    reject();
-  }
+  if (conexaoPerdida_.Executa(acao)) return;
+  reject();
 }
 
 void TfrmLocalizaNFCe::spDatasClick() {

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "nfce/cancelamento/ApresentadorLocalizaNFCe.h"
+#include "platform/db/ConexaoPerdida.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/ui/Form.h"
 
@@ -45,9 +46,7 @@ class TfrmLocalizaNFCe : public ui::Form {
 
   ApresentadorLocalizaNFCe& Apresentador() { return apresentador_; }
   // Raises the lost connection the screen closed on (nothing when it closed otherwise).
-  void LevantaConexaoPerdida() const {
-    if (conexaoPerdida_) throw *conexaoPerdida_;
-  }
+  void LevantaConexaoPerdida() const { conexaoPerdida_.Levanta(); }
 
   // The buttons' actions; each key clicks its button, so both take these.
   void spDatasClick();        // [F10]
@@ -67,7 +66,7 @@ class TfrmLocalizaNFCe : public ui::Form {
   void executa(const std::function<void()>& acao);
   ApresentadorLocalizaNFCe apresentador_;
   bool renderizando_ = false;
-  std::optional<db::DatabaseError> conexaoPerdida_;
+  db::PerdaGuardada conexaoPerdida_;
 };
 
 }  // namespace morvela::nfce::cancelamento
