@@ -94,10 +94,12 @@ void Jogador::Desiste(sale::TfrmPDV& pdv, VendaJogada& v, const std::string& mot
   } else {
     // Nothing rung: the sale starts over (Ctrl+R), so nothing typed for it (a discount waiting for the next line)
     // reaches the next sale. Met by a lost connection again, the order stays open and the next sale takes it.
+    // A connection the given-up action itself lost stays that action's: the forms it expected are the loss's.
+    const bool perdidaNaAcao = conexaoPerdida_;
     conexaoPerdida_ = false;
     QTest::keyClick(Teclado(pdv), Qt::Key_R, Qt::ControlModifier);
     if (conexaoPerdida_ || pdv.Venda.NumeroPedido() == v.pedido) v.pedido = 0;
-    conexaoPerdida_ = false;
+    conexaoPerdida_ = perdidaNaAcao;
   }
   v.cancelada = true;
   i_ = venda_->size();

@@ -5,6 +5,8 @@
 
 #include "NotaTeste.h"
 #include "WriterTestSupport.h"
+#include "nfce/emissao/JornalEmissao.h"
+#include "nfce/emissao/NotaNesteComputador.h"
 #include "platform/db/Query.h"
 #include "platform/dfe/SchemaValidator.h"
 #include "platform/dfe/XmlSupport.h"
@@ -56,6 +58,22 @@ Currency Um(const fiscal::test::XmlLido& x, const std::string& xpath) {
 
 std::string LeTexto(const std::filesystem::path& p) { return fiscal::teste::LerArquivo(p); }
 
+// A note another terminal finished (its [F5] sent this terminal's offline note) has its file on that terminal's disk:
+// this terminal reads it by the program's own road, which writes it here from the emission journal. A note whose
+// journal names a file in this terminal's own folder, or none, is this terminal's to have written: not looked for.
+std::filesystem::path ArquivoEscritoPorOutroTerminal(db::Database& db, const std::filesystem::path& pathNFe,
+                                                     const PedidoGuardado& p) {
+  const std::string chave = text::DigitsOnly(p.CHAVEACESSO);
+  const auto reg = JornalEmissao(db, {}).PorChave(chave);
+  if (!reg || reg->arquivo.empty()) return {};
+  std::error_code ec;
+  const auto daqui = std::filesystem::weakly_canonical(pathNFe, ec).string();
+  const auto dele = std::filesystem::weakly_canonical(reg->arquivo, ec).string();
+  if (dele.rfind(daqui + "/", 0) == 0) return {};
+  const PastaNFCe pasta = p.STATUS == "OFFLINE" ? PastaNFCe::Contingencia : PastaNFCe::Autorizada;
+  return ArquivoNFCeNesteComputador(db, pathNFe, pasta, chave).value_or(std::filesystem::path());
+}
+
 }  // namespace
 
 std::filesystem::path ArquivoGuardadoDoPedido(db::Database& db, const std::filesystem::path& pathNFe, int pedido) {
@@ -76,7 +94,8 @@ std::string ConfereNotaDoPedido(db::Database& db, const std::filesystem::path& p
   const PedidoGuardado p = LePedidoGuardado(db, pedido);
   if (!p.existe) return "pedido " + std::to_string(pedido) + " não existe\n";
   if (p.STATUS != "ENVIADA" && p.STATUS != "OFFLINE") return "pedido sem NFC-e (STATUS '" + p.STATUS + "')\n";
-  const std::filesystem::path arquivo = ArquivoGuardadoDoPedido(db, pathNFe, pedido);
+  std::filesystem::path arquivo = ArquivoGuardadoDoPedido(db, pathNFe, pedido);
+  if (arquivo.empty()) arquivo = ArquivoEscritoPorOutroTerminal(db, pathNFe, p);
   if (arquivo.empty()) return "arquivo da NFC-e " + p.CHAVEACESSO + " não encontrado\n";
   const std::string xml = LeTexto(arquivo);
   fiscal::test::XmlLido x(xml);

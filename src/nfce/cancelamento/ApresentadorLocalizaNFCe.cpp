@@ -10,6 +10,7 @@
 #include "nfce/cancelamento/CancelamentoRegistrado.h"
 #include "nfce/emissao/ConexaoPerdida.h"
 #include "nfce/emissao/JornalEmissao.h"
+#include "nfce/emissao/NotaNesteComputador.h"
 #include "nfce/emissao/PastasNFCe.h"
 #include "platform/db/Query.h"
 #include "platform/db/tabelas/Empresas.h"
@@ -177,9 +178,11 @@ void ApresentadorLocalizaNFCe::F11() {
   if (p.STATUS == "ENVIADA") {
     // Cancelled at the authority already, its reversal left undone: finished now, nothing sent again.
     if (const auto pendente = CancelamentoAConcluir(*ambiente_.banco, l->NUMERO)) return RetomaEstorno(*pendente);
-    const std::filesystem::path nota = ArquivoDaNota(ambiente_.pathNFe, p.CHAVEACESSO);
-    std::error_code ec;
-    if (nota.empty() || !std::filesystem::exists(nota, ec)) {
+    // The note's file here, or written here from the emission journal when another terminal wrote it.
+    const auto nota = ArquivoNFCeNesteComputador(*ambiente_.banco, ambiente_.pathNFe, PastaNFCe::Autorizada,
+                                                 fiscal::ExtrairChaveAcesso(p.CHAVEACESSO), {},
+                                                 [](const std::string& t) { shell::GeraLog(t); });
+    if (!nota) {
       Mostra("O NFCe não pode ser Cancelado o arquivo XML do Cupom não foi encontrado", "Cancelamento NFCe",
              ui::MessageKind::Error);
       return;
@@ -187,7 +190,7 @@ void ApresentadorLocalizaNFCe::F11() {
     if (!ui::Confirma(ui::toQString("Deseja Realmente Cancelar o Cupom NFCe de Nº " + p.NRONOTA + " ?"),
                       ui::RespostaPadrao::Sim, QString::fromUtf8("Confirme Cancelamento")))
       return;
-    arquivoNota_ = nota.string();
+    arquivoNota_ = nota->string();
     justificativa_.clear();
     btnCancel_ = false;
     legendaMotivo_ = "Motivo Cancelamento";

@@ -167,8 +167,10 @@ std::optional<ResultadoEmissao> EmissorNFCe::RetomaTentativa(RegistroEmissao reg
       r.numeroNota = static_cast<std::int32_t>(reg.numero);
       r.chave = reg.chave;
       r.protocolo = reg.protocolo;
-      if (reg.arquivo.empty() || !std::filesystem::exists(reg.arquivo)) {
-        const PastaNFCe pasta = reg.etapa == EtapaEmissao::Autorizada ? PastaNFCe::Autorizada : PastaNFCe::Contingencia;
+      // The file on this computer: another terminal that sent this offline note wrote its own file on its disk.
+      const PastaNFCe pasta = reg.etapa == EtapaEmissao::Autorizada ? PastaNFCe::Autorizada : PastaNFCe::Contingencia;
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(ArquivoNFCe(PastaNFe(), pasta, nota.NFe().Ide.dEmi, reg.chave), ec)) {
         reg.arquivo = GravaArquivoNFCe(PastaNFe(), pasta, nota.NFe().Ide.dEmi, reg.chave, reg.xml).string();
         db::RunInUnitOfWork(db_, [&] { jornal_.MarcaArquivo(reg.id, reg.arquivo); });
         relator_.Log("NFC-e " + reg.chave + " autorizada: arquivo XML gravado em " + reg.arquivo);

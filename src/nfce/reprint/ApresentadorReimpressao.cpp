@@ -6,6 +6,7 @@
 
 #include "fiscal/document/NFe.h"
 #include "nfce/emissao/DANFCeImpresso.h"
+#include "nfce/emissao/NotaNesteComputador.h"
 #include "nfce/reprint/AdicionaCPF.h"
 #include "nfce/reprint/OfflinePendentes.h"
 #include "platform/ui/Dialogs.h"
@@ -278,6 +279,23 @@ fiscal::NotaFiscal& ApresentadorReimpressao::CarregaNota(const std::filesystem::
   return nota;
 }
 
+std::optional<std::optional<std::filesystem::path>> ApresentadorReimpressao::ArquivoNesteComputador(
+    PastaNFCe pasta, const std::string& chave, db::Date dataPedido) {
+  try {
+    return ArquivoNFCeNesteComputador(db_, PastaNFe(), pasta, chave, dataPedido,
+                                      [this](const std::string& t) { relator_.Log(t); });
+  } catch (const std::exception& e) {
+    // Only a lost connection leaves the search: told, and nothing printed.
+    const std::string t =
+        "Erro PDV 21202 - Re-Impressão - a conexão com o banco de dados foi perdida ao procurar a "
+        "NFC-e " +
+        chave + ": reconecte o PDV e tente de novo (" + e.what() + ")";
+    Mensagem(t);
+    relator_.Log(t);
+    return std::nullopt;
+  }
+}
+
 void ApresentadorReimpressao::Reimprime() {
   relator_.Log("Re-Impressao - Re-imprimir - F11");
   if (!SelecionadoOuAvisa("Zelmor- PDV")) return;
@@ -290,14 +308,16 @@ void ApresentadorReimpressao::Reimprime() {
     if (servicos_.imprimeCupomPedido) servicos_.imprimeCupomPedido(l.NUMERO);
   };
   if (!comNota || chave.empty()) return cupom();
-  const auto arquivo = ArquivoDaNota(PastaNFe(), contingencia, chave, l.DATAPED);
-  if (!arquivo) {
+  const auto arquivo =
+      ArquivoNesteComputador(contingencia ? PastaNFCe::Contingencia : PastaNFCe::Autorizada, chave, l.DATAPED);
+  if (!arquivo) return;
+  if (!*arquivo) {
     Mensagem("O cupom não pode ser reimpresso! Não foi encontrado o arquivo XML correspondente.");
     if (contingencia) cupom();
     return;
   }
   try {
-    fiscal::NotaFiscal& nota = CarregaNota(*arquivo);
+    fiscal::NotaFiscal& nota = CarregaNota(**arquivo);
     // Printed here, a note whose DANFCe did not print at its emission is not printed again at the next start.
     if (servicos_.imprimeDANFCe)
       ImprimeEMarcaDANFCe(db_, nota.NumID(), relator_, [&] { servicos_.imprimeDANFCe(nota); });
@@ -314,11 +334,12 @@ void ApresentadorReimpressao::GeraPDF() {
   if (l.STATUS == "CANCELADA")
     return Mensagem("Nota Fiscal Cancelada, será impresso apenas demonstrativo dos produtos");
   if (l.STATUS != "ENVIADA") return;
-  const auto arquivo = ArquivoDaNota(PastaNFe(), false, ChaveDe(l.CHAVEACESSO), l.DATAPED);
-  if (!arquivo) return Mensagem("O cupom não pode ser reimpresso! Arquivo não encontrado.");
+  const auto arquivo = ArquivoNesteComputador(PastaNFCe::Autorizada, ChaveDe(l.CHAVEACESSO), l.DATAPED);
+  if (!arquivo) return;
+  if (!*arquivo) return Mensagem("O cupom não pode ser reimpresso! Arquivo não encontrado.");
   try {
-    fiscal::NotaFiscal& nota = CarregaNota(*arquivo);
-    if (servicos_.geraPDF) servicos_.geraPDF(nota, arquivo->parent_path());
+    fiscal::NotaFiscal& nota = CarregaNota(**arquivo);
+    if (servicos_.geraPDF) servicos_.geraPDF(nota, (*arquivo)->parent_path());
   } catch (const std::exception& e) {
     Mensagem(e.what());
     relator_.Log(std::string("Re-Impressao - PDF: ") + e.what());

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fiscal/services/TPdkNFe.h"
+#include "nfce/emissao/PastasNFCe.h"
 #include "nfce/reprint/DetalhesPedido.h"
 #include "nfce/reprint/ListaReimpressao.h"
 #include "nfce/reprint/RetransmissaoNFCe.h"
@@ -111,6 +112,10 @@ class ApresentadorReimpressao {
   }
   fiscal::NotaFiscal& CarregaNota(const std::filesystem::path& arquivo);
   std::filesystem::path PastaNFe();
+  // The note's file here, or written here from the emission journal (NotaNesteComputador.h); the inner value empty:
+  // neither holds it; nothing: the connection was lost, and that was told.
+  std::optional<std::optional<std::filesystem::path>> ArquivoNesteComputador(PastaNFCe pasta, const std::string& chave,
+                                                                             db::Date dataPedido);
 
   db::Database& db_;
   fiscal::TPdkNFe& pdk_;

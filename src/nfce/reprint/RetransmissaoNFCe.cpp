@@ -3,12 +3,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "fiscal/document/XmlElementRules.h"
 #include "fiscal/services/CodigosStatus.h"
 #include "fiscal/services/webservices/TWebServices.h"
 #include "nfce/OutroTerminalNaSerie.h"
 #include "nfce/RetornoMotivo.h"
 #include "nfce/emissao/EmissorNFCe.h"
+#include "nfce/emissao/NotaNesteComputador.h"
 #include "nfce/emissao/PastasNFCe.h"
 #include "nfce/emissao/ReenvioEmCurso.h"
 #include "nfce/reprint/OfflinePendentes.h"
@@ -39,9 +39,6 @@ std::optional<std::string> LeArquivo(const std::filesystem::path& p) {
   return s.str();
 }
 
-fiscal::TDateTime Dia(int ano, int mes) { return fiscal::xmlregras::CodificarDataHora(ano, mes, 1); }
-
-// The 44 digits of a stored key ("NFe" + digits, or the digits alone).
 }  // namespace
 
 std::string ChaveDe(const std::string& guardada) {
@@ -223,19 +220,7 @@ ResultadoLote RetransmissaoNFCe::TransmiteNaoEnviadas(db::Date inicio, db::Date 
 
 std::optional<std::filesystem::path> ArquivoDaNota(const std::filesystem::path& pathNFe, bool contingencia,
                                                    const std::string& chave, db::Date dataPedido) {
-  std::vector<fiscal::TDateTime> meses;
-  if (dataPedido.ok()) meses.push_back(Dia(int(dataPedido.year()), int(unsigned(dataPedido.month()))));
-  // Key digits 3 to 6 are the year and month of the note's emission (AAMM).
-  if (chave.size() == 44) {
-    const int aa = std::stoi(chave.substr(2, 2)), mm = std::stoi(chave.substr(4, 2));
-    if (mm >= 1 && mm <= 12) meses.push_back(Dia(2000 + aa, mm));
-  }
-  for (const auto mes : meses) {
-    const auto p = ArquivoNFCe(pathNFe, contingencia ? PastaNFCe::Contingencia : PastaNFCe::Autorizada, mes, chave);
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(p, ec)) return p;
-  }
-  return std::nullopt;
+  return ProcuraArquivoNFCe(pathNFe, contingencia ? PastaNFCe::Contingencia : PastaNFCe::Autorizada, chave, dataPedido);
 }
 
 std::optional<std::filesystem::path> RetransmissaoNFCe::ArquivoContingencia(const std::string& chave,

@@ -8,6 +8,8 @@
 
 #include "EmissaoTeste.h"
 #include "nfce/RetornoMotivo.h"
+#include "nfce/cancelamento/ApresentadorLocalizaNFCe.h"
+#include "nfce/emissao/NotaNesteComputador.h"
 #include "nfce/emissao/PastasNFCe.h"
 #include "nfce/emissao/ReenvioEmCurso.h"
 #include "nfce/reprint/AdicionaCPF.h"
@@ -792,6 +794,74 @@ TEST_F(Reimpressao, ArquivoDoMesDoPedidoOuDoMesDaChave) {
   ASSERT_TRUE(a);
   EXPECT_EQ(a->parent_path(), pasta);
   EXPECT_FALSE(ArquivoDaNota(raiz / "NFe", false, chave, dia31));
+}
+
+// Two terminals on one database, each with its own NF-e folder: the other terminal's [F5] sends this terminal's
+// offline note and keeps the authorised file on its own disk. Here, the reprint ([F11]), the PDF ([F4]) and the
+// cancellation read the authorised note from the emission journal, written to this computer's folder; the DANFCe
+// printed is the authorised note with its protocol, and it is not printed again at the next start.
+TEST_F(Reimpressao, NotaOfflineQueOutroTerminalTransmitiuEReimpressaEmPdfECanceladaAqui) {
+  const int pedido = VendaOffline(1);
+  Executa(Db(), "update PEDIDOS set EMITE_NFE = 'S', CODIGO_EMPRESA = 1 where NUMERO = " + std::to_string(pedido));
+  auto& arquivos = pdk->Configuracoes().Arquivos();
+  const std::filesystem::path daqui = arquivos.PathNFe(), doOutro = raiz / "OutroComputador" / "NFe";
+  arquivos.SetPathNFe(doOutro.string());
+  ASSERT_EQ(retransmissao->TransmiteOffline().erros, 0);
+  arquivos.SetPathNFe(daqui.string());
+  const PedidoFiscal p = LePedido(Db(), pedido);
+  ASSERT_EQ(p.STATUS, "ENVIADA");
+  const std::string chave = ChaveDe(p.CHAVEACESSO);
+  ASSERT_TRUE(ProcuraArquivoNFCe(doOutro, PastaNFCe::Autorizada, chave, Hoje()));
+  ASSERT_FALSE(ProcuraArquivoNFCe(daqui, PastaNFCe::Autorizada, chave, Hoje()));
+
+  ui::ScriptedDialogs dialogos;
+  ui::ScopedDialogs escopo(dialogos);
+  std::vector<std::string> impressas;
+  std::filesystem::path pastaDoPdf;
+  ServicosReimpressao s;
+  s.imprimeDANFCe = [&](fiscal::NotaFiscal& nota) { impressas.push_back(nota.NFe().procNFe.nProt); };
+  s.geraPDF = [&](fiscal::NotaFiscal& nota, const std::filesystem::path& pasta) {
+    EXPECT_EQ(nota.NFe().procNFe.nProt, p.PROTOCOLO);
+    pastaDoPdf = pasta;
+  };
+  ParametrosLista parametros;
+  ApresentadorReimpressao tela(Db(), *pdk, *retransmissao, relator, parametros, s);
+  tela.Abre();
+  tela.DefineTextoCupom(std::to_string(pedido));
+  tela.Executa(AcaoReimpressao::Reimpressao);
+  EXPECT_TRUE(dialogos.messages().isEmpty()) << dialogos.messages().join("|").toStdString();
+  EXPECT_EQ(impressas, std::vector<std::string>{p.PROTOCOLO});
+  const auto aqui = ProcuraArquivoNFCe(daqui, PastaNFCe::Autorizada, chave, Hoje());
+  ASSERT_TRUE(aqui);
+  const auto jornal = Emissor().Jornal().PorChave(chave);
+  ASSERT_TRUE(jornal);
+  EXPECT_EQ(ft::LerArquivo(*aqui), jornal->xml);
+  EXPECT_TRUE(jornal->impressa) << "printed here: not printed again at the next start";
+  tela.Executa(AcaoReimpressao::PDF);
+  EXPECT_TRUE(dialogos.messages().isEmpty()) << dialogos.messages().join("|").toStdString();
+  EXPECT_EQ(pastaDoPdf, aqui->parent_path());
+
+  // The cancellation of that note, its file here removed first: found through the journal again, and cancelled.
+  std::filesystem::remove(*aqui);
+  cancelamento::AmbienteLocaliza a;
+  a.banco = &Db();
+  a.pdk = pdk.get();
+  a.pathNFe = daqui;
+  a.filtro.codigoEmpresa = 1;
+  a.filtro.pdv = 1;
+  a.estorno.usuario = a.EdtNomeOper = "CAIXA";
+  a.estorno.insumosNoCupom = true;
+  cancelamento::ApresentadorLocalizaNFCe cancela(std::move(a));
+  cancela.Abre();
+  for (std::size_t i = 0; i < cancela.Linhas().size(); ++i)
+    if (cancela.Linhas()[i].NUMERO == pedido) cancela.SetAtual(static_cast<int>(i));
+  ASSERT_GE(cancela.Atual(), 0);
+  dialogos.answerConfirm(true);
+  cancela.F11();
+  ASSERT_TRUE(cancela.PainelVisivel()) << dialogos.messages().join(" | ").toStdString();
+  cancela.JustificativaMudou("Cliente desistiu da compra");
+  cancela.F2();
+  EXPECT_EQ(LePedido(Db(), pedido).STATUS, "CANCELADA") << dialogos.messages().join(" | ").toStdString();
 }
 
 TEST_F(Reimpressao, AdicionarCPFSoNoPedidoSelecionadoESemNotaAssinada) {
