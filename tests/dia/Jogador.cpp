@@ -689,6 +689,24 @@ void Jogador::EntreVendas(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
       Tecla(m, Qt::Key_F9);
     });
     if (!vista) v.desvios.push_back(a.Texto() + ": no cancellation screen");
+    // Cancelled at the authority with its reversal left undone (21142, or the connection lost on the way): the
+    // message's own road, the sale chosen again on the cancellation screen, finishes the reversal, nothing sent again.
+    bool estornoPendente = conexaoPerdida_;
+    for (const QString& m : r_.Script().messages()) estornoPendente = estornoPendente || m.startsWith("Erro PDV 21142");
+    if (vista && estornoPendente) {
+      v.mensagens.push_back("the reversal was left undone: the sale chosen again on the cancellation screen");
+      const bool perdida = conexaoPerdida_;
+      menu([&](QDialog& m) {
+        r_.Uma("TfrmLocalizaNFCe", [&](QDialog& l) {
+          Digita(l, QString::fromStdString(NumeroDaNota ? NumeroDaNota(pedido) : std::to_string(pedido)));
+          Tecla(l, Qt::Key_Return);
+          Tecla(l, Qt::Key_Escape);
+          if (l.isVisible()) Tecla(l, Qt::Key_Escape);
+        });
+        Tecla(m, Qt::Key_F9);
+      });
+      conexaoPerdida_ = conexaoPerdida_ || perdida;
+    }
     v.pedidoCancelado = pedido;
     v.autoridade = autoridade_;
   } else if (a.verbo == "CLOSE") {
