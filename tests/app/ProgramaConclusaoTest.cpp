@@ -909,6 +909,8 @@ TEST(ProgramaConclusao, ACommitWhoseReplyALostConnectionSwallowedKeepsTheCardAnd
       metade = QString::number(total.Scaled() / 200);  // half, in cents as the dialog takes it
       QTest::keyClick(pdv.EdtCodigo, tecla);
       if (caso.fim == Fim::FechaOSistema) return;
+      // The stored sale still on the screen: the kit rung twice more adds nothing to the paid order's ingredient rows.
+      if (caso.fim == Fim::F10) testsupport::Escaneia(pdv, std::vector<QString>{codigos[0], codigos[0]});
       // The key again after the reconnection: nothing of the stored sale is left on the screen for it.
       if (caso.fim != Fim::CtrlR) QTest::keyClick(pdv.EdtCodigo, tecla);
       depois = pdv.Venda.NumeroPedido();
@@ -965,6 +967,17 @@ TEST(ProgramaConclusao, ACommitWhoseReplyALostConnectionSwallowedKeepsTheCardAnd
     for (const QString& m : script.messages()) {
       EXPECT_FALSE(m.startsWith("Erro PDV 95")) << m.toStdString();
       EXPECT_FALSE(m.contains("connection")) << m.toStdString();
+    }
+    if (caso.fim == Fim::F10) {
+      // The [F10] sale has no note to come: its refusal does not promise one.
+      bool dito = false;
+      for (const QString& m : script.messages())
+        if (m.startsWith("Erro PDV 20128")) {
+          dito = true;
+          EXPECT_TRUE(m.contains(QString::fromUtf8("é uma venda sem NFC-e"))) << m.toStdString();
+          EXPECT_FALSE(m.contains(QString::fromUtf8("NFC-e é emitida"))) << m.toStdString();
+        }
+      EXPECT_TRUE(dito) << script.messages().join("|").toStdString();
     }
     if (caso.fim != Fim::FechaOSistema)
       EXPECT_GT(depois, pedido) << "the stored sale left the screen: the next sale is a new order";

@@ -165,9 +165,13 @@ std::optional<RegistroEmissao> JornalEmissao::Le(std::int32_t id) {
 }
 
 std::optional<RegistroEmissao> JornalEmissao::PorChave(const std::string& chave) {
-  auto r = Seleciona("CHAVE = :CHAVE", [&](db::Query& q) { q.ParamByName("CHAVE").AsString(chave); });
+  auto r = DaChave(chave);
   if (r.empty()) return std::nullopt;
   return std::move(r.back());
+}
+
+std::vector<RegistroEmissao> JornalEmissao::DaChave(const std::string& chave) {
+  return Seleciona("CHAVE = :CHAVE", [&](db::Query& q) { q.ParamByName("CHAVE").AsString(chave); });
 }
 
 const char* const kTentativaPendente =

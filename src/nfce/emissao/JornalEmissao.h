@@ -58,6 +58,8 @@ class JornalEmissao {
 
   std::optional<RegistroEmissao> Le(std::int32_t id);
   std::optional<RegistroEmissao> PorChave(const std::string& chave);
+  // Every attempt that holds that key, oldest first.
+  std::vector<RegistroEmissao> DaChave(const std::string& chave);
   // This terminal's attempts still to be finished (not in a final stage), its
   // issued notes whose print did not end and its authorised notes whose file
   // was not written, oldest first.

@@ -1,5 +1,6 @@
 #include "nfce/emissao/NotaNesteComputador.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "fiscal/document/XmlElementRules.h"
@@ -54,8 +55,11 @@ std::optional<std::filesystem::path> ArquivoNFCeNesteComputador(db::Database& db
   const auto mes = MesDaChave(chave);
   if (!mes) return std::nullopt;
   try {
-    const std::optional<RegistroEmissao> r = JornalEmissao(db, {}).PorChave(chave);
-    if (!r || !NotaDaPasta(*r, pasta)) return std::nullopt;
+    // The newest attempt of that key holding the folder's note (a later attempt may hold another stage).
+    const std::vector<RegistroEmissao> tentativas = JornalEmissao(db, {}).DaChave(chave);
+    const auto r = std::find_if(tentativas.rbegin(), tentativas.rend(),
+                                [pasta](const RegistroEmissao& t) { return NotaDaPasta(t, pasta); });
+    if (r == tentativas.rend()) return std::nullopt;
     const std::filesystem::path arquivo = GravaArquivoNFCe(pathNFe, pasta, *mes, chave, r->xml);
     if (log)
       log("NFC-e " + chave + ": arquivo XML não encontrado neste computador, gravado do diário de emissão em " +

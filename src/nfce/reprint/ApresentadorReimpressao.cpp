@@ -289,9 +289,9 @@ std::optional<std::optional<std::filesystem::path>> ApresentadorReimpressao::Arq
     const std::string t =
         "Erro PDV 21202 - Re-Impressão - a conexão com o banco de dados foi perdida ao procurar a "
         "NFC-e " +
-        chave + ": reconecte o PDV e tente de novo (" + e.what() + ")";
+        chave + ": reconecte o PDV e tente de novo";
     Mensagem(t);
-    relator_.Log(t);
+    relator_.Log(t + " (" + e.what() + ")");
     return std::nullopt;
   }
 }

@@ -564,6 +564,8 @@ void TFrmFormaPagamento_API::conexaoPerdidaComCartao(const db::DatabaseError& e)
                " não conferido: " + QString::fromUtf8(falhou.what()));
     }
   }
+  // Once the order was read, that commit's outcome is known: a later loss is judged by itself.
+  if (gravada.has_value()) commitIncerto_ = false;
   if (gravada.value_or(false)) {
     vendaGravadaComCartoes(
         QString::fromUtf8("Erro PDV 20727 - Forma de Pagamento API - O pedido ") + pedido +

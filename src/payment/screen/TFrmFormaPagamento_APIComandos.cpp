@@ -158,6 +158,7 @@ void TFrmFormaPagamento_API::btn_FinalizaClick() {
 
 bool TFrmFormaPagamento_API::gravaFinalizacao() {
   bool escrita = false;  // every write done: what fails now is the commit
+  commitIncerto_ = false;
   try {
     db::RunInUnitOfWork(banco_, [this, &escrita] {
       if (modelo_.controle_vale_troca) MarcaValeTrocaRecebido(banco_, modelo_.Numero_Vale_Troca, modelo_.NumeroPedido);

@@ -375,19 +375,23 @@ bool ItensJaGravados(db::Database& banco, std::int32_t numeroPedido, const Plano
 
 }  // namespace
 
-PedidoJaGravado::PedidoJaGravado(std::int32_t numero)
+PedidoJaGravado::PedidoJaGravado(std::int32_t numero, bool semNFCe)
     : std::runtime_error("Erro PDV 20128 - O pedido " + std::to_string(numero) +
                          " já está gravado como pago (a gravação chegou ao banco antes de a conexão cair): ele não "
-                         "foi gravado nem cobrado de novo e sai da tela como venda concluída, com os seus cartões; "
-                         "a sua NFC-e é emitida pela reconexão."),
+                         "foi gravado nem cobrado de novo e sai da tela como venda concluída, com os seus cartões; " +
+                         std::string(semNFCe ? "é uma venda sem NFC-e: o seu cupom do pedido se reimprime pela tela de "
+                                               "reimpressão."
+                                             : "a sua NFC-e é emitida pela reconexão.")),
       numeroPedido(numero) {}
 
 void RecusaPedidoPago(db::Database& banco, std::int32_t numeroPedido) {
   db::Query q(banco);
-  q.SQL.Add("select count(*) as N from PEDIDOS where NUMERO = :PCOD and coalesce(FATURADO, 'N') = 'S'");
+  q.SQL.Add("select STATUS from PEDIDOS where NUMERO = :PCOD and coalesce(FATURADO, 'N') = 'S'");
   q.ParamByName("PCOD").AsInteger(numeroPedido);
   q.Open();
-  if (q.FieldByName("N").AsInt64() > 0) throw PedidoJaGravado(numeroPedido);
+  if (q.Eof()) return;
+  throw PedidoJaGravado(numeroPedido,
+                        !q.FieldByName("STATUS").IsNull() && q.FieldByName("STATUS").AsString() == "PEDIDO");
 }
 
 void GravaItens(db::Database& banco, std::int32_t numeroPedido, const PlanoItens& plano) {

@@ -79,7 +79,8 @@ RegrasReescrita LeRegrasReescrita(db::Database& banco, const std::string& codVen
 // again. Its message says what the program does with the sale.
 class PedidoJaGravado : public std::runtime_error {
  public:
-  explicit PedidoJaGravado(std::int32_t numeroPedido);
+  // `semNFCe`: the order was stored as a sale without NFC-e ([F10], STATUS 'PEDIDO'), whose note nobody issues.
+  explicit PedidoJaGravado(std::int32_t numeroPedido, bool semNFCe = false);
   std::int32_t numeroPedido;
 };
 // Throws PedidoJaGravado when the order is paid.

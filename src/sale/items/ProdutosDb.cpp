@@ -61,11 +61,17 @@ ProdutosDb::ProdutosDb(db::Database& db)
   promocao_.SQL.Add("order by p.ID_PROMOCAO");
   kits_.SQL.Add("Select CODPROD_ADIC, QTD_ADIC, VL_TOT_ADIC, VL_UNIT_ADIC from kits");
   kits_.SQL.Add("Where codprod_prin = :Pcodprin");
+  // A paid order's ingredient rows are its stock (the completion lowered it by them, a later cancellation of its note
+  // returns them): none is added, deleted or replaced here, also while its sale is still on the screen (a commit
+  // whose reply a lost connection swallowed, the kit rung or cancelled before the next [F4] refuses the order).
   insereInsumo_.SQL.Add("insert into ITENS_INSUMOS (COD_PEDIDO, COD_PRODUTO, QTD_PRODUTO, VL_PRODUTO)");
-  insereInsumo_.SQL.Add("values (:PPED, :PPROD, :PQTD, :PVL) returning ID_ITENS_INSUMOS");
-  excluiInsumo_.SQL.Add("delete from ITENS_INSUMOS where ID_ITENS_INSUMOS = :PID");
-  // A paid order's ingredient rows are its stock (a later cancellation of its note returns them): never deleted
-  // here, also when its sale is still on the screen (a commit whose reply a lost connection swallowed).
+  insereInsumo_.SQL.Add("select :PPED, :PPROD, :PQTD, :PVL from RDB$DATABASE");
+  insereInsumo_.SQL.Add(
+      " where not exists (select 1 from PEDIDOS where NUMERO = :PPED and coalesce(FATURADO, 'N') = 'S')");
+  insereInsumo_.SQL.Add("returning ID_ITENS_INSUMOS");
+  excluiInsumo_.SQL.Add(
+      "delete from ITENS_INSUMOS where ID_ITENS_INSUMOS = :PID and not exists (select 1 from PEDIDOS");
+  excluiInsumo_.SQL.Add("  where NUMERO = ITENS_INSUMOS.COD_PEDIDO and coalesce(FATURADO, 'N') = 'S')");
   excluiInsumosPedido_.SQL.Add("delete from ITENS_INSUMOS where COD_PEDIDO = :PPED");
   excluiInsumosPedido_.SQL.Add(
       " and not exists (select 1 from PEDIDOS where NUMERO = :PPED and coalesce(FATURADO, 'N') = 'S')");
@@ -178,7 +184,10 @@ std::int32_t ProdutosDb::InsereInsumo(std::int32_t codPedido, std::int32_t codPr
   insereInsumo_.ParamByName("PQTD").AsCurrency(qtd.RoundTo(3, Rounding::HalfEven));
   insereInsumo_.ParamByName("PVL").AsCurrency(valor.RoundTo(2, Rounding::HalfEven));
   insereInsumo_.ExecSQL();
-  std::int32_t id = insereInsumo_.FieldByName("ID_ITENS_INSUMOS").AsInteger();
+  // None for a paid order (nothing inserted): 0, which no row has.
+  const std::int32_t id = insereInsumo_.FieldByName("ID_ITENS_INSUMOS").IsNull()
+                              ? 0
+                              : insereInsumo_.FieldByName("ID_ITENS_INSUMOS").AsInteger();
   insereInsumo_.Close();
   return id;
 }

@@ -52,7 +52,8 @@ class ProdutosDb {
 
   std::vector<ComponenteKit> ComponentesKit(std::int32_t codprodPrin);
 
-  // Inserts an ITENS_INSUMOS row; gives its ID_ITENS_INSUMOS. The caller commits.
+  // Inserts an ITENS_INSUMOS row; gives its ID_ITENS_INSUMOS (0, nothing inserted, for an order already paid). The
+  // caller commits.
   std::int32_t InsereInsumo(std::int32_t codPedido, std::int32_t codProduto, Currency qtd, Currency valor);
   // Removes ITENS_INSUMOS rows by their keys / all of an order (none of an order already paid). The caller
   // commits.

@@ -126,6 +126,27 @@ TEST_F(KitEntryTest, FinishedSaleKeepsItsIngredientRows) {
   EXPECT_EQ(Insumos(), 2);
 }
 
+// An order stored as paid while its sale is still on the screen (a commit whose reply a lost connection swallowed):
+// its ingredient rows are the stock its completion took, so a kit line cancelled or a kit rung then leaves them as
+// they are.
+TEST_F(KitEntryTest, APaidOrdersIngredientRowsStayWhateverTheScreenDoes) {
+  Entra("8100");
+  Db().CommitRetaining();
+  ASSERT_EQ(Insumos(), 2);
+  db::Query pago(Db());
+  pago.SQL.Add("insert into PEDIDOS (NUMERO, FATURADO) values (:P, 'S')");
+  pago.ParamByName("P").AsInteger(kPedido);
+  pago.ExecSQL();
+  Db().CommitRetaining();
+  EXPECT_TRUE(entrada->CancelaItem(1));
+  Entra("8101");
+  Db().CommitRetaining();
+  const auto insumos = LinhasInsumos();
+  ASSERT_EQ(insumos.size(), 2u);
+  EXPECT_EQ(insumos[0], std::make_pair(201, BR("2")));
+  EXPECT_EQ(insumos[1], std::make_pair(202, BR("0,5")));
+}
+
 TEST_F(KitEntryTest, ComponentNotRegisteredIsNeverWrittenAsAnItem) {
   Componente(Db(), 101, "999", "1", "2,00");
   Componente(Db(), 101, "ABC", "1", "2,00");
