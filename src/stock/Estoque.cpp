@@ -8,6 +8,7 @@
 #include "platform/db/LockWait.h"
 #include "platform/db/Query.h"
 #include "platform/db/Savepoint.h"
+#include "platform/db/tabelas/LinhasEstoque.h"
 #include "platform/types/TextEncoding.h"
 #include "shell/util/funx/Funx.h"
 #include "shell/util/log/DailyLog.h"
@@ -160,19 +161,8 @@ std::optional<std::int32_t> GravaCabecalhoHistorico(db::Database& banco, std::in
   }
 }
 
-struct ItemVendido {
-  std::int32_t produto;
-  double quantidade;
-  bool insumo = false;  // an ingredient of a kit: its balance only
-};
-
-// Products are taken in code order, items and ingredients together (the order's own order kept within
-// one product, its items before its ingredients): two terminals selling the same products, as items
-// or inside kits, never hold one each while waiting for the other's.
-void PorProduto(std::vector<ItemVendido>& itens) {
-  std::stable_sort(itens.begin(), itens.end(),
-                   [](const ItemVendido& a, const ItemVendido& b) { return a.produto < b.produto; });
-}
+// An item sold or an ingredient of a kit the sale took (`insumo`: its balance only).
+using ItemVendido = db::tabelas::LinhaEstoque;
 
 // The balance, batches and history line of one item, together or not at all.
 void BaixaItem(db::Database& banco, PreparadosDoItem& p, std::int32_t pedido, std::optional<std::int32_t> historico,
@@ -281,7 +271,10 @@ void AtualizaSaldo_Deposito(db::Database& terminal, std::int32_t numeroPedido, c
     const std::vector<ItemVendido> insumos = InsumosDoPedido(terminal, numeroPedido, contexto);
     itens.insert(itens.end(), insumos.begin(), insumos.end());
   }
-  PorProduto(itens);
+  // Items and ingredients together in the one product order (the cancellation's reversal takes them in it too):
+  // two terminals selling the same products, as items or inside kits, never hold one each while waiting for the
+  // other's.
+  db::tabelas::EmOrdemDeProduto(itens);
   PreparadosDoItem preparados(terminal);
   Query baixaInsumo(terminal);
   baixaInsumo.SQL.Add(comandos::kBaixaInsumo);

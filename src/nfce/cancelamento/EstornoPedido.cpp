@@ -9,6 +9,7 @@
 #include "platform/db/LockWait.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
+#include "platform/db/tabelas/LinhasEstoque.h"
 #include "platform/db/tabelas/Pedidos.h"
 #include "platform/types/Clock.h"
 #include "platform/types/Currency.h"
@@ -34,10 +35,8 @@ void Passo(const std::string& falha, const std::function<void()>& passo) {
   }
 }
 
-struct Item {
-  std::int32_t produto;
-  double quantidade;
-};
+// A line of the order or an ingredient of its kits (`insumo`) given back.
+using Item = db::tabelas::LinhaEstoque;
 
 std::vector<Item> ItensDoPedido(db::Database& banco, std::int32_t pedido) {
   std::vector<Item> itens;
@@ -46,8 +45,19 @@ std::vector<Item> ItensDoPedido(db::Database& banco, std::int32_t pedido) {
   q.ParamByName("P").AsInteger(pedido);
   for (q.Open(); !q.Eof(); q.Next())
     if (!q.FieldByName("CODPRODUTO").IsNull() && q.FieldByName("CODPRODUTO").AsInteger() != 0)
-      itens.push_back({q.FieldByName("CODPRODUTO").AsInteger(), db::Numero(q, "QUANTIDADE")});
+      itens.push_back({q.FieldByName("CODPRODUTO").AsInteger(), db::Numero(q, "QUANTIDADE"), false});
   return itens;
+}
+
+// The kits' ingredients the sale took.
+std::vector<Item> InsumosDoPedido(db::Database& banco, std::int32_t pedido) {
+  std::vector<Item> insumos;
+  Query l(banco);
+  l.SQL.Add("SELECT COD_PRODUTO, QTD_PRODUTO FROM ITENS_INSUMOS WHERE COD_PEDIDO = :P");
+  l.ParamByName("P").AsInteger(pedido);
+  for (l.Open(); !l.Eof(); l.Next())
+    insumos.push_back({l.FieldByName("COD_PRODUTO").AsInteger(), db::Numero(l, "QTD_PRODUTO"), true});
+  return insumos;
 }
 
 // Sets the status when the order may still be cancelled; false when it may not.
@@ -253,16 +263,48 @@ void GravaHistoricoDoEstorno(db::Database& banco, const std::string& n, const It
   });
 }
 
+// An ingredient's balance back by a relative update, as the sale lowered it (whatever its type), and its movement
+// queued back for the back office, as the sale queued it.
+void DevolveInsumo(Query& devolve, Query& fila, const Item& i, const ContextoEstorno& c) {
+  devolve.ParamByName("Q").AsDouble(i.quantidade);
+  devolve.ParamByName("C").AsInteger(i.produto);
+  db::ExecSQLAguardandoBloqueio(devolve);
+  if (!c.usaVoxa) return;
+  fila.ParamByName("C").AsInteger(i.produto);
+  fila.ParamByName("Q").AsDouble(-i.quantidade);
+  fila.ExecSQL();
+}
+
+// The order's lines and its kits' ingredients are all read first, then given back in the sale's one product order
+// (items and ingredients together), so a sale at another terminal never holds one of these rows while waiting for
+// one this holds.
 void Estorna_Estoque_PDV(db::Database& banco, std::int32_t pedido, const ContextoEstorno& c, db::DateTime agora,
                          LinhasDoDiario& diario) {
   const std::string n = std::to_string(pedido);
+  const std::string falhaItens = "Erro 629 FRMLocalizarNFC - Falha no Update Tabela Produtos - Pedido: " + n + " / ";
+  const std::string falhaInsumos =
+      "Erro PDV 21101 - FRMLocalizarNFC - Falha ao devolver os insumos - Pedido: " + n + " / ";
   std::vector<Item> itens;
-  Passo("Erro 629 FRMLocalizarNFC - Falha no Update Tabela Produtos - Pedido: " + n + " / ",
-        [&] { itens = ItensDoPedido(banco, pedido); });
+  Passo(falhaItens, [&] { itens = ItensDoPedido(banco, pedido); });
+  if (!c.insumosNoCupom) {
+    std::vector<Item> insumos;
+    Passo(falhaInsumos, [&] { insumos = InsumosDoPedido(banco, pedido); });
+    itens.insert(itens.end(), insumos.begin(), insumos.end());
+  }
+  db::tabelas::EmOrdemDeProduto(itens);
+
+  Query devolveInsumo(banco);
+  devolveInsumo.SQL.Add("UPDATE PRODUTOS P SET P.SALDO = COALESCE(P.SALDO, 0) + :Q,");
+  devolveInsumo.SQL.Add("  P.SALDO_LOJA = COALESCE(P.SALDO, 0) + :Q - COALESCE(P.QTD_PROD_PED, 0) WHERE P.CODIGO = :C");
+  Query filaInsumo(banco);
+  filaInsumo.SQL.Add("INSERT INTO QTD_VENDIDA (COD_PROD, QTD, QTD_ENVIADO) VALUES (:C, :Q, 1)");
   for (const Item& i : itens) {
+    if (i.insumo) {
+      Passo(falhaInsumos, [&] { DevolveInsumo(devolveInsumo, filaInsumo, i, c); });
+      continue;
+    }
     SaldoDepois s;
-    Passo("Erro 629 FRMLocalizarNFC - Falha no Update Tabela Produtos - Pedido: " + n + " / ",
-          [&] { s = DevolveSaldo(banco, i); });
+    Passo(falhaItens, [&] { s = DevolveSaldo(banco, i); });
     diario.push_back("630 - Update Tabela Produtos - Estorna Estoque - Pedido: " + n);
     if (s.estocado) GravaHistoricoDoEstorno(banco, n, i, s, c, agora);
     // The sale queued every line for the back office, stocked or not: every line comes back there.
@@ -275,30 +317,6 @@ void Estorna_Estoque_PDV(db::Database& banco, std::int32_t pedido, const Context
       q.ExecSQL();
     });
   }
-  if (c.insumosNoCupom) return;
-  // The kits' ingredients the sale took (relative updates, as the sale lowered them).
-  Passo("Erro PDV 21101 - FRMLocalizarNFC - Falha ao devolver os insumos - Pedido: " + n + " / ", [&] {
-    Query q(banco);
-    q.SQL.Add("UPDATE PRODUTOS P SET P.SALDO = COALESCE(P.SALDO, 0) + :Q,");
-    q.SQL.Add("  P.SALDO_LOJA = COALESCE(P.SALDO, 0) + :Q - COALESCE(P.QTD_PROD_PED, 0) WHERE P.CODIGO = :C");
-    Query l(banco);
-    l.SQL.Add("SELECT COD_PRODUTO, QTD_PRODUTO FROM ITENS_INSUMOS WHERE COD_PEDIDO = :P");
-    l.ParamByName("P").AsInteger(pedido);
-    // The sale queued them for the back office as it queued the lines: they come back there too.
-    Query fila(banco);
-    fila.SQL.Add("INSERT INTO QTD_VENDIDA (COD_PROD, QTD, QTD_ENVIADO) VALUES (:C, :Q, 1)");
-    for (l.Open(); !l.Eof(); l.Next()) {
-      const double quantidade = db::Numero(l, "QTD_PRODUTO");
-      const std::int32_t produto = l.FieldByName("COD_PRODUTO").AsInteger();
-      q.ParamByName("Q").AsDouble(quantidade);
-      q.ParamByName("C").AsInteger(produto);
-      db::ExecSQLAguardandoBloqueio(q);
-      if (!c.usaVoxa) continue;
-      fila.ParamByName("C").AsInteger(produto);
-      fila.ParamByName("Q").AsDouble(-quantidade);
-      fila.ExecSQL();
-    }
-  });
 }
 
 void Estorna_CashBack(db::Database& banco, std::int32_t pedido, db::Date hoje) {

@@ -10,7 +10,8 @@
 //             account is settled by a receipt, which is cancelled first
 //   PRODUTOS  each stocked item back by a relative update, one stock-history header and line per
 //             stocked item ('T'), the ingredients of kits back, and a negative movement queued for
-//             the back office for every line of the order, as the sale queued one (USA_VOXA 'S')
+//             the back office for every line of the order, as the sale queued one (USA_VOXA 'S');
+//             items and ingredients together in the sale's one product order, all read first
 //   CASHBACK  the order's row expires today; the customer gets back what the sale used and loses
 //             what it earned (USA_CASHBACK 'S')
 //   ORCAMENTO the quotes the sale invoiced (NROPED = the order) are open again: FATURADO 'N', no

@@ -2,10 +2,12 @@
 // completion (cash, card and on account, stock with its back-office queue, cashback) is reversed to
 // what it was, once however often it is asked, the vouchers it took free again; the back-office sweep removes only this
 // terminal's and this order's rows; [F12] with and without a supervisor; the quotes the sale invoiced are open again,
-// also when the cancellation is killed at any of its steps; the cash push killed at its steps, whenever the sale is
-// cancelled, leaves the back office with the rows of the sales not cancelled, each once.
+// also when the cancellation is killed at any of its steps; a kit's reversal and another terminal's sale of its
+// products take the product rows in one order; the cash push killed at its steps, whenever the sale is cancelled,
+// leaves the back office with the rows of the sales not cancelled, each once.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -23,7 +25,9 @@
 #include "platform/db/UnitOfWork.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "sale/completion/CaixaRetaguarda.h"
+#include "sale/items/EntradaItem.h"
 #include "shell/util/log/DailyLog.h"
+#include "stock/ComandosEstoque.h"
 #include "stock/Estoque.h"
 #include "tests/sale/completion/ConclusaoFixture.h"
 #include "tests/support/BancoDoFilho.h"
@@ -443,6 +447,118 @@ TEST_F(Estorno, AKitsIngredientComesBackToTheShelfAndToTheBackOffice) {
   EXPECT_DOUBLE_EQ(Num(db(), "select SALDO from PRODUTOS where CODIGO = 3"), 10);
   EXPECT_DOUBLE_EQ(Num(db(), "select sum(QTD) from QTD_VENDIDA where COD_PROD = 3"), 0.0);
   EXPECT_DOUBLE_EQ(Num(db(), "select sum(QTD) from QTD_VENDIDA where QTD_ENVIADO = 1"), 0.0);
+}
+
+// The item entry of a test with no window: nothing it would show or ask is expected.
+class EntradaSemJanela : public sale::items::ItemEntryUi {
+ public:
+  void Aviso(const std::string& texto, int) override { ADD_FAILURE() << texto; }
+  void Mensagem(const std::string& texto) override { ADD_FAILURE() << texto; }
+  std::optional<Currency> EntraValor() override { return std::nullopt; }
+  std::optional<Currency> EntraQuantidade(const std::string&) override { return std::nullopt; }
+};
+
+class EstornoDeKit : public Estorno {
+ protected:
+  // Kit 20 (20,00) of two of ingredient 10, both stocked with 100: rung by the item entry as the sale screen rings
+  // it (its line, and the ingredient's row the sale takes), paid in cash and completed, the sale's own stock step
+  // taking 20 and 10 in their one order; its note authorised.
+  int VendaDeKit() {
+    insumosNoCupom_ = false;
+    for (const char* produto : {"10, 'PAO', 'N', 1", "20, 'COMBO', 'S', 20"})
+      Executa(db(), std::string("UPDATE OR INSERT INTO PRODUTOS (CODIGO, DESCRICAO, KIT, PRECOVENDA, UNIDADE, STATUS, "
+                                "TIPOPRODUTO, SALDO, QTD_PROD_PED, PRECOCUSTO, CST_IBS_CBS, COD_CLASS_TRIB, "
+                                "CFOP_SAIDA_DENTRO, ICMS, CSOSN) VALUES (") +
+                        produto + ", 'UN', 'A', 'P', 100, 0, 1, '000', '000001', '5102', 17, '102') MATCHING (CODIGO)");
+    Executa(db(),
+            "INSERT INTO KITS (CODPROD_PRIN, CODPROD_ADIC, QTD_ADIC, VL_TOT_ADIC, VL_UNIT_ADIC) "
+            "VALUES (20, '10', 2, 1, 1)");
+    Executa(db(), "UPDATE TBCONFIGURACOES SET CONTROLA_EST = 'N'");
+    const int numero = venda_.Abre({});
+    EntradaSemJanela janela;
+    sale::items::EntradaItem entrada(db(), janela, venda_.Venda().Itens);
+    entrada.Log = [](std::string_view) {};
+    entrada.Agora = [] { return Quando(); };
+    entrada.IniciaVenda(numero);
+    EXPECT_EQ(entrada.ProcessaProduto(20), sale::items::ResultadoEntrada::Adicionado);
+    PagamentoConcluido p;
+    p.formas = {Forma(1, "Dinheiro", 1, "20,00")};
+    GanchosConclusao g;
+    g.AtualizaSaldo_Deposito = [this](std::int32_t n) {
+      stock::ContextoEstoque c;
+      c.usaVoxa = true;
+      stock::AtualizaSaldo_Deposito(db(), n, c);
+    };
+    const VendaParaConcluir v = venda_.Dados();
+    db::RunInUnitOfWork(db(), [&] { GravaConclusao(db(), config_, v, p, g, Quando()); });
+    Executa(db(),
+            "UPDATE PEDIDOS SET EMITE_NFE = 'S', CODIGO_EMPRESA = 1, PDV = 1, STATUS = 'ENVIADA', NRONOTA = 78, "
+            "CHAVEACESSO = '43260312345678000199650010000000781000000781' WHERE NUMERO = " +
+                std::to_string(numero));
+    return numero;
+  }
+};
+
+// Two terminals: A cancels a kit sale (item 20, ingredient 10) while B sells 10 and 20, its stock step taking 10 first.
+// B holds 10 when the reversal starts; once the reversal waits for it, B takes 20 with a short wait and commits. The
+// reversal gives 10 back before 20, as a sale takes them, so it holds nothing B wants: B goes through, then the
+// reversal, and each balance is its start less what was sold plus what was given back.
+TEST_F(EstornoDeKit, AKitsReversalAndASaleOfItsProductsAtAnotherTerminalTakeTheRowsInOneOrder) {
+  const int n = VendaDeKit();
+  ASSERT_DOUBLE_EQ(Num(db(), "select SALDO from PRODUTOS where CODIGO = 20"), 99);
+  ASSERT_DOUBLE_EQ(Num(db(), "select SALDO from PRODUTOS where CODIGO = 10"), 98);
+  ASSERT_EQ(Conta(db(), "ITENS_INSUMOS where COD_PEDIDO = " + std::to_string(n)), 1);
+
+  db::Database outro;
+  outro.Connect(t_->Params());
+  db::Query baixa(outro);
+  baixa.SQL.Add(stock::comandos::kBaixaSaldo);
+  const auto vende = [&baixa](int produto) {
+    baixa.ParamByName("PQTD").AsDouble(1);
+    baixa.ParamByName("PCOD").AsInteger(produto);
+    db::ExecSQLAguardandoBloqueio(baixa, std::chrono::seconds(3));
+  };
+  vende(10);
+
+  const std::uint64_t antes = db::EsperasPorBloqueio();
+  nc::DesfechoEstorno desfecho = nc::DesfechoEstorno::NaoCancelavel;
+  std::string falhaDoCancelamento;
+  std::atomic<bool> acabou{false};
+  std::thread caixa([&] {
+    try {
+      desfecho = Cancela(n);
+    } catch (const std::exception& e) {
+      falhaDoCancelamento = e.what();
+    }
+    acabou = true;
+  });
+  // The reversal has met the row B holds (or ended without meeting it, which the checks below tell).
+  while (db::EsperasPorBloqueio() == antes && !acabou) std::this_thread::yield();
+  std::string falhaDaVenda;
+  try {
+    vende(20);
+    outro.Commit();
+  } catch (const db::DatabaseError& e) {
+    falhaDaVenda = e.Message();
+    outro.Rollback();
+  }
+  caixa.join();
+  outro.Disconnect();
+
+  EXPECT_EQ(falhaDaVenda, "");
+  EXPECT_EQ(falhaDoCancelamento, "");
+  EXPECT_EQ(desfecho, nc::DesfechoEstorno::Estornado);
+  // 100 at the start; the kit sold 20 once and 10 twice, B sold one of each, the cancellation gave the kit's back.
+  EXPECT_DOUBLE_EQ(Num(db(), "select SALDO from PRODUTOS where CODIGO = 20"), 100 - 1 - 1 + 1);
+  EXPECT_DOUBLE_EQ(Num(db(), "select SALDO from PRODUTOS where CODIGO = 10"), 100 - 2 - 1 + 2);
+  // The back office's queue nets to nothing for the cancelled sale; the kit's line has its history.
+  EXPECT_DOUBLE_EQ(Num(db(), "select sum(QTD) from QTD_VENDIDA where COD_PROD = 20"), 0.0);
+  EXPECT_DOUBLE_EQ(Num(db(), "select sum(QTD) from QTD_VENDIDA where COD_PROD = 10"), 0.0);
+  EXPECT_EQ(Conta(db(),
+                  "ITENS_HISTORICO_ESTOQUE I join HISTORICO_ESTOQUE H on H.ID_HIST_ESTOQUE = I.ID_HISTORICO "
+                  "where H.TIPO_REGISTRO = 'T' and I.COD_PRODUTO = 20 and I.ENTRADA_ESTOQUE = 1"),
+            1);
+  EXPECT_EQ(Conta(db(), "HISTORICO_ESTOQUE where TIPO_REGISTRO = 'T'"), 1);
 }
 
 // A receipt sale cancelled: the cash goes back and so does the debt. The customer's title of 100,00
