@@ -321,6 +321,7 @@ void ApresentadorLocalizaNFCe::Retaguarda() {
   try {
     ambiente_.varreRetaguarda(std::stoi(codigo_pedido_));
   } catch (const std::exception& e) {
+    RepassaConexaoPerdida(e);
     MostraELoga(std::string("Erro PDV 21105 - FRMLocalizarNFC - Falha na atualização da retaguarda - ") + e.what(),
                 std::string("Erro PDV 21105 - FRMLocalizarNFC - Falha na atualização da retaguarda - ") + e.what());
   }

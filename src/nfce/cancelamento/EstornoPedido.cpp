@@ -24,13 +24,15 @@ namespace {
 using db::DatabaseError;
 using db::Query;
 
-// Runs one step; a database failure becomes FalhaEstorno with the step's text, logged.
+// Runs one step; a database failure becomes FalhaEstorno with the step's text, logged. A lost connection leaves as
+// itself (logged with the step's text), for the screen to close on and the sale form's notice to reconnect.
 void Passo(const std::string& falha, const std::function<void()>& passo) {
   try {
     passo();
   } catch (const DatabaseError& e) {
     const std::string texto = falha + e.Message();
     shell::GeraLog(texto);
+    if (e.IsConnectionLost()) throw;
     throw FalhaEstorno(texto);
   }
 }

@@ -41,6 +41,8 @@ ResultadoVarredura Apagarcaixa_VOXA(db::Database& banco, db::Database& retaguard
       linhas.push_back(l);
     }
   } catch (const db::DatabaseError& e) {
+    // The terminal's own connection lost: handed on, for the sale form's notice.
+    if (e.IsConnectionLost()) throw;
     relata("Erro 446 FRMLocalizarNFC - Falha no Select Tabela Caixa - Pedido: " + std::to_string(pedido) + " / " +
            e.Message());
     return r;

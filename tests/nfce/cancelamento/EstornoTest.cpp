@@ -31,6 +31,7 @@
 #include "stock/Estoque.h"
 #include "tests/sale/completion/ConclusaoFixture.h"
 #include "tests/support/BancoDoFilho.h"
+#include "tests/support/CortaConexoes.h"
 #include "tests/support/LinhasConsulta.h"
 
 using namespace morvela;
@@ -559,6 +560,21 @@ TEST_F(EstornoDeKit, AKitsReversalAndASaleOfItsProductsAtAnotherTerminalTakeTheR
                   "where H.TIPO_REGISTRO = 'T' and I.COD_PRODUTO = 20 and I.ENTRADA_ESTOQUE = 1"),
             1);
   EXPECT_EQ(Conta(db(), "HISTORICO_ESTOQUE where TIPO_REGISTRO = 'T'"), 1);
+}
+
+// The terminal's connection lost as the reversal runs: it leaves as the lost connection it is (for the screen to close
+// on and the sale form's notice), never as a step's failure carrying the engine's text.
+TEST_F(EstornoDeKit, ALostConnectionLeavesTheReversalAsItIs) {
+  const int n = VendaDeKit();
+  morvela::testsupport::CortaAsOutrasConexoes(t_->Params());
+  try {
+    Cancela(n);
+    ADD_FAILURE() << "the lost connection was not met";
+  } catch (const nc::FalhaEstorno& e) {
+    ADD_FAILURE() << "handed on as a step's failure: " << e.what();
+  } catch (const db::DatabaseError& e) {
+    EXPECT_TRUE(e.IsConnectionLost()) << e.what();
+  }
 }
 
 // A receipt sale cancelled: the cash goes back and so does the debt. The customer's title of 100,00
