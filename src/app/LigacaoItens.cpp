@@ -130,7 +130,9 @@ touch::PainelTouch& LigaComandosItens(VendaNaTela& form, db::Database& banco) {
       form.ApplicationEvents1Exception(e);
     }
   };
-  painel.AoFalhar = [](const std::exception& e) {
+  painel.AoFalhar = [&form](const std::exception& e) {
+    // A lost connection is the sale form's one notice, never a box of the engine's text.
+    if (db::EConexaoPerdida(e)) return form.ApplicationEvents1Exception(e);
     const QString texto = QString::fromUtf8(
         "Erro PDV 20520 - Ocorreu um erro ao selecionar as tabelas Grupo/Produtos do painel de botões!");
     log(texto + QString::fromUtf8(e.what()));

@@ -112,6 +112,11 @@ bool CarregaOrcamento(sale::VendaNaTela& f, db::Database& banco, const orc::Orca
     Falha("Erro PDV 22900 - Orçamentos - Falha ao gravar o orçamento " + numero + " na venda aberta: ", e);
     return false;
   }
+  // Invoiced by another terminal's sale that ended after the quote was read here.
+  if (outra && outra->faturado) {
+    MostraELoga("Erro PDV 22403 - Orçamentos - O orçamento " + numero + " já foi faturado e não foi carregado.");
+    return true;
+  }
   // Rung in another open sale (another terminal's, or one a crash left): taken here it would be sold twice.
   if (outra) {
     MostraELoga("Erro PDV 22404 - Orçamentos - O orçamento " + numero + " está na venda " +

@@ -691,8 +691,14 @@ void Jogador::EntreVendas(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
     if (!vista) v.desvios.push_back(a.Texto() + ": no cancellation screen");
     // Cancelled at the authority with its reversal left undone (21142, or the connection lost on the way): the
     // message's own road, the sale chosen again on the cancellation screen, finishes the reversal, nothing sent again.
+    // A 21142 is a reversal that failed for a cause of its own (a lost connection leaves without it): a violation, the
+    // reversal still finished by that road so the day goes on.
     bool estornoPendente = conexaoPerdida_;
-    for (const QString& m : r_.Script().messages()) estornoPendente = estornoPendente || m.startsWith("Erro PDV 21142");
+    for (const QString& m : r_.Script().messages())
+      if (m.startsWith("Erro PDV 21142")) {
+        estornoPendente = true;
+        v.desvios.push_back(a.Texto() + ": the reversal failed: " + m.toStdString());
+      }
     if (vista && estornoPendente) {
       v.mensagens.push_back("the reversal was left undone: the sale chosen again on the cancellation screen");
       const bool perdida = conexaoPerdida_;

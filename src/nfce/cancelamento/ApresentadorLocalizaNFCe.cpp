@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <exception>
 #include <stdexcept>
 
 #include "fiscal/document/AccessKey.h"
@@ -12,6 +13,7 @@
 #include "nfce/emissao/JornalEmissao.h"
 #include "nfce/emissao/NotaNesteComputador.h"
 #include "nfce/emissao/PastasNFCe.h"
+#include "platform/db/ConexaoPerdida.h"
 #include "platform/db/Query.h"
 #include "platform/db/tabelas/Empresas.h"
 #include "platform/db/tabelas/Pedidos.h"
@@ -228,6 +230,7 @@ void ApresentadorLocalizaNFCe::DesfazVendaSemNota(std::int32_t numero, const std
         return;
       }
   } catch (const std::exception& e) {
+    RepassaConexaoPerdida(e);
     const std::string texto =
         std::string("Erro PDV 21109 - Cancelamento de Pedido - Falha ao ler a emissão da NFC-e: ") + e.what();
     MostraELoga(texto, texto);
@@ -304,6 +307,21 @@ void ApresentadorLocalizaNFCe::RetomaEstorno(const CancelamentoRegistrado& regis
   Recarrega();
 }
 
+void ApresentadorLocalizaNFCe::ImprimeEvento(const std::string& arquivoEvento) {
+  if (!ambiente_.tipoImpressao) return;
+  std::error_code ec;
+  if (arquivoEvento.empty() || !std::filesystem::exists(arquivoEvento, ec)) {
+    Mostra("O Retorno do Evendo não pode ser Localizado - Impressão Indisponível", "Cancelamento NFCe",
+           ui::MessageKind::Error);
+  } else if (ambiente_.imprimeEvento) {
+    try {
+      ambiente_.imprimeEvento(arquivoEvento, arquivoNota_);
+    } catch (const std::exception& e) {
+      MostraELoga(e.what(), std::string("Erro ao imprimir o evento de cancelamento ") + e.what(), "Cancelamento NFCe");
+    }
+  }
+}
+
 void ApresentadorLocalizaNFCe::JustificativaMudou(const std::string& texto) {
   justificativa_ = texto;
   btnCancel_ = Caracteres(texto) > 14;
@@ -362,33 +380,23 @@ void ApresentadorLocalizaNFCe::F2() {
     // Recorded at once, on its own, before the reversal: a reversal that fails or a stop before it commits leaves
     // the note's cancellation known here, and the reversal is finished later without sending the event again.
     bool registrado = false;
+    std::exception_ptr perda;
     try {
       registrado = GravaCancelamentoRegistrado(banco, registro);
     } catch (const std::exception& e) {
       shell::GeraLog(
           "Erro PDV 21143 - Cancelamento NFCe - Falha ao gravar o cancelamento registrado no SEFAZ - Pedido: " +
           codigo_pedido_ + " / " + e.what());
-      // Nothing more can be written now: the loss goes on to the sale form's notice. The note stays 'ENVIADA' here,
-      // so the cancellation sent again once connected is answered as a duplicate (573) and the key consultation
-      // brings the registration back, recorded and reversed once.
-      RepassaConexaoPerdida(e);
+      // Nothing more can be written now: the loss goes on to the sale form's notice once the event is printed. The
+      // note stays 'ENVIADA' here, so the cancellation sent again once connected is answered as a duplicate (573)
+      // and the key consultation brings the registration back, recorded and reversed once.
+      if (db::EConexaoPerdida(e)) perda = std::current_exception();
     }
     if (registrado && ambiente_.aoPassar) ambiente_.aoPassar("gravado no pedido");
+    // The event's printout before the books, from its file: a lost connection in the reversal does not take it.
+    ImprimeEvento(r.arquivoEvento);
+    if (perda) std::rethrow_exception(perda);
     ConcluiEstorno(registro, registrado, agora);
-    if (ambiente_.tipoImpressao) {
-      std::error_code ec;
-      if (r.arquivoEvento.empty() || !std::filesystem::exists(r.arquivoEvento, ec)) {
-        Mostra("O Retorno do Evendo não pode ser Localizado - Impressão Indisponível", "Cancelamento NFCe",
-               ui::MessageKind::Error);
-      } else if (ambiente_.imprimeEvento) {
-        try {
-          ambiente_.imprimeEvento(r.arquivoEvento, arquivoNota_);
-        } catch (const std::exception& e) {
-          MostraELoga(e.what(), std::string("Erro ao imprimir o evento de cancelamento ") + e.what(),
-                      "Cancelamento NFCe");
-        }
-      }
-    }
   } else if (r.desfecho == ResultadoEvento::Desfecho::Recusado) {
     const std::string t =
         "Erro PDV 21106 - Cancelamento NFCe - O SEFAZ não registrou o cancelamento: " + std::to_string(r.cStat) +

@@ -112,6 +112,8 @@ class ApresentadorLocalizaNFCe {
   void DesfazVendaSemNota(std::int32_t numero, const std::string& status, const std::string& nroNota, Currency total);
   // The reversal of a cancellation the authority registered (recorded on the order when `registrado`).
   void ConcluiEstorno(const CancelamentoRegistrado& registro, bool registrado, db::DateTime agora);
+  // The cancellation event printed from its file, when the shop prints it (TIPO_IMPRESSAO).
+  void ImprimeEvento(const std::string& arquivoEvento);
   // [F11] on a note cancelled at the authority whose reversal was left undone: finished, nothing sent.
   void RetomaEstorno(const CancelamentoRegistrado& registro);
   // After the sale is cancelled on the books: its cards back to the customer.

@@ -74,6 +74,7 @@ ResultadoVarredura Apagarcaixa_VOXA(db::Database& banco, db::Database& retaguard
       trabalho.Commit();
       ++r.removidas;
     } catch (const db::DatabaseError& e) {
+      if (e.IsConnectionLost()) throw;  // the terminal's own connection: for the sale form's notice
       relata("Erro 484 FRMLocalizarNFC - Falha no Update Tabela Caixa - Pedido: " + std::to_string(l.pedido) + " / " +
              e.Message());
       ++r.pendentes;

@@ -223,9 +223,13 @@ std::optional<VendaComOrcamento> GravaOrcamentoDaVenda(db::Database& banco, int 
   return db::RunInUnitOfWork(banco, [&]() -> std::optional<VendaComOrcamento> {
     // The quote's row held until this commit: another terminal taking it now waits, then sees this sale's record.
     db::Query trava(banco);
-    trava.SQL.Add("update ORCAMENTO set FATURADO = FATURADO where ID_ORCAMENTO = :O");
+    trava.SQL.Add("update ORCAMENTO set FATURADO = FATURADO where ID_ORCAMENTO = :O returning FATURADO, NROPED");
     trava.ParamByName("O").AsInteger(o.id);
     db::ExecSQLAguardandoBloqueio(trava);
+    // Invoiced by a sale that ended while this one read the quote (its record of the quote gone with it).
+    if (!trava.FieldByName("FATURADO").IsNull() && trava.FieldByName("FATURADO").AsString() == "S")
+      return VendaComOrcamento{trava.FieldByName("NROPED").IsNull() ? 0 : trava.FieldByName("NROPED").AsInteger(), 0,
+                               true};
     db::Query outra(banco);
     outra.SQL.Add("select first 1 v.NROPED, p.PDV from VENDA_ABERTA_ORCAMENTOS v");
     outra.SQL.Add("  left join PEDIDOS p on p.NUMERO = v.NROPED");

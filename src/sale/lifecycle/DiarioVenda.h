@@ -62,12 +62,14 @@ struct OrcamentoDaVenda {
 struct VendaComOrcamento {
   int numero = 0;
   int pdv = 0;
+  bool faturado = false;  // the quote is invoiced already, by the sale `numero` (another terminal's sale that ended)
 };
 
 // Records that the open sale `numero` carries the quote, committed on its own, before the quote's
 // lines are rung; a restored sale then still invoices it. A quote another open sale carries (rung on another
 // terminal, or left by a sale a crash interrupted) is not recorded: that sale is returned. The quote's row is
-// held while this runs, so two terminals taking the same quote at once are served one after the other. Raises
+// held while this runs, so two terminals taking the same quote at once are served one after the other; a quote
+// invoiced meanwhile (read before another terminal's sale that carried it ended) is not recorded either. Raises
 // db::DatabaseError.
 std::optional<VendaComOrcamento> GravaOrcamentoDaVenda(db::Database& banco, int numero,
                                                        const OrcamentoDaVenda& orcamento);

@@ -104,16 +104,18 @@ void PainelTouch::BotaoGrupoClick(QPushButton* botao) {
 }
 
 void PainelTouch::CriaBotoesProduto(std::int32_t grupo) {
-  if (grupo != CodGrupoAnterior) {
-    EscondeBotoesProduto(CodGrupoAnterior);
-    CodGrupoAnterior = grupo;
-  }
+  // The group's products read first: a read that fails leaves the panel on the group it showed, so the same group's
+  // button tried again (a lost connection taken again) reads them anew.
   std::vector<ProdutoTouch> produtos;
   try {
     produtos = ProdutosDoGrupo(banco_, grupo);
   } catch (const std::exception& e) {
     if (AoFalhar) AoFalhar(e);
     return;
+  }
+  if (grupo != CodGrupoAnterior) {
+    EscondeBotoesProduto(CodGrupoAnterior);
+    CodGrupoAnterior = grupo;
   }
   // Every button of the group takes its place in the group's order, whether made now or before.
   int n = 0;

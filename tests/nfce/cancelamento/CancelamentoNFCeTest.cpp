@@ -8,6 +8,7 @@
 #include "CancelamentoTeste.h"
 #include "VendaComVales.h"
 #include "tests/support/Ambiente.h"
+#include "tests/support/CortaConexoes.h"
 #include "tests/support/VendaGravadaPelaConclusao.h"
 
 namespace morvela::nfce::test {
@@ -252,6 +253,44 @@ TEST(CancelamentoInterrompidoFilho, CancelaEMorreAposORegistro) {
   ApresentadorLocalizaNFCe tela(std::move(a));
   CancelaNaTela(tela, dialogos, std::atoi(Env("MORVELA_CANC_PEDIDO")));
   FAIL() << "the step registrado was never reached: " << dialogos.messages().join(" | ").toStdString();
+}
+
+// The connection lost once the authority's registration is recorded, before the reversal: the loss leaves [F2] as
+// itself (no box of the engine's text) and the event is printed all the same; once connected, choosing the sale again
+// finishes the reversal once, with nothing sent again.
+TEST_F(CancelamentoNFCe, ALostConnectionBeforeTheReversalStillPrintsTheEventAndLeavesTheReversalToFinish) {
+  const int n = VendaAutorizada();
+  std::vector<std::string> impressos;
+  auto a = AmbienteDeTeste(Db(), *pdk, &impressos);
+  a.aoPassar = [this](const char* passo) {
+    if (std::string(passo) == "gravado no pedido") morvela::testsupport::CortaAsOutrasConexoes(banco->Params());
+  };
+  {
+    ui::ScopedDialogs scoped(dialogos);
+    ApresentadorLocalizaNFCe tela(std::move(a));
+    try {
+      CancelaNaTela(tela, dialogos, n);
+      ADD_FAILURE() << "the lost connection was not met: " << dialogos.messages().join(" | ").toStdString();
+    } catch (const db::DatabaseError& e) {
+      EXPECT_TRUE(e.IsConnectionLost()) << e.what();
+    }
+    for (const QString& m : dialogos.messages()) EXPECT_FALSE(m.contains("connection")) << m.toStdString();
+  }
+  EXPECT_EQ(impressos.size(), 1u) << "the event printed";
+
+  db::Database outra;
+  outra.Connect(banco->Params());
+  EXPECT_EQ(LePedido(outra, n).STATUS, "ENVIADA") << "the reversal undone whole";
+  ui::ScopedDialogs scoped(dialogos);
+  ApresentadorLocalizaNFCe tela(AmbienteDeTeste(outra, *pdk));
+  tela.Abre();
+  for (std::size_t i = 0; i < tela.Linhas().size(); ++i)
+    if (tela.Linhas()[i].NUMERO == n) tela.SetAtual(static_cast<int>(i));
+  ASSERT_GE(tela.Atual(), 0);
+  tela.F11();
+  EXPECT_EQ(LePedido(outra, n).STATUS, "CANCELADA") << dialogos.messages().join(" | ").toStdString();
+  EXPECT_EQ(servicos.Eventos().Registrados(LePedido(outra, n).CHAVEACESSO).size(), 1u) << "nothing sent again";
+  outra.Disconnect();
 }
 
 TEST_F(CancelamentoNFCe, KilledAfterTheAuthorityRegisteredItTheNextAttemptRecordsAndReversesOnce) {

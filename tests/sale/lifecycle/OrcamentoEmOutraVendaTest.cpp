@@ -106,4 +106,29 @@ TEST_F(OrcamentoEmOutraVenda, TheSecondWaitsForTheFirstRecord) {
   }
 }
 
+// The quote was read by the second terminal while the first's sale that carried it was completing: the completion
+// invoices it and ends the sale's record in one commit, which the second waits for. The second is told the quote is
+// invoiced, by which sale, and records nothing.
+TEST_F(OrcamentoEmOutraVenda, AQuoteInvoicedWhileTheSecondTakesItIsRefused) {
+  const int a = Abre(t->Db(), "001"), b = Abre(segundo, "002");
+  EXPECT_FALSE(GravaOrcamentoDaVenda(t->Db(), a, Orcamento30()));
+  std::optional<VendaComOrcamento> outra;
+  {
+    db::UnitOfWork conclusao(t->Db());
+    db::Query q(t->Db());
+    q.SQL.Add("update ORCAMENTO set FATURADO = 'S', NROPED = :P where ID_ORCAMENTO = 30");
+    q.ParamByName("P").AsInteger(a);
+    q.ExecSQL();
+    ApagaDiario(t->Db(), a);
+    std::thread segunda([&] { outra = GravaOrcamentoDaVenda(segundo, b, Orcamento30()); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    conclusao.Commit();
+    segunda.join();
+  }
+  ASSERT_TRUE(outra);
+  EXPECT_TRUE(outra->faturado);
+  EXPECT_EQ(outra->numero, a);
+  EXPECT_TRUE(Registros().empty());
+}
+
 }  // namespace

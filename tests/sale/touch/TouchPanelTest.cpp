@@ -11,6 +11,7 @@
 #include "platform/db/Query.h"
 #include "sale/touch/PainelTouch.h"
 #include "tests/db/support/TestDatabase.h"
+#include "tests/support/CortaConexoes.h"
 
 namespace morvela::sale::touch {
 namespace {
@@ -111,6 +112,46 @@ TEST(TouchPanel, GroupsProductsAndTheCache) {
   EXPECT_TRUE(painel.BotaoProduto(8)->isHidden());
   painel.BotaoProduto(3)->click();
   EXPECT_EQ(escolhidos, (std::vector<int>{3}));
+}
+
+// A group's products read over a lost connection: the failure is told and the panel stays on what it showed; once
+// connected again, the same group's button reads them.
+TEST(TouchPanel, AGroupReadOverALostConnectionIsReadAgainByItsButton) {
+  auto banco = dbtest::TestDatabase::Terminal();
+  db::Query q(banco->Db());
+  q.SQL.Add("insert into GRUPO (ID_GRUPO, NOME_GRUPO) values (1, 'BEBIDAS')");
+  q.ExecSQL();
+  db::Query p(banco->Db());
+  p.SQL.Add("insert into PRODUTOS (CODIGO, DESCRICAO, PRECOVENDA, CODGRUPO) values (:C, 'SUCO', 1, 1)");
+  for (int c = 1; c <= 3; ++c) {
+    p.ParamByName("C").AsInteger(c);
+    p.ExecSQL();
+  }
+  banco->Db().CommitRetaining();
+
+  QWidget host;
+  PainelTouch painel(banco->Db(), &host);
+  std::vector<bool> perdas;
+  painel.AoFalhar = [&](const std::exception& e) {
+    const auto* d = dynamic_cast<const db::DatabaseError*>(&e);
+    perdas.push_back(d && d->IsConnectionLost());
+  };
+  painel.CriaBotoesGrupo();
+  QPushButton* bebidas = painel.BotaoGrupo(1);
+  ASSERT_TRUE(bebidas);
+  morvela::testsupport::CortaAsOutrasConexoes(banco->Params());
+  bebidas->click();
+  EXPECT_EQ(perdas, std::vector<bool>{true});
+  EXPECT_EQ(painel.BotoesProdutoCriados(), 0);
+  try {
+    banco->Db().Disconnect();
+  } catch (const std::exception&) {
+    // the connection is gone already
+  }
+  banco->Db().Connect(banco->Params());
+  bebidas->click();
+  EXPECT_EQ(perdas.size(), 1u);
+  EXPECT_EQ(painel.BotoesProdutoCriados(), 3);
 }
 
 }  // namespace
