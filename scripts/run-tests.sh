@@ -8,7 +8,8 @@
 # address and undefined-behaviour sanitizers and fuzzes the NF-e reader with
 # clang for a bounded minute (each in a build folder of its own beside BUILD). Those two
 # builds are made while the two passes run, at the lowest CPU priority (the passes mostly wait
-# on disk writes and child processes, and take the CPU first when they want it); the fuzzing
+# on disk writes and child processes, and take the CPU first when they want it), and what is left
+# of them after the passes at the normal one where the user may raise it again; the fuzzing
 # minute runs beside the sanitized tests.
 set -euo pipefail
 BUILD=${1:-build}
@@ -101,6 +102,10 @@ echo "== embedded pass: $(result $embedded); server pass: $(result $server)"
 if $full_checks; then
   trap stop_checks_build EXIT
   cleanup
+  # What is left of the two builds goes on at the normal priority where this user may give it back (as root, the
+  # usual CI container): at nice 19 it would wait on every other process of a shared machine, not only the passes.
+  # Every process of the builds' session, as Ninja starts each compiler in a process group of its own.
+  renice -n 0 -p $(ps -o pid= -s "$checks_build" 2>/dev/null) >/dev/null 2>&1 || true
   built=0
   wait "$checks_build" || built=$?
   checks_build=""
