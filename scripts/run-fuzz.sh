@@ -14,10 +14,10 @@ SECONDS_LIMIT=${FUZZ_SECONDS:-60}
 JOBS=${JOBS:-$(nproc)}
 cd "$(dirname "$0")/.."
 command -v clang++ >/dev/null || { echo "clang++ is needed for the fuzz target (scripts/install-deps.sh)" >&2; exit 1; }
-# File by file: the fuzz target compiles the reader's sources itself beside the library it links,
-# and a unity object of that library would bring a second copy of them.
+# In unity batches, as the other builds: the library the target links leaves the reader's sources out of
+# its batches in this build (tests/fiscal/document/fuzz/CMakeLists.txt), as the target compiles them itself.
 if [ "$phase" != run ]; then
-  CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DMORVELA_PCH=OFF -DMORVELA_UNITY=OFF >/dev/null
+  CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DMORVELA_PCH=OFF >/dev/null
   cmake --build "$BUILD" -j "$JOBS" --target fuzz_nfe_reader
 fi
 [ "$phase" != build ] || exit 0
