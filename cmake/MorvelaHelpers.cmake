@@ -27,11 +27,11 @@ function(morvela_add_test)
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   # The sanitizer build leaves out the units that drive Qt screens (label gui): the normal passes drive those
   # screens, and what the sanitizers look for lies in the libraries the other units call. It also leaves out the
-  # units that kill a child process and check what the next start finds (names ending in _crash, the interrupted
-  # emission): they test what is on disk after a kill, and their children run the code the other units of their
-  # folders run. Such a unit stays a target outside every program and test (its folder's further settings still
-  # apply to it), so it is not built.
-  if(MORVELA_SANITIZE AND ("gui" IN_LIST T_LABELS OR T_NAME MATCHES "_crash$|^test_nfce_emissao_interrompida$"))
+  # units that kill a child process and check what the next start finds (names ending in _crash): they test what is
+  # on disk after a kill, and their children run the code the other units of their folders run. (The interrupted
+  # emission's unit is built, as other units start its child, and left out of the pass only.) Such a unit stays a
+  # target outside every program and test (its folder's further settings still apply to it), so it is not built.
+  if(MORVELA_SANITIZE AND ("gui" IN_LIST T_LABELS OR T_NAME MATCHES "_crash$"))
     set(all_sources "")
     foreach(src ${T_SOURCES})
       get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})

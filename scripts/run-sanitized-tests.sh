@@ -11,9 +11,10 @@
 # that drive Qt screens (label gui), all of them run in the normal passes; and
 # the docs checks (label docs: Python over the tree's texts, the same in any build);
 # and the units that kill a child process and check what the next start finds
-# (names ending in _crash, the interrupted emission): they test what is on disk
-# after a kill, and the code their children run is what the other units of their
-# folders run (cmake/MorvelaHelpers.cmake leaves them out of this build).
+# (names ending in _crash, left out of this build by cmake/MorvelaHelpers.cmake;
+# the interrupted emission, built because other units start its child, and left
+# out of this pass): they test what is on disk after a kill, and the code their
+# children run is what the other units of their folders run.
 # `run-sanitized-tests.sh [--build | --run] [BUILD]`: --build only configures and
 # builds, --run only runs the tests of a build made so; both by default.
 set -euo pipefail
@@ -46,7 +47,7 @@ SANITIZED_TEST_JOBS=${SANITIZED_TEST_JOBS:-$(( JOBS * 3 / 2 ))}
 [ "$SANITIZED_TEST_JOBS" -ge 1 ] || SANITIZED_TEST_JOBS=1
 ASAN_OPTIONS=${ASAN_OPTIONS_CTEST:-detect_leaks=0:abort_on_error=0:detect_stack_use_after_return=0} \
   ctest --test-dir "$BUILD" --output-on-failure -j "$SANITIZED_TEST_JOBS" --timeout 900 -LE '^docs$' \
-    -E '^test_nfce_nota$'
+    -E '^test_nfce_nota$|^test_nfce_emissao_interrompida'
 echo "== test_nfce_nota, started directly"
 (cd "$BUILD/tests/nfce" && ../tests_nfce --morvela_unit=test_nfce_nota)
 # The demo home built by the sanitizer build's own tools (morvela-dbtool, make-test-pki), with the
