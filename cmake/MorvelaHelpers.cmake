@@ -25,6 +25,23 @@ function(morvela_add_test)
     message(FATAL_ERROR "morvela_add_test: NAME is required")
   endif()
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  # The sanitizer build leaves out the units that drive Qt screens (label gui): the normal passes drive those
+  # screens, and what the sanitizers look for lies in the libraries the other units call. It also leaves out the
+  # units that kill a child process and check what the next start finds (names ending in _crash): they test what is
+  # on disk after a kill, and their children run the code the other units of their folders run. (The interrupted
+  # emission's unit is built, as other units start its child, and left out of the pass only.) Such a unit stays a
+  # target outside every program and test (its folder's further settings still apply to it), so it is not built.
+  if(MORVELA_SANITIZE AND ("gui" IN_LIST T_LABELS OR T_NAME MATCHES "_crash$"))
+    set(all_sources "")
+    foreach(src ${T_SOURCES})
+      get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+      list(APPEND all_sources ${abs})
+    endforeach()
+    add_library(${T_NAME} OBJECT EXCLUDE_FROM_ALL ${all_sources})
+    target_link_libraries(${T_NAME} PUBLIC ${T_LIBS} GTest::gtest GTest::gmock morvela_test_paths
+                                            morvela_test_printers)
+    return()
+  endif()
   if(T_PROGRAM)
     set(program ${T_PROGRAM})
   else()
